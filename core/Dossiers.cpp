@@ -1,0 +1,52 @@
+#include "core/Dossiers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Dossiers {
+
+QString Programme() {
+    QString d = qEnvironmentVariable("KU_DVK_HOME");
+    if (d.isEmpty()) {
+        QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+        if (xdg.isEmpty()) xdg = QDir::homePath() + QStringLiteral("/.config");
+        d = xdg + QStringLiteral("/KU-DVK");
+    }
+    QDir().mkpath(d);
+    return QDir::cleanPath(d);
+}
+
+QString FichierIni() { return Programme() + QStringLiteral("/KU-DVK.ini"); }
+
+QString Donnee(const QString& nom) {
+    const QString candidats[] = {
+        Programme() + QLatin1Char('/') + nom,
+        QStringLiteral(KU_INSTALL_DATA_DIR) + QLatin1Char('/') + nom,
+        QStringLiteral(KU_SOURCE_DATA_DIR) + QLatin1Char('/') + nom,
+    };
+    for (const QString& c : candidats)
+        if (QFileInfo(c).isFile()) return c;
+    return QString();
+}
+
+QString Temporaire(QString* erreur) {
+    QString d = QDir::tempPath() + QStringLiteral("/KU-DVK-") + QString::number(getuid());
+    QByteArray p = QFile::encodeName(d);
+    if (mkdir(p.constData(), 0700) != 0 && errno != EEXIST) {
+        if (erreur) *erreur = QStringLiteral("%1: %2").arg(d, QString::fromLocal8Bit(strerror(errno)));
+        return QString();
+    }
+    struct stat st {};
+    if (lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & 077) != 0) {
+        if (erreur) *erreur = QStringLiteral("%1: not a private folder of this user").arg(d);
+        return QString();
+    }
+    return d;
+}
+
+}  // namespace Dossiers

@@ -1,0 +1,30 @@
+#pragma once
+// Every message box and question of the program goes through here, so that
+// tests can record them and script the answers instead of blocking on exec().
+#include <QString>
+#include <functional>
+
+namespace ku {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct Message {
+    QString text;
+    QString title;
+    MsgButtons buttons;
+    MsgIcon icon;
+};
+
+using MsgHandler = std::function<MsgResult(const Message&)>;
+
+// Shows a message; the title defaults to the product name.
+MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                 MsgIcon icon = MsgIcon::None, const QString& title = QString());
+
+// Replaces the handler (tests); returns the previous one. An empty handler
+// restores the default, which uses QMessageBox.
+MsgHandler SetMsgHandler(MsgHandler handler);
+
+}  // namespace ku

@@ -1,0 +1,131 @@
+#include "core/Numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace Nombres {
+
+double Val(const QString& s) {
+    std::string t;
+    int i = 0;
+    const int n = s.size();
+    while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i < n && (s[i] == '-' || s[i] == '+')) t += char(s[i++].unicode());
+    bool digits = false, point = false;
+    while (i < n) {
+        QChar c = s[i];
+        if (c.isDigit() && c.unicode() < 128) { t += char(c.unicode()); digits = true; }
+        else if (c == '.' && !point) { t += '.'; point = true; }
+        else break;
+        ++i;
+    }
+    if (!digits) return 0.0;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        std::string e = "e";
+        int j = i + 1;
+        if (j < n && (s[j] == '-' || s[j] == '+')) e += char(s[j++].unicode());
+        bool ed = false;
+        while (j < n && s[j].isDigit() && s[j].unicode() < 128) { e += char(s[j++].unicode()); ed = true; }
+        if (ed) t += e;
+    }
+    double v = std::strtod(t.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+bool LireNombre(const QString& s, double* out) {
+    QString t = s.trimmed();
+    if (t.isEmpty()) return false;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+double LireNombre(const QString& s, double defaut) {
+    double v = defaut;
+    return LireNombre(s, &v) ? v : defaut;
+}
+
+bool LireNombreLocale(const QString& s, const QLocale& locale, double* out) {
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    double v = l.toDouble(s.trimmed(), &ok);
+    if (!ok || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+double Round(double x, int decimales) {
+    if (!std::isfinite(x)) return x;
+    if (decimales <= 0) return std::nearbyint(x);  // default rounding mode: half to even
+    // Scale through the shortest decimal text so that 2.675 (stored as
+    // 2.67499999...) is treated as the decimal the user sees.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", x * std::pow(10.0, decimales));
+    double scaled = std::strtod(buf, nullptr);
+    return std::nearbyint(scaled) / std::pow(10.0, decimales);
+}
+
+QString Format(double x, const QString& motif, const QLocale& locale) {
+    int point = motif.indexOf(QLatin1Char('.'));
+    QString entier = point < 0 ? motif : motif.left(point);
+    QString frac = point < 0 ? QString() : motif.mid(point + 1);
+    int decimales = frac.count(QLatin1Char('0')) + frac.count(QLatin1Char('#'));
+    int minEntier = entier.count(QLatin1Char('0'));
+    // Half away from zero, on the decimal the user sees.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", std::fabs(x) * std::pow(10.0, decimales));
+    double scaled = std::floor(std::strtod(buf, nullptr) + 0.5);
+    bool negatif = x < 0 && scaled != 0.0;
+    std::snprintf(buf, sizeof buf, "%.0f", scaled);
+    std::string digits = buf;
+    if (int(digits.size()) <= decimales) digits.insert(0, decimales + 1 - digits.size(), '0');
+    std::string ip = digits.substr(0, digits.size() - decimales);
+    std::string fp = digits.substr(digits.size() - decimales);
+    // Optional decimals ("#") drop their trailing zeros.
+    int optionnels = frac.count(QLatin1Char('#'));
+    while (optionnels-- > 0 && !fp.empty() && fp.back() == '0') fp.pop_back();
+    while (ip.size() > 1 && ip[0] == '0' && int(ip.size()) > minEntier) ip.erase(0, 1);
+    if (minEntier == 0 && ip == "0") ip.clear();
+    while (int(ip.size()) < minEntier) ip.insert(0, 1, '0');
+    QString r = QString::fromStdString(ip);
+    if (!fp.empty()) r += locale.decimalPoint() + QString::fromStdString(fp);
+    if (negatif) r.prepend(QLatin1Char('-'));
+    return r;
+}
+
+static QString Texte(double x, int chiffres, const QLocale& locale) {
+    if (x == 0.0) return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*G", chiffres, x);
+    QString t = QString::fromLatin1(buf);
+    if (!t.contains(QLatin1Char('E'))) {
+        if (t.contains(QLatin1Char('.'))) {
+            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+            if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+        }
+    } else {
+        // Mantissa without trailing zeros, exponent as E+nn.
+        int e = t.indexOf(QLatin1Char('E'));
+        QString m = t.left(e), ex = t.mid(e + 1);
+        if (m.contains(QLatin1Char('.'))) {
+            while (m.endsWith(QLatin1Char('0'))) m.chop(1);
+            if (m.endsWith(QLatin1Char('.'))) m.chop(1);
+        }
+        int ev = ex.toInt();
+        t = m + QLatin1Char('E') + (ev < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+            QString::number(std::abs(ev)).rightJustified(2, QLatin1Char('0'));
+    }
+    t.replace(QLatin1Char('.'), locale.decimalPoint());
+    return t;
+}
+
+QString TexteSimple(float x, const QLocale& locale) { return Texte(x, 7, locale); }
+QString TexteDouble(double x, const QLocale& locale) { return Texte(x, 15, locale); }
+
+}  // namespace Nombres

@@ -1,0 +1,37 @@
+#pragma once
+// The number conversions the whole program relies on. The C locale is never
+// changed: every conversion that depends on a locale takes it explicitly.
+#include <QLocale>
+#include <QString>
+
+namespace Nombres {
+
+// Leading-number read: blanks skipped, optional sign, digits with "." as the
+// only decimal separator, optional exponent; stops at the first other
+// character. "1.5mm" gives 1.5, "abc" gives 0.
+double Val(const QString& s);
+
+// Read of a number the program wrote itself: either "." or "," is the decimal
+// separator, "," is never a thousands separator. Blanks around are ignored.
+// Returns false (and leaves *out alone) when the text is not a whole number.
+bool LireNombre(const QString& s, double* out);
+// Same, giving `defaut` when the text is not a number.
+double LireNombre(const QString& s, double defaut = 0.0);
+
+// Read in the given locale (its decimal separator; group separators refused).
+bool LireNombreLocale(const QString& s, const QLocale& locale, double* out);
+
+// Rounding half to even, to a whole number or to `decimales` decimals.
+double Round(double x, int decimales = 0);
+
+// Format patterns such as "0", "0.00", "#0.0", "###0.00": as many decimals as
+// zeros after the point, at least as many integer digits as zeros before it;
+// halves go away from zero. The locale gives the decimal separator.
+QString Format(double x, const QString& motif, const QLocale& locale = QLocale());
+
+// Default text of a 32-bit float (7 significant digits) and of a 64-bit float
+// (15), without trailing zeros, in the locale's decimal separator.
+QString TexteSimple(float x, const QLocale& locale = QLocale());
+QString TexteDouble(double x, const QLocale& locale = QLocale());
+
+}  // namespace Nombres
