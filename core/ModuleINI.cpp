@@ -1,0 +1,210 @@
+#include "core/ModuleINI.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QSet>
+
+#include "core/Dossiers.h"
+#include "core/MessageService.h"
+#include "core/Numbers.h"
+#include "platform/ini/Cp1252.h"
+#include "platform/ini/ProfilPrive.h"
+
+QString ContexteProjet;
+QString FichierCourant;
+bool EcritureAnnulation = false;
+QString FichierAnnulation;
+
+namespace Module_INI {
+namespace {
+
+const QString kAppli = QString::fromLatin1(SECTION_APPLI);
+const QString kTab = QStringLiteral("\t");
+const QString kEtEt = QStringLiteral("&&");
+
+QString VersTab(QString v) { return v.replace(kEtEt, kTab); }
+QString DepuisTab(QString v) { return v.replace(kTab, kEtEt); }
+
+// A failed write of the settings file is told once per file and run, not at
+// each of the dozens of writes that follow it.
+void SignalerEchec(const QString& fichier, const QString& erreur) {
+    static QSet<QString> dejaSignales;
+    if (dejaSignales.contains(fichier)) return;
+    dejaSignales.insert(fichier);
+    ku::MsgBox(erreur, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
+}
+
+// The override of the key in the project file: the first line that begins
+// with "$$", the whole key and "=". The settings lines come first in a
+// project, so the file is read line by line and the search stops early.
+bool LireSurcharge(const QString& fichier, const QString& cle, QString* valeur) {
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QString prefixe = QStringLiteral("$$") + cle + QLatin1Char('=');
+    while (!f.atEnd()) {
+        const QByteArray brut = f.readLine();
+        // A file with CR alone as line end arrives as one piece.
+        for (const QString& ligne : Cp1252::Lignes(Cp1252::Decoder(brut))) {
+            if (ligne.startsWith(prefixe)) {
+                *valeur = VersTab(ligne.mid(prefixe.size()).trimmed());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CleDePlacement(const QString& cle) {
+    static const char* const suffixes[] = {"_Left", "_Top", "_Width", "_Height", "_Max"};
+    for (const char* s : suffixes)
+        if (cle.endsWith(QLatin1String(s), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+enum class Recherche { Contient, CommencePar };
+
+void Remplacer(const QString& fichier, const QString& recherche, const QString& nouvelle, Recherche mode) {
+    QFileInfo fi(fichier);
+    if (!fi.isFile() || !fi.isWritable()) return;
+    int numero = 0;
+    QString texte = LireFichierTexte(fichier, &numero);
+    if (numero != 0) return;  // never replace a file that could not be read
+    QStringList lignes = Cp1252::Lignes(texte);
+    bool trouve = false;
+    for (QString& l : lignes) {
+        if (mode == Recherche::Contient ? l.contains(recherche) : l.startsWith(recherche)) {
+            l = nouvelle;
+            trouve = true;
+            break;
+        }
+    }
+    if (!trouve) lignes.append(nouvelle);
+    QSaveFile f(fichier);
+    if (!f.open(QIODevice::WriteOnly)) return SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
+    f.write(Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)));
+    if (!f.commit()) SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
+}
+
+// The number in the locale's decimal separator, or the default.
+QString Numerique(const QString& texte, const QString& defaut) {
+    double v = 0;
+    if (!Nombres::LireNombre(texte, &v)) return defaut;
+    QString t = texte.trimmed();
+    const QString sep = QLocale().decimalPoint();
+    t.replace(QLatin1Char('.'), sep).replace(QLatin1Char(','), sep);
+    return t;
+}
+
+}  // namespace
+
+ContexteSuspendu::ContexteSuspendu() : sauve_(ContexteProjet) { ContexteProjet.clear(); }
+ContexteSuspendu::~ContexteSuspendu() { ContexteProjet = sauve_; }
+
+QString INI_Lire(const QString& cle, const QString& defaut) {
+    QString v = VersTab(ProfilPrive::Lire(Dossiers::FichierIni(), kAppli, cle, defaut));
+    if (ContexteProjet.trimmed().isEmpty() || !QFileInfo(FichierCourant).isFile()) return v;
+    QString surcharge;
+    return LireSurcharge(FichierCourant, cle, &surcharge) ? surcharge : v;
+}
+
+QString INI_LireNombre(const QString& cle, const QString& defaut) {
+    return Numerique(INI_Lire(cle, defaut), defaut);
+}
+
+double INI_LireValeur(const QString& cle, double defaut) {
+    return Nombres::LireNombre(INI_Lire(cle, QString()), defaut);
+}
+
+void INI_Ecrire(const QString& cle, const QString& valeur) {
+    const QString stockee = DepuisTab(valeur);
+    QString erreur;
+    if (!ProfilPrive::Ecrire(Dossiers::FichierIni(), kAppli, cle, stockee, &erreur))
+        SignalerEchec(Dossiers::FichierIni(), erreur);
+    QString cible;
+    if (EcritureAnnulation)
+        cible = FichierAnnulation;
+    else if (!ContexteProjet.trimmed().isEmpty() && ContexteProjet != QLatin1String("Chargt"))
+        cible = ContexteProjet;
+    if (cible.isEmpty() || CleDePlacement(cle)) return;
+    const QString prefixe = QStringLiteral("$$") + cle + QLatin1Char('=');
+    Remplacer(cible, prefixe, prefixe + stockee, Recherche::CommencePar);
+}
+
+void INI_Supprimer(const QString& cle) {
+    QString erreur;
+    if (!ProfilPrive::SupprimerCle(Dossiers::FichierIni(), kAppli, cle, &erreur))
+        SignalerEchec(Dossiers::FichierIni(), erreur);
+}
+
+QString INI_LireSection(const QString& section, const QString& cle, const QString& defaut) {
+    return VersTab(ProfilPrive::Lire(Dossiers::FichierIni(), section, cle, defaut));
+}
+
+QString INI_LireSectionNombre(const QString& section, const QString& cle, const QString& defaut) {
+    return Numerique(INI_LireSection(section, cle, defaut), defaut);
+}
+
+double INI_LireSectionValeur(const QString& section, const QString& cle, double defaut) {
+    return Nombres::LireNombre(INI_LireSection(section, cle, QString()), defaut);
+}
+
+void INI_EcrireSection(const QString& section, const QString& cle, const QString& valeur) {
+    QString erreur;
+    if (!ProfilPrive::Ecrire(Dossiers::FichierIni(), section, cle, DepuisTab(valeur), &erreur))
+        SignalerEchec(Dossiers::FichierIni(), erreur);
+}
+
+void INI_CopierSection(const QString& source, const QString& cible, const QString& fichier) {
+    if (source.trimmed().compare(cible.trimmed(), Qt::CaseInsensitive) == 0) return;
+    const auto entrees = ProfilPrive::Entrees(fichier, source);
+    if (entrees.isEmpty()) return;
+    ProfilPrive::Edition e(fichier);
+    for (const auto& [cle, valeur] : entrees) e.Ecrire(cible, cle.toUpper(), valeur);
+    QString erreur;
+    if (!e.Enregistrer(&erreur)) SignalerEchec(fichier, erreur);
+}
+
+void INI_RenommerSection(const QString& ancien, const QString& nouveau, const QString& fichier) {
+    if (ancien.trimmed().compare(nouveau.trimmed(), Qt::CaseInsensitive) == 0) {
+        // Same section: only the spelling of its name changes.
+        ProfilPrive::RenommerSection(fichier, ancien, nouveau);
+        return;
+    }
+    INI_CopierSection(ancien, nouveau, fichier);
+    INI_SupprimerSection(ancien, fichier);
+}
+
+void INI_SupprimerSection(const QString& section, const QString& fichier) {
+    QString erreur;
+    if (!ProfilPrive::SupprimerSection(fichier, section, &erreur)) SignalerEchec(fichier, erreur);
+}
+
+QStringList INI_ListerSections(const QString& nomFichier) {
+    return ProfilPrive::Sections(Dossiers::Programme() + QLatin1Char('/') + nomFichier);
+}
+
+void RemplacerLigneFichier(const QString& fichier, const QString& recherche, const QString& nouvelleLigne) {
+    Remplacer(fichier, recherche, nouvelleLigne, Recherche::Contient);
+}
+
+QString LireFichierTexte(const QString& fichier, int* numeroErreur, QString* descriptionErreur) {
+    if (numeroErreur) *numeroErreur = 0;
+    if (descriptionErreur) descriptionErreur->clear();
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (numeroErreur) *numeroErreur = f.error() == QFileDevice::NoError ? -1 : int(f.error());
+        if (descriptionErreur) *descriptionErreur = f.errorString();
+        return QString();
+    }
+    QByteArray octets = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (numeroErreur) *numeroErreur = int(f.error());
+        if (descriptionErreur) *descriptionErreur = f.errorString();
+        return QString();
+    }
+    return Cp1252::Decoder(octets);
+}
+
+}  // namespace Module_INI

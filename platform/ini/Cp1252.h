@@ -1,0 +1,27 @@
+#pragma once
+// Windows-1252, the 8-bit code page of every text file the program reads or
+// writes (settings, translations, projects, G-code). Our own table, so that
+// the result never depends on which codecs the Qt build carries.
+#include <QByteArray>
+#include <QString>
+
+namespace Cp1252 {
+
+// Every byte becomes one character; the five bytes that Windows-1252 leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their Latin-1 meaning.
+QString Decoder(const QByteArray& octets);
+
+// Every character that Windows-1252 lacks becomes "?".
+QByteArray Encoder(const QString& texte);
+
+// True when every character of the text has a Windows-1252 byte.
+bool Representable(const QString& texte);
+
+// Text split into lines at CR LF, LF or CR; the piece after the last line end
+// is kept only when it is not empty.
+QStringList Lignes(const QString& texte);
+
+// Lines joined, each one followed by CR LF.
+QString JoindreCrLf(const QStringList& lignes);
+
+}  // namespace Cp1252
