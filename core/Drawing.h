@@ -1,0 +1,85 @@
+#pragma once
+// The drawing: one flat array of points in which every sequence (contour) is a
+// run of consecutive points sharing one sequence code; the order of the runs
+// is the cutting order. Every part of the program reads and edits the drawing
+// through these globals and the lookups of Module_Sequence.
+//
+// The lookups by code use an index of the runs (code -> start, length) so that
+// loops over the sequences stay linear on large drawings. The edits of
+// Module_Sequence keep it in step. Code that changes TraceInitial itself
+// (readers, imports, the canvas) and keeps its size must call
+// Module_Sequence::TraceModifiee() afterwards; a change of size or storage is
+// noticed on its own, and so is a run whose first point no longer carries the
+// code the index gives it.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "core/PointTrace.h"
+
+// The whole drawing, indexed from 0; exactly NbPoints elements while a drawing
+// is loaded. No drawing: NbPoints is 0 (the array is then empty, or one blank
+// point whose content is not used).
+extern std::vector<PointTrace> TraceInitial;
+extern int32_t NbPoints;
+
+// The main window's selected point (mm); 0, 0 means no selected point. The
+// edits that move points clear it.
+extern float PointSelX;
+extern float PointSelY;
+
+namespace Module1 {
+
+// True when a dynamic array has no storage (never sized, or erased).
+template <class T>
+bool TableauVide(const std::vector<T>& v) {
+    return v.empty();
+}
+
+}  // namespace Module1
+
+namespace Module_Sequence {
+
+// One run of the drawing: its first index, its number of points, its code.
+struct Plage {
+    int32_t debut = 0;
+    int32_t longueur = 0;
+    Code2 code;
+};
+
+// The greatest sequence code of the drawing in ordinal order (requires points).
+Code2 CodeMax();
+
+// 1 plus the number of places where a point's code differs from the one before.
+int32_t NbSequences();
+
+// First index whose point carries this code; -1 when none.
+int32_t DebutSequence(const Code2& code);
+
+// Number of consecutive points from `debut` sharing the code of the point at
+// `debut`. 0 when the array has a single element or `debut` is outside.
+int32_t LongueurSequence(int32_t debut);
+
+// Same count as LongueurSequence, and the bounding box of those points. When
+// the array has a single element it returns 0 and writes nothing.
+int32_t EncombrementSequence(int32_t debut, float& xmin, float& xmax, float& ymin, float& ymax);
+
+// The code that follows `code` in the generation order " A" .. " Z", " a" ..
+// " z", "AA" .. "zz", "{A" ... An empty code or "-1" gives " A"; a code of one
+// character is itself changed to that character preceded by a space.
+// Codes stay within printable Windows-1252 characters (no comma, which a
+// project file turns into a dot); when the left character has no printable
+// successor the result is an empty text: see CodesEpuises().
+QString CodeSuivant(QString& code);
+
+// Shows the message that no new sequence code is left (a drawing with too
+// many sequences).
+void CodesEpuises();
+
+// The runs of the drawing in drawing order (from the index).
+const std::vector<Plage>& Plages();
+
+// To be called after TraceInitial was changed in place outside Module_Sequence.
+void TraceModifiee();
+
+}  // namespace Module_Sequence

@@ -1,0 +1,3 @@
+#include "core/SequenceDecalee.h"
+
+std::vector<SequenceDecalee> TraceDecale;
