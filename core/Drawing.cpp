@@ -122,32 +122,50 @@ namespace Module_Sequence {
 
 void TraceModifiee() { Index().valide = false; }
 
-const std::vector<Plage>& Plages() { return IndexAJour().plages; }
+const std::vector<Plage>& Plages() {
+    IndexPlages& ix = IndexAJour();
+    for (const Plage& p : ix.plages) {
+        if (!PlageIntacte(p)) {
+            Reconstruire();
+            break;
+        }
+    }
+    return ix.plages;
+}
 
 Code2 CodeMax() {
     if (TraceInitial.empty()) return Code2();
     Code2 m = TraceInitial[0].CodeSequence;
-    for (const Plage& p : IndexAJour().plages)
-        if (p.code > m) m = p.code;
+    for (const PointTrace& p : TraceInitial)
+        if (p.CodeSequence > m) m = p.CodeSequence;
     return m;
 }
 
 int32_t NbSequences() {
     if (TraceInitial.empty()) return 0;
-    const auto& plages = IndexAJour().plages;
-    return plages.empty() ? 1 : static_cast<int32_t>(plages.size());
+    int32_t n = 1;
+    for (size_t i = 1; i < TraceInitial.size(); ++i)
+        if (TraceInitial[i].CodeSequence != TraceInitial[i - 1].CodeSequence) ++n;
+    return n;
 }
 
 int32_t DebutSequence(const Code2& code) {
-    for (int essai = 0; essai < 2; ++essai) {
-        IndexPlages& ix = IndexAJour();
-        auto it = ix.premiere.find(code.key());
-        if (it == ix.premiere.end()) return -1;
+    IndexPlages& ix = IndexAJour();
+    auto it = ix.premiere.find(code.key());
+    if (it != ix.premiere.end()) {
         const Plage& p = ix.plages[it->second];
         if (PlageIntacte(p)) return p.debut;
-        ix.valide = false;  // changed behind the index's back: rebuild once
+    } else {
+        // A code the index does not know: a scan settles whether it is
+        // really absent or was written behind the index's back.
+        const int32_t n = NbUtiles();
+        int32_t i = 0;
+        while (i < n && TraceInitial[i].CodeSequence != code) ++i;
+        if (i == n) return -1;
     }
-    return -1;
+    Reconstruire();
+    it = ix.premiere.find(code.key());
+    return it == ix.premiere.end() ? -1 : ix.plages[it->second].debut;
 }
 
 int32_t LongueurSequence(int32_t debut) {

@@ -6,11 +6,11 @@
 //
 // The lookups by code use an index of the runs (code -> start, length) so that
 // loops over the sequences stay linear on large drawings. The edits of
-// Module_Sequence keep it in step. Code that changes TraceInitial itself
-// (readers, imports, the canvas) and keeps its size must call
-// Module_Sequence::TraceModifiee() afterwards; a change of size or storage is
-// noticed on its own, and so is a run whose first point no longer carries the
-// code the index gives it.
+// Module_Sequence keep it in step. The index also notices changes made behind
+// its back: a new size or storage of the array rebuilds it, a run is checked at
+// both ends before it is returned, and a code it does not know is looked for in
+// the points before -1 is answered. Code that rewrites TraceInitial in place
+// (same size) should still call Module_Sequence::TraceModifiee() afterwards.
 #include <QString>
 #include <cstdint>
 #include <vector>

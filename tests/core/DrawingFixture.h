@@ -1,0 +1,63 @@
+#pragma once
+// Small drawings for the tests of the drawing model.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "core/Drawing.h"
+#include "core/SequenceAttributes.h"
+#include "core/SequenceDecalee.h"
+
+namespace kutest {
+
+struct P {
+    float x, y;
+    const char* code;
+    const char* pc = "PD";
+};
+
+// Replaces the drawing by these points, with no attributes and no offsets.
+inline void Dessin(std::initializer_list<P> pts) {
+    TraceInitial.clear();
+    for (const P& p : pts) {
+        PointTrace t;
+        t.X = p.x;
+        t.Y = p.y;
+        t.CodePoint = Code2(p.pc);
+        t.CodeSequence = Code2(p.code);
+        TraceInitial.push_back(t);
+    }
+    NbPoints = static_cast<int32_t>(TraceInitial.size());
+    TableSequences.clear();
+    TraceDecale.clear();
+    PointSelX = PointSelY = 0;
+    Module_Sequence::TraceModifiee();
+}
+
+// One attribute record per run, in drawing order; `selection` lists the codes to select.
+inline void Attributs(std::initializer_list<const char*> selection = {}) {
+    TableSequences.clear();
+    for (const auto& pl : Module_Sequence::Plages()) {
+        AttributsSequence a;
+        a.Code = pl.code;
+        for (const char* s : selection)
+            if (Code2(s) == pl.code) a.Selection = -1;
+        TableSequences.push_back(a);
+    }
+}
+
+// "x,y code; x,y code; ..." of the drawing, to compare whole drawings at once.
+inline std::string Texte() {
+    std::string s;
+    for (int32_t i = 0; i < NbPoints; ++i) {
+        const PointTrace& p = TraceInitial[i];
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s%g,%g %s", i ? "; " : "", p.X, p.Y,
+                      p.CodeSequence.str().toStdString().c_str());
+        s += buf;
+    }
+    return s;
+}
+
+}  // namespace kutest
