@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QMap>
 #include <QSet>
+#include <memory>
 
 #include "core/Dossiers.h"
 #include "core/MessageService.h"
@@ -36,13 +38,115 @@ void SignalerEchec(const QString& fichier, const QString& erreur) {
     ku::MsgBox(erreur, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
 }
 
+// The pending writes of the open LotIni series.
+struct Miroir {
+    QStringList lignes;
+    bool valide = false;
+    bool modifie = false;
+};
+struct EtatLot {
+    int profondeur = 0;
+    std::unique_ptr<ProfilPrive::Edition> ini;
+    bool iniModifie = false;
+    QMap<QString, Miroir> miroirs;
+};
+EtatLot& Lot() {
+    static EtatLot e;
+    return e;
+}
+
+ProfilPrive::Edition* IniEnLot() {
+    EtatLot& l = Lot();
+    if (l.profondeur == 0) return nullptr;
+    if (!l.ini) l.ini = std::make_unique<ProfilPrive::Edition>(Dossiers::FichierIni());
+    return l.ini.get();
+}
+
+bool EcrireTexte(const QString& fichier, const QStringList& lignes) {
+    QSaveFile f(fichier);
+    if (!f.open(QIODevice::WriteOnly)) {
+        SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    f.write(Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)));
+    if (!f.commit()) {
+        SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Writes what the series holds and forgets it, so that later reads go to the
+// files again.
+void ViderLot() {
+    EtatLot& l = Lot();
+    if (l.ini && l.iniModifie) {
+        QString erreur;
+        if (!l.ini->Enregistrer(&erreur)) SignalerEchec(l.ini->Fichier(), erreur);
+    }
+    l.ini.reset();
+    l.iniModifie = false;
+    for (auto it = l.miroirs.cbegin(); it != l.miroirs.cend(); ++it)
+        if (it->valide && it->modifie) EcrireTexte(it.key(), it->lignes);
+    l.miroirs.clear();
+}
+
+QString LireIni(const QString& section, const QString& cle, const QString& defaut) {
+    if (auto* e = IniEnLot()) return e->Lire(section, cle, defaut);
+    return ProfilPrive::Lire(Dossiers::FichierIni(), section, cle, defaut);
+}
+
+void EcrireIni(const QString& section, const QString& cle, const QString& valeur) {
+    if (auto* e = IniEnLot()) {
+        e->Ecrire(section, cle, valeur);
+        Lot().iniModifie = true;
+        return;
+    }
+    QString erreur;
+    if (!ProfilPrive::Ecrire(Dossiers::FichierIni(), section, cle, valeur, &erreur))
+        SignalerEchec(Dossiers::FichierIni(), erreur);
+}
+
+void SupprimerIni(const QString& section, const QString& cle) {
+    if (auto* e = IniEnLot()) {
+        e->SupprimerCle(section, cle);
+        Lot().iniModifie = true;
+        return;
+    }
+    QString erreur;
+    if (!ProfilPrive::SupprimerCle(Dossiers::FichierIni(), section, cle, &erreur))
+        SignalerEchec(Dossiers::FichierIni(), erreur);
+}
+
+// Lines of a text file that may be replaced: empty and false when the file is
+// missing, read-only or unreadable.
+bool LignesModifiables(const QString& fichier, QStringList* lignes) {
+    QFileInfo fi(fichier);
+    if (!fi.isFile() || !fi.isWritable()) return false;
+    int numero = 0;
+    QString texte = LireFichierTexte(fichier, &numero);
+    if (numero != 0) return false;  // never replace a file that could not be read
+    *lignes = Cp1252::Lignes(texte);
+    return true;
+}
+
 // The override of the key in the project file: the first line that begins
 // with "$$", the whole key and "=". The settings lines come first in a
 // project, so the file is read line by line and the search stops early.
 bool LireSurcharge(const QString& fichier, const QString& cle, QString* valeur) {
+    const QString prefixe = QStringLiteral("$$") + cle + QLatin1Char('=');
+    auto enAttente = Lot().miroirs.constFind(fichier);
+    if (enAttente != Lot().miroirs.cend() && enAttente->valide) {
+        for (const QString& ligne : enAttente->lignes) {
+            if (ligne.startsWith(prefixe)) {
+                *valeur = VersTab(ligne.mid(prefixe.size()).trimmed());
+                return true;
+            }
+        }
+        return false;
+    }
     QFile f(fichier);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QString prefixe = QStringLiteral("$$") + cle + QLatin1Char('=');
     while (!f.atEnd()) {
         const QByteArray brut = f.readLine();
         // A file with CR alone as line end arrives as one piece.
@@ -66,25 +170,32 @@ bool CleDePlacement(const QString& cle) {
 enum class Recherche { Contient, CommencePar };
 
 void Remplacer(const QString& fichier, const QString& recherche, const QString& nouvelle, Recherche mode) {
-    QFileInfo fi(fichier);
-    if (!fi.isFile() || !fi.isWritable()) return;
-    int numero = 0;
-    QString texte = LireFichierTexte(fichier, &numero);
-    if (numero != 0) return;  // never replace a file that could not be read
-    QStringList lignes = Cp1252::Lignes(texte);
+    const bool enLot = Lot().profondeur > 0;
+    QStringList tampon;
+    QStringList* lignes = &tampon;
+    if (enLot) {
+        auto it = Lot().miroirs.find(fichier);
+        if (it == Lot().miroirs.end()) {
+            Miroir m;
+            m.valide = LignesModifiables(fichier, &m.lignes);
+            it = Lot().miroirs.insert(fichier, m);
+        }
+        if (!it->valide) return;
+        lignes = &it->lignes;
+        it->modifie = true;
+    } else if (!LignesModifiables(fichier, &tampon)) {
+        return;
+    }
     bool trouve = false;
-    for (QString& l : lignes) {
+    for (QString& l : *lignes) {
         if (mode == Recherche::Contient ? l.contains(recherche) : l.startsWith(recherche)) {
             l = nouvelle;
             trouve = true;
             break;
         }
     }
-    if (!trouve) lignes.append(nouvelle);
-    QSaveFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly)) return SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
-    f.write(Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)));
-    if (!f.commit()) SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
+    if (!trouve) lignes->append(nouvelle);
+    if (!enLot) EcrireTexte(fichier, tampon);
 }
 
 // The number in the locale's decimal separator, or the default.
@@ -99,11 +210,16 @@ QString Numerique(const QString& texte, const QString& defaut) {
 
 }  // namespace
 
+LotIni::LotIni() { ++Lot().profondeur; }
+LotIni::~LotIni() {
+    if (--Lot().profondeur == 0) ViderLot();
+}
+
 ContexteSuspendu::ContexteSuspendu() : sauve_(ContexteProjet) { ContexteProjet.clear(); }
 ContexteSuspendu::~ContexteSuspendu() { ContexteProjet = sauve_; }
 
 QString INI_Lire(const QString& cle, const QString& defaut) {
-    QString v = VersTab(ProfilPrive::Lire(Dossiers::FichierIni(), kAppli, cle, defaut));
+    QString v = VersTab(LireIni(kAppli, cle, defaut));
     if (ContexteProjet.trimmed().isEmpty() || !QFileInfo(FichierCourant).isFile()) return v;
     QString surcharge;
     return LireSurcharge(FichierCourant, cle, &surcharge) ? surcharge : v;
@@ -119,9 +235,7 @@ double INI_LireValeur(const QString& cle, double defaut) {
 
 void INI_Ecrire(const QString& cle, const QString& valeur) {
     const QString stockee = DepuisTab(valeur);
-    QString erreur;
-    if (!ProfilPrive::Ecrire(Dossiers::FichierIni(), kAppli, cle, stockee, &erreur))
-        SignalerEchec(Dossiers::FichierIni(), erreur);
+    EcrireIni(kAppli, cle, stockee);
     QString cible;
     if (EcritureAnnulation)
         cible = FichierAnnulation;
@@ -132,14 +246,10 @@ void INI_Ecrire(const QString& cle, const QString& valeur) {
     Remplacer(cible, prefixe, prefixe + stockee, Recherche::CommencePar);
 }
 
-void INI_Supprimer(const QString& cle) {
-    QString erreur;
-    if (!ProfilPrive::SupprimerCle(Dossiers::FichierIni(), kAppli, cle, &erreur))
-        SignalerEchec(Dossiers::FichierIni(), erreur);
-}
+void INI_Supprimer(const QString& cle) { SupprimerIni(kAppli, cle); }
 
 QString INI_LireSection(const QString& section, const QString& cle, const QString& defaut) {
-    return VersTab(ProfilPrive::Lire(Dossiers::FichierIni(), section, cle, defaut));
+    return VersTab(LireIni(section, cle, defaut));
 }
 
 QString INI_LireSectionNombre(const QString& section, const QString& cle, const QString& defaut) {
@@ -151,12 +261,11 @@ double INI_LireSectionValeur(const QString& section, const QString& cle, double 
 }
 
 void INI_EcrireSection(const QString& section, const QString& cle, const QString& valeur) {
-    QString erreur;
-    if (!ProfilPrive::Ecrire(Dossiers::FichierIni(), section, cle, DepuisTab(valeur), &erreur))
-        SignalerEchec(Dossiers::FichierIni(), erreur);
+    EcrireIni(section, cle, DepuisTab(valeur));
 }
 
 void INI_CopierSection(const QString& source, const QString& cible, const QString& fichier) {
+    if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
     if (source.trimmed().compare(cible.trimmed(), Qt::CaseInsensitive) == 0) return;
     const auto entrees = ProfilPrive::Entrees(fichier, source);
     if (entrees.isEmpty()) return;
@@ -167,6 +276,7 @@ void INI_CopierSection(const QString& source, const QString& cible, const QStrin
 }
 
 void INI_RenommerSection(const QString& ancien, const QString& nouveau, const QString& fichier) {
+    if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
     if (ancien.trimmed().compare(nouveau.trimmed(), Qt::CaseInsensitive) == 0) {
         // Same section: only the spelling of its name changes.
         ProfilPrive::RenommerSection(fichier, ancien, nouveau);
@@ -177,19 +287,23 @@ void INI_RenommerSection(const QString& ancien, const QString& nouveau, const QS
 }
 
 void INI_SupprimerSection(const QString& section, const QString& fichier) {
+    if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
     QString erreur;
     if (!ProfilPrive::SupprimerSection(fichier, section, &erreur)) SignalerEchec(fichier, erreur);
 }
 
 QStringList INI_ListerSections(const QString& nomFichier) {
+    if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
     return ProfilPrive::Sections(Dossiers::Programme() + QLatin1Char('/') + nomFichier);
 }
 
 void RemplacerLigneFichier(const QString& fichier, const QString& recherche, const QString& nouvelleLigne) {
+    if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
     Remplacer(fichier, recherche, nouvelleLigne, Recherche::Contient);
 }
 
 QString LireFichierTexte(const QString& fichier, int* numeroErreur, QString* descriptionErreur) {
+    if (Lot().miroirs.contains(fichier)) ViderLot();
     if (numeroErreur) *numeroErreur = 0;
     if (descriptionErreur) descriptionErreur->clear();
     QFile f(fichier);

@@ -43,6 +43,19 @@ private:
     QString sauve_;
 };
 
+// Groups a series of writes: while one lives (they nest), writes of the
+// settings file and of the mirror target are kept in memory, reads see them,
+// and each file is written once when the outermost one ends. The settings
+// groups and the project writer use it, so that saving some twenty settings
+// does not rewrite two files twenty times.
+class LotIni {
+public:
+    LotIni();
+    ~LotIni();
+    LotIni(const LotIni&) = delete;
+    LotIni& operator=(const LotIni&) = delete;
+};
+
 // ---- Application section, with the project override and mirror ----
 
 // The value, the project's "$$key=" line first.

@@ -222,6 +222,16 @@ bool Lecture::Existe(const QString& section, const QString& cle) const {
 
 Edition::Edition(const QString& fichier) : fichier_(fichier), lignes_(LireLignes(fichier, &lu_)) {}
 
+QString Edition::Lire(const QString& section, const QString& cle, const QString& defaut) const {
+    QString v;
+    return LireDans(lignes_, section, cle, &v) ? v : defaut;
+}
+
+bool Edition::Existe(const QString& section, const QString& cle) const {
+    QString v;
+    return LireDans(lignes_, section, cle, &v);
+}
+
 void Edition::Ecrire(const QString& section, const QString& cle, const QString& valeur) {
     EcrireDans(lignes_, section, cle, valeur);
 }

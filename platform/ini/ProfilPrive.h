@@ -68,10 +68,13 @@ private:
 class Edition {
 public:
     explicit Edition(const QString& fichier);
+    QString Lire(const QString& section, const QString& cle, const QString& defaut = QString()) const;
+    bool Existe(const QString& section, const QString& cle) const;
     void Ecrire(const QString& section, const QString& cle, const QString& valeur);
     void SupprimerCle(const QString& section, const QString& cle);
     void SupprimerSection(const QString& section);
     bool Enregistrer(QString* erreur = nullptr);
+    const QString& Fichier() const { return fichier_; }
 
 private:
     QString fichier_;
