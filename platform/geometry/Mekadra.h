@@ -25,7 +25,10 @@ int32_t EcrireFichier(const std::vector<PointTrace>& points, const QString& chem
 
 // Offset path of one sequence. 0 on failure; otherwise the array holds the
 // offset path, each run of equal sequence codes one piece.
-int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float distance, int32_t mode);
+// `poche`: the sequence is a pocket and `mode` its overlap percentage
+// (1 to 99, anything else is refused); otherwise `mode` is not used.
+int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float distance, int32_t mode,
+                      bool poche = false);
 
 // Removes points within the tolerance; returns the count kept, in the first elements.
 int32_t NettoyageFichier(std::vector<PointTrace>& points, float tolerance);

@@ -1,0 +1,523 @@
+// Tool-offset paths of one sequence, on Clipper.
+//
+// Clipper gives the offset outline; what a cutting path needs on top of it is
+// done here: the side (outwards / left of travel for a positive distance,
+// whatever the contour's orientation), the start at the image of the input's
+// first point, the input's direction of travel, exact closing, one-sided
+// offsets of open paths, attachment tabs carried onto vertices of the path,
+// and the passes of a pocket.
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/geometry/CodesDecalage.h"
+#include "platform/geometry/Mekadra.h"
+
+namespace Mekadra {
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+constexpr double kEchelle = 10000.0;  // Clipper units per mm (0.1 micrometre)
+constexpr double kAccroche = 1e-3;    // mm: an image this close to a vertex is that vertex
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int kPassesMax = 20000;     // a pocket needing more passes is refused
+
+struct P2 {
+    double x = 0;
+    double y = 0;
+};
+inline P2 operator+(P2 a, P2 b) { return {a.x + b.x, a.y + b.y}; }
+inline P2 operator-(P2 a, P2 b) { return {a.x - b.x, a.y - b.y}; }
+inline P2 operator*(double k, P2 a) { return {k * a.x, k * a.y}; }
+inline double Dot(P2 a, P2 b) { return a.x * b.x + a.y * b.y; }
+inline double Cross(P2 a, P2 b) { return a.x * b.y - a.y * b.x; }
+inline double Norme2(P2 a) { return Dot(a, a); }
+
+IntPoint VersClipper(P2 p) { return IntPoint(cInt(std::llround(p.x * kEchelle)), cInt(std::llround(p.y * kEchelle))); }
+P2 DeClipper(const IntPoint& p) { return {double(p.X) / kEchelle, double(p.Y) / kEchelle}; }
+
+// One piece of the result. A closed piece holds its vertices without the
+// closing copy of the first.
+struct Morceau {
+    std::vector<P2> pts;
+    std::vector<char> patte;  // attachment tab on this vertex
+    bool ferme = true;
+};
+
+// Twice the signed area (positive anticlockwise, Y upwards).
+double AireDouble(const std::vector<P2>& anneau) {
+    double a = 0;
+    const size_t m = anneau.size();
+    for (size_t i = 0; i < m; ++i) a += Cross(anneau[i], anneau[(i + 1) % m]);
+    return a;
+}
+
+// Nearest point of a segment: parameter t in [0, 1] and squared distance.
+double ProjeteSegment(P2 p, P2 a, P2 b, double& t) {
+    const P2 ab = b - a;
+    const double l2 = Norme2(ab);
+    t = l2 > 0 ? std::clamp(Dot(p - a, ab) / l2, 0.0, 1.0) : 0.0;
+    return Norme2(p - (a + t * ab));
+}
+
+// ---- Nearest point of a polyline, with a grid of its segments ----
+
+class IndexSegments {
+public:
+    explicit IndexSegments(const std::vector<P2>& pts) : pts_(pts) {
+        const size_t nseg = pts.size() > 1 ? pts.size() - 1 : 0;
+        double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+        for (const P2& p : pts) {
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const double w = x1 - x0, h = y1 - y0;
+        // About four cells per segment at most, and never finer than 1 µm.
+        cellule_ = std::max({std::sqrt(w * h / (4.0 * std::max<size_t>(nseg, 1))), (w + h) / 4096.0, 1e-3});
+        ox_ = x0, oy_ = y0;
+        nx_ = int(w / cellule_) + 1, ny_ = int(h / cellule_) + 1;
+        cases_.assign(size_t(nx_) * ny_, {});
+        for (size_t s = 0; s < nseg; ++s) {
+            const P2 a = pts[s], b = pts[s + 1];
+            const double l = std::sqrt(Norme2(b - a));
+            const int pas = int(l / (cellule_ * 0.5)) + 1;
+            int derniere = -1;
+            for (int k = 0; k <= pas; ++k) {
+                const P2 q = a + (double(k) / pas) * (b - a);
+                const int c = Case(q);
+                if (c != derniere) cases_[size_t(c)].push_back(int(s)), derniere = c;
+            }
+        }
+    }
+
+    // Nearest segment to p; looks within `rayon` first, then everywhere.
+    // Returns the squared distance; seg and t tell where.
+    double PlusProche(P2 p, double rayon, int& seg, double& t) const {
+        double best = kInf;
+        seg = -1;
+        t = 0;
+        const int r = int(rayon / cellule_) + 1;
+        const int cx = std::clamp(int((p.x - ox_) / cellule_), -1, nx_), cy = std::clamp(int((p.y - oy_) / cellule_), -1, ny_);
+        for (int j = std::max(cy - r, 0); j <= std::min(cy + r, ny_ - 1); ++j)
+            for (int i = std::max(cx - r, 0); i <= std::min(cx + r, nx_ - 1); ++i)
+                for (int s : cases_[size_t(j) * nx_ + i]) Essai(p, s, best, seg, t);
+        if (best > rayon * rayon || seg < 0)
+            for (int s = 0; s + 1 < int(pts_.size()); ++s) Essai(p, s, best, seg, t);
+        return best;
+    }
+
+private:
+    void Essai(P2 p, int s, double& best, int& seg, double& t) const {
+        double u;
+        const double d2 = ProjeteSegment(p, pts_[size_t(s)], pts_[size_t(s) + 1], u);
+        if (d2 < best || (d2 == best && s < seg)) best = d2, seg = s, t = u;
+    }
+    int Case(P2 q) const {
+        const int i = std::clamp(int((q.x - ox_) / cellule_), 0, nx_ - 1);
+        const int j = std::clamp(int((q.y - oy_) / cellule_), 0, ny_ - 1);
+        return j * nx_ + i;
+    }
+
+    const std::vector<P2>& pts_;
+    double cellule_ = 1, ox_ = 0, oy_ = 0;
+    int nx_ = 1, ny_ = 1;
+    std::vector<std::vector<int>> cases_;
+};
+
+// ---- Images of input points on the result ----
+
+struct Projection {
+    int morceau = -1;
+    int seg = -1;
+    double t = 0;
+    double d2 = kInf;
+};
+
+Projection PlusProcheMorceaux(const std::vector<Morceau>& ms, size_t nbMorceaux, P2 p) {
+    Projection best;
+    for (size_t k = 0; k < nbMorceaux; ++k) {
+        const auto& v = ms[k].pts;
+        const size_t m = v.size();
+        const size_t nseg = ms[k].ferme ? m : (m ? m - 1 : 0);
+        for (size_t s = 0; s < nseg; ++s) {
+            double t;
+            const double d2 = ProjeteSegment(p, v[s], v[(s + 1) % m], t);
+            if (d2 < best.d2) best = {int(k), int(s), t, d2};
+        }
+    }
+    return best;
+}
+
+// Makes the projected point a vertex of its piece (reusing a vertex within
+// kAccroche) and returns its index.
+int InsererSommet(Morceau& m, const Projection& pr) {
+    const size_t n = m.pts.size();
+    const P2 a = m.pts[size_t(pr.seg)], b = m.pts[(size_t(pr.seg) + 1) % n];
+    const P2 q = a + pr.t * (b - a);
+    if (Norme2(q - a) <= kAccroche * kAccroche) return pr.seg;
+    if (Norme2(q - b) <= kAccroche * kAccroche) return int((size_t(pr.seg) + 1) % n);
+    m.pts.insert(m.pts.begin() + pr.seg + 1, q);
+    m.patte.insert(m.patte.begin() + pr.seg + 1, 0);
+    return pr.seg + 1;
+}
+
+void Tourner(Morceau& m, int debut) {
+    std::rotate(m.pts.begin(), m.pts.begin() + debut, m.pts.end());
+    std::rotate(m.patte.begin(), m.patte.begin() + debut, m.patte.end());
+}
+
+void Inverser(Morceau& m) {
+    std::reverse(m.pts.begin(), m.pts.end());
+    std::reverse(m.patte.begin(), m.patte.end());
+}
+
+// Reverses a closed piece but keeps its first vertex first.
+void InverserFerme(Morceau& m) {
+    Inverser(m);
+    Tourner(m, int(m.pts.size()) - 1);
+}
+
+// The unit normal at vertex i of a polyline (closed: a ring without its
+// closing copy): the mean of the normals of the segments on either side,
+// skipping segments of zero length. `gauche`: left of travel; otherwise the
+// right. Zero when no segment has a length.
+P2 NormaleSommet(const std::vector<P2>& v, bool ferme, size_t i, bool gauche) {
+    const size_t m = v.size();
+    auto normale = [&](P2 a, P2 b) {
+        const P2 d = b - a;
+        const double l = std::sqrt(Norme2(d));
+        if (l == 0) return P2{};
+        return gauche ? P2{-d.y / l, d.x / l} : P2{d.y / l, -d.x / l};
+    };
+    P2 avant{}, apres{};
+    if (ferme || i > 0) avant = normale(v[(i + m - 1) % m], v[i]);
+    if (ferme || i + 1 < m) apres = normale(v[i], v[(i + 1) % m]);
+    P2 s = avant + apres;
+    const double l = std::sqrt(Norme2(s));
+    if (l < 1e-9) return Norme2(apres) > 0 ? apres : avant;  // a spike turning back: take one side
+    return (1.0 / l) * s;
+}
+
+bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double tolArc, Paths& sortie) {
+    try {
+        ClipperLib::ClipperOffset co(2.0, tolArc * kEchelle);
+        co.AddPaths(entree, ClipperLib::jtRound, fin);
+        co.Execute(sortie, delta * kEchelle);
+    } catch (...) {
+        return false;
+    }
+    sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Path& p) { return p.size() < 3; }),
+                 sortie.end());
+    return true;
+}
+
+std::vector<Morceau> Anneaux(const Paths& ps) {
+    std::vector<Morceau> ms;
+    ms.reserve(ps.size());
+    for (const Path& p : ps) {
+        Morceau m;
+        m.pts.reserve(p.size() + 4);
+        for (const IntPoint& q : p) m.pts.push_back(DeClipper(q));
+        m.patte.assign(m.pts.size(), 0);
+        ms.push_back(std::move(m));
+    }
+    return ms;
+}
+
+// Greedy cutting order of closed pieces [debut, fin): each next piece is the
+// one with a vertex nearest to where the tool is, started at that vertex.
+void OrdonnerAnneaux(std::vector<Morceau>& ms, size_t debut, size_t fin, P2 outil) {
+    for (size_t k = debut; k < fin; ++k) {
+        size_t bestM = k;
+        int bestV = 0;
+        double best = kInf;
+        for (size_t j = k; j < fin; ++j)
+            for (size_t v = 0; v < ms[j].pts.size(); ++v) {
+                const double d2 = Norme2(ms[j].pts[v] - outil);
+                if (d2 < best) best = d2, bestM = j, bestV = int(v);
+            }
+        std::swap(ms[k], ms[bestM]);
+        Tourner(ms[k], bestV);
+        outil = ms[k].pts.front();
+    }
+}
+
+// The one-sided offset of an open path from Clipper's two-sided outline with
+// butt ends: the vertices of the outline at the full distance from the path
+// on the wanted side form runs; each run is one piece, oriented and ordered
+// along the path.
+std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, const Paths& contour, double distance) {
+    const double r = std::fabs(distance);
+    const double seuil = std::max(r * 0.99 - 2.0 / kEchelle, 0.0);
+    const IndexSegments index(chemin);
+    std::vector<Morceau> res;
+    std::vector<double> param;  // where along the path each piece starts
+    for (const Path& anneau : contour) {
+        const size_t m = anneau.size();
+        std::vector<P2> v(m);
+        std::vector<char> garde(m, 0);
+        std::vector<double> abs(m, 0);
+        for (size_t i = 0; i < m; ++i) {
+            v[i] = DeClipper(anneau[i]);
+            int seg;
+            double t;
+            const double d2 = index.PlusProche(v[i], r * 1.05 + 1e-3, seg, t);
+            if (seg < 0 || d2 < seuil * seuil) continue;
+            // Side: the point against the segment(s) it is nearest to; at an
+            // inner vertex of the path both neighbouring segments vote.
+            const P2 a = chemin[size_t(seg)], b = chemin[size_t(seg) + 1];
+            double cote = Cross(b - a, v[i] - (a + t * (b - a))) / std::max(std::sqrt(Norme2(b - a)), 1e-12);
+            if (t >= 1.0 && size_t(seg) + 2 < chemin.size()) {
+                const P2 c = chemin[size_t(seg) + 2];
+                cote += Cross(c - b, v[i] - b) / std::max(std::sqrt(Norme2(c - b)), 1e-12);
+            } else if (t <= 0.0 && seg > 0) {
+                const P2 z = chemin[size_t(seg) - 1];
+                cote += Cross(a - z, v[i] - a) / std::max(std::sqrt(Norme2(a - z)), 1e-12);
+            }
+            if ((cote > 0) == (distance > 0) && cote != 0) garde[i] = 1, abs[i] = seg + t;
+        }
+        const size_t nGarde = size_t(std::count(garde.begin(), garde.end(), 1));
+        if (nGarde < 2) continue;
+        auto ajouter = [&](Morceau&& mo, const std::vector<double>& ab) {
+            if (mo.ferme) {
+                // Start where the path's abscissa is least, run with it.
+                const size_t k = size_t(std::min_element(ab.begin(), ab.end()) - ab.begin());
+                std::vector<double> a2(ab);
+                std::rotate(a2.begin(), a2.begin() + long(k), a2.end());
+                Tourner(mo, int(k));
+                if (a2.size() > 2 && a2[1] > a2.back()) InverserFerme(mo);
+                param.push_back(a2.front());
+            } else {
+                if (ab.front() > ab.back()) Inverser(mo);
+                param.push_back(std::min(ab.front(), ab.back()));
+            }
+            mo.patte.assign(mo.pts.size(), 0);
+            res.push_back(std::move(mo));
+        };
+        if (nGarde == m) {
+            Morceau mo;
+            mo.pts = v;
+            mo.ferme = true;
+            mo.patte.assign(m, 0);
+            ajouter(std::move(mo), abs);
+            continue;
+        }
+        const size_t depart = size_t(std::find(garde.begin(), garde.end(), 0) - garde.begin());
+        Morceau cour;
+        cour.ferme = false;
+        std::vector<double> ab;
+        for (size_t k = 1; k <= m; ++k) {
+            const size_t i = (depart + k) % m;
+            if (garde[i]) {
+                cour.pts.push_back(v[i]);
+                ab.push_back(abs[i]);
+            }
+            if (!garde[i] || k == m) {
+                if (cour.pts.size() >= 2) ajouter(std::move(cour), ab);
+                cour = Morceau{};
+                cour.ferme = false;
+                ab.clear();
+            }
+        }
+    }
+    // Pieces in the order they are met along the path.
+    std::vector<size_t> ordre(res.size());
+    for (size_t i = 0; i < ordre.size(); ++i) ordre[i] = i;
+    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return param[a] < param[b]; });
+    std::vector<Morceau> tri;
+    tri.reserve(res.size());
+    for (size_t i : ordre) tri.push_back(std::move(res[i]));
+    return tri;
+}
+
+bool PointValide(const PointTrace& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+
+}  // namespace
+
+int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float distance, int32_t mode, bool poche) {
+    const size_t n = points.size();
+    if (n == 0 || !std::isfinite(distance)) return 0;
+    if (!std::all_of(points.begin(), points.end(), PointValide)) return 0;
+    if (distance == 0.0f) return int32_t(n);
+    if (n < 2) return 0;
+    if (poche && (mode <= 0 || mode >= 100)) return 0;
+
+    const double tolArc = std::max(std::isfinite(tolerance) && tolerance > 0 ? double(tolerance) : 0.01, 1.0 / kEchelle);
+    const double d = distance;
+    const bool ferme = points.front().X == points.back().X && points.front().Y == points.back().Y;
+
+    // Vertices without repeats (and, for a closed contour, without the
+    // closing copy); the tabs as input positions.
+    std::vector<P2> v;
+    v.reserve(n);
+    std::vector<size_t> sommetDe(n, 0);  // input index -> vertex index
+    IntPoint derniere;
+    for (size_t i = 0; i < n; ++i) {
+        const P2 p{points[i].X, points[i].Y};
+        const IntPoint q = VersClipper(p);
+        if (v.empty() || !(q == derniere)) v.push_back(p), derniere = q;
+        sommetDe[i] = v.size() - 1;
+    }
+    if (ferme && v.size() > 1 && VersClipper(v.back()) == VersClipper(v.front())) {
+        v.pop_back();
+        for (auto& s : sommetDe)
+            if (s == v.size()) s = 0;
+    }
+    std::vector<size_t> pattes;
+    for (size_t i = 0; i < n; ++i)
+        if (points[i].CodePoint == CODE_PC && !(ferme && i == n - 1)) pattes.push_back(i);
+
+    const double aire = ferme ? AireDouble(v) : 0.0;
+    const bool direct = aire >= 0;  // the input runs anticlockwise (or has no area)
+    std::vector<Morceau> ms;
+    size_t nbPremier = 0;  // pieces of the first pass (they get the start and the tabs)
+    auto image = [&](size_t sommet, double dist) {
+        // Closed: outward normal; open: left normal. The distance's sign does the rest.
+        const P2 nrm = NormaleSommet(v, ferme, sommet, ferme ? !direct : true);
+        return v[sommet] + dist * nrm;
+    };
+    const double distImage = (poche && ferme) ? -std::fabs(d) : d;
+    std::vector<size_t> bornes;  // end of each further pocket pass in ms
+
+    if (!ferme) {
+        if (v.size() < 2) return 0;
+        Path chemin;
+        for (const P2& p : v) chemin.push_back(VersClipper(p));
+        Paths contour;
+        if (!Offset({chemin}, ClipperLib::etOpenButt, std::fabs(d), tolArc, contour)) return 0;
+        ms = CoteOuvert(v, contour, d);
+        nbPremier = ms.size();
+    } else if (v.size() < 3) {
+        // A closed contour without area: only an outward offset exists, the
+        // outline around it.
+        if (d < 0 || poche) return 0;
+        Path chemin;
+        for (const P2& p : v) chemin.push_back(VersClipper(p));
+        Paths contour;
+        if (!Offset({chemin}, ClipperLib::etOpenRound, d, tolArc, contour)) return 0;
+        ms = Anneaux(contour);
+        nbPremier = ms.size();
+    } else {
+        Path anneau;
+        anneau.reserve(v.size());
+        for (const P2& p : v) anneau.push_back(VersClipper(p));
+        // A pocket's passes always go inwards; the first one leaves the tool
+        // on the contour, each further one a step further in.
+        const double r = std::fabs(d);
+        Paths sortie;
+        if (!Offset({anneau}, ClipperLib::etClosedPolygon, poche ? -r : d, tolArc, sortie)) return 0;
+        ms = Anneaux(sortie);
+        nbPremier = ms.size();
+        if (poche) {
+            const double pas = 2.0 * r * (100 - mode) / 100.0;
+            for (int k = 1; !sortie.empty(); ++k) {
+                if (k > kPassesMax) return 0;
+                if (!Offset({anneau}, ClipperLib::etClosedPolygon, -(r + k * pas), tolArc, sortie)) return 0;
+                auto suite = Anneaux(sortie);
+                for (auto& m : suite) ms.push_back(std::move(m));
+                if (!sortie.empty()) bornes.push_back(ms.size());
+            }
+        }
+    }
+    if (ms.empty() || nbPremier == 0) return 0;
+
+    if (ferme) {
+        // Clipper gives outer rings anticlockwise and holes clockwise; an
+        // input that runs clockwise gets all of them the other way round.
+        if (!direct)
+            for (auto& m : ms) InverserFerme(m);
+        const Projection pr = PlusProcheMorceaux(ms, nbPremier, image(sommetDe[0], distImage));
+        if (pr.morceau < 0) return 0;
+        Morceau& m0 = ms[size_t(pr.morceau)];
+        Tourner(m0, InsererSommet(m0, pr));
+        std::swap(ms[0], ms[size_t(pr.morceau)]);
+        OrdonnerAnneaux(ms, 1, nbPremier, ms[0].pts.front());
+        size_t deb = nbPremier;
+        for (size_t fin : bornes) {
+            OrdonnerAnneaux(ms, deb, fin, ms[deb - 1].pts.front());
+            deb = fin;
+        }
+    }
+
+    // Attachment tabs onto the first pass.
+    for (size_t i : pattes) {
+        const Projection pr = PlusProcheMorceaux(ms, nbPremier, image(sommetDe[i], distImage));
+        if (pr.morceau < 0) continue;
+        Morceau& m = ms[size_t(pr.morceau)];
+        m.patte[size_t(InsererSommet(m, pr))] = 1;
+    }
+
+    size_t total = 0;
+    for (const auto& m : ms) total += m.pts.size() + (m.ferme ? 1 : 0);
+    if (ms.size() > size_t(NbCodesOrdinaux())) return 0;
+    std::vector<PointTrace> res;
+    res.reserve(total);
+    for (size_t k = 0; k < ms.size(); ++k) {
+        Code2 code;
+        CodeOrdinal(int32_t(k + 1), code);
+        const Morceau& m = ms[k];
+        for (size_t i = 0; i < m.pts.size(); ++i)
+            res.push_back({float(m.pts[i].x), float(m.pts[i].y), m.patte[i] ? CODE_PC : CODE_PD, code});
+        if (m.ferme) res.push_back(res[res.size() - m.pts.size()]);
+    }
+    points.swap(res);
+    return int32_t(points.size());
+}
+
+// ---- Piece codes ----
+
+namespace {
+
+struct Alphabet {
+    std::vector<char16_t> tous, lettres;  // every usable character; those that are not digits
+    Alphabet() {
+        for (char16_t c = 0x21; c <= 0x7E; ++c)
+            if (c != u',') tous.push_back(c);
+        for (char16_t c = 0xA1; c <= 0xFF; ++c)
+            if (c != 0xAD) tous.push_back(c);
+        for (char16_t c : tous)
+            if (c < u'0' || c > u'9') lettres.push_back(c);
+    }
+};
+
+const Alphabet& LeAlphabet() {
+    static const Alphabet a;
+    return a;
+}
+
+}  // namespace
+
+int32_t NbCodesOrdinaux() {
+    const Alphabet& a = LeAlphabet();
+    const int32_t t = int32_t(a.tous.size()), l = int32_t(a.lettres.size());
+    return 99 + l * t + 10 * l;
+}
+
+bool CodeOrdinal(int32_t k, Code2& code) {
+    if (k < 1 || k > NbCodesOrdinaux()) return false;
+    if (k < 100) {
+        code = Code2(char16_t(u'0' + k / 10), char16_t(u'0' + k % 10));
+        return true;
+    }
+    const Alphabet& a = LeAlphabet();
+    const int32_t t = int32_t(a.tous.size()), l = int32_t(a.lettres.size());
+    int32_t m = k - 100;
+    if (m < l * t) {
+        code = Code2(a.lettres[size_t(m / t)], a.tous[size_t(m % t)]);
+    } else {
+        m -= l * t;
+        code = Code2(char16_t(u'0' + m / l), a.lettres[size_t(m % l)]);
+    }
+    return true;
+}
+
+}  // namespace Mekadra
