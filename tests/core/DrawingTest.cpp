@@ -4,6 +4,8 @@
 
 #include "core/Drawing.h"
 #include "core/DrawingFixture.h"
+#include "core/Traduction.h"
+#include "support/Messages.h"
 
 using namespace Module_Sequence;
 using kutest::Dessin;
@@ -137,4 +139,13 @@ TEST(Drawing, NoDrawing) {
     EXPECT_EQ(DebutSequence(Code2()), -1);  // the blank point is not a point of the drawing
     EXPECT_EQ(LongueurSequence(0), 0);
     EXPECT_TRUE(Plages().empty());
+}
+
+TEST(Drawing, CodesEpuisesIsAClearMessage) {
+    kutest::MessageRecorder messages;
+    Langue = QStringLiteral("fr");
+    CodesEpuises();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QString::fromUtf8("séquence"))) << messages.shown()[0].text.toStdString();
 }
