@@ -110,7 +110,7 @@ QString LireFichierTexte(const QString& fichier, int* numeroErreur = nullptr,
 // ---- Default settings file ----
 
 // Writes the default settings file when it is missing (asks the first-start
-// question unless `nomOS` is "Vista" or "Seven"). Returns true when written;
+// question unless `nomOS` is "Vista", "Seven" or "Linux"). Returns true when written;
 // a failed write is reported with the path and the reason.
 bool CreerIniDefaut(const QString& nomOS);
 
