@@ -1,8 +1,9 @@
 #pragma once
 // The geometry library: reads and writes drawing files, computes offset
 // paths, clean-up, smoothing and text outlines. Point arrays are the drawing's
-// own array, which a function may resize. Errors are negative numbers whose
-// text is the translation of "lib" followed by the number's absolute value.
+// own array, which a function may resize. Errors are negative numbers; their
+// texts live in the translation files' own section SECTION_ERREURS under the
+// key CleErreur(code), so they never collide with a window's keys.
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -12,15 +13,43 @@
 
 namespace Mekadra {
 
+// Error numbers of the library. -101 and -109 are the two that callers know
+// by number: the first gets the file type appended to its text.
+enum Erreur : int32_t {
+    ERR_TYPE_INCONNU = -101,      // no reader for this file type
+    ERR_OUVERTURE = -102,         // file missing or unreadable
+    ERR_ECRITURE = -103,          // file cannot be written
+    ERR_DXF_BINAIRE = -104,       // binary DXF
+    ERR_CORROMPU = -105,          // content that is not of the file's type
+    ERR_TRONQUE = -106,           // file ends in the middle of its content
+    ERR_TROP_COMPLEXE = -107,     // EPS program too long or too deep
+    ERR_TROP_DE_CONTOURS = -108,  // more contours than sequence codes
+    ERR_PEU_DE_POINTS = -109,     // fewer than two points
+    ERR_TROP_DE_POINTS = -110,    // drawing too large for memory
+    ERR_BLOCS_RECURSIFS = -111,   // a DXF block inserts itself
+    ERR_POLICE = -112,            // font not installed
+    ERR_TEXTE_VIDE = -113,        // the text has no outline
+    ERR_HORS_LIMITES = -114,      // coordinates beyond 1000 km or not numbers
+    ERR_ARGUMENTS = -115,         // invalid argument (empty path, machine limits)
+};
+
+// Section of the translation files that holds the library's error texts.
+inline constexpr const char* SECTION_ERREURS = "Mekadra";
+// Key of an error's text: "lib" followed by the number's absolute value.
+QString CleErreur(int32_t code);
+
 int32_t Version();
 
 // Reads a drawing (type chosen by the extension, any case). Fills the points
-// in mm, one sequence code per contour, and the bounds. Returns the number of
-// points, or a negative error number.
+// in mm, one sequence code per contour (" A", " B", ...), point code "PD",
+// and the bounds. Returns the number of points, or a negative error number;
+// on error the points and the bounds are left as they were. The path is
+// never written to.
 int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, float& Xmin, float& Xmax,
                     float& Ymin, float& Ymax);
 
-// Writes a DAT or DXF file chosen by the path's extension.
+// Writes a DAT or DXF file chosen by the path's extension. Returns the number
+// of points written, or a negative error number.
 int32_t EcrireFichier(const std::vector<PointTrace>& points, const QString& chemin, const QString& entete);
 
 // Offset path of one sequence. 0 on failure; otherwise the array holds the
@@ -37,10 +66,14 @@ int32_t NettoyageFichier(std::vector<PointTrace>& points, float tolerance);
 int32_t LissageSequence(std::vector<PointTrace>& points);
 
 // Outlines of a text in an installed font; style 1 italic, 2 bold, added.
+// Each outline (holes included) is one closed run with its own code.
 int32_t Texte(std::vector<PointTrace>& points, const QString& texte, const QString& police, float espacement,
               int32_t style);
 
-// Checks a motion table against the machine's speed limits.
+// Checks a motion table against the machine's speed limits: tb12..tb14 the
+// axis speeds reachable without a ramp, tb15..tb17 the axis maxima (mm/s).
+// Returns the number of moves whose axis speed exceeds a maximum, or a
+// negative error number.
 int32_t EssaiAccel(const std::vector<Deplacement>& table, double tb12, double tb13, double tb14, double tb15,
                    double tb16, double tb17, int32_t microPas, int32_t combo11);
 

@@ -1,0 +1,421 @@
+// The drawing being read, the chaining of separate pieces into contours, the
+// sequence codes and the file helpers shared by the readers.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/geometry/Lecture.h"
+#include "platform/geometry/Mekadra.h"
+
+namespace Mekadra::Interne {
+
+// ---------------------------------------------------------------- Affine
+
+double Affine::etirement() const {
+    // Largest singular value of [[a c][b d]].
+    double s1 = a * a + b * b + c * c + d * d;
+    double det = a * d - b * c;
+    double disc = std::sqrt(std::max(0.0, s1 * s1 / 4 - det * det));
+    return std::sqrt(s1 / 2 + disc);
+}
+
+Affine Affine::inverse() const {
+    double det = a * d - b * c;
+    Affine r{d / det, -b / det, -c / det, a / det, 0, 0};
+    r.e = -(r.a * e + r.c * f);
+    r.f = -(r.b * e + r.d * f);
+    return r;
+}
+
+// ---------------------------------------------------------------- Dessin
+
+void Dessin::commence(P2 p) {
+    if (enCours_) termine();
+    runs_.push_back({uint32_t(pts_.size()), 1, false, false});
+    pts_.push_back(p);
+    enCours_ = true;
+}
+
+void Dessin::ajoute(P2 p) {
+    if (!enCours_) {
+        commence(p);
+        return;
+    }
+    const P2& d = pts_.back();
+    if (d.x == p.x && d.y == p.y) return;
+    pts_.push_back(p);
+    runs_.back().n++;
+}
+
+void Dessin::termine(bool ferme) {
+    if (!enCours_) return;
+    enCours_ = false;
+    Run& r = runs_.back();
+    if (r.n < 2) {
+        pts_.resize(r.debut);
+        runs_.pop_back();
+        return;
+    }
+    if (ferme) {
+        P2 p0 = pts_[r.debut];
+        if (pts_.back().x != p0.x || pts_.back().y != p0.y) {
+            pts_.push_back(p0);
+            r.n++;
+        }
+        r.ferme = true;
+    }
+}
+
+void Dessin::trou(P2 p) {
+    if (enCours_) termine();
+    runs_.push_back({uint32_t(pts_.size()), 2, false, true});
+    pts_.push_back(p);
+    pts_.push_back(p);
+}
+
+void Dessin::brut(const P2* p, size_t n) {
+    if (enCours_) termine();
+    if (n == 0) return;
+    runs_.push_back({uint32_t(pts_.size()), uint32_t(n), false, false, true});
+    pts_.insert(pts_.end(), p, p + n);
+}
+
+void Dessin::polygone(const std::vector<P2>& p, bool ferme) {
+    if (p.empty()) return;
+    commence(p[0]);
+    for (size_t i = 1; i < p.size(); ++i) ajoute(p[i]);
+    termine(ferme);
+}
+
+void Dessin::echelle(double s) {
+    if (s == 1.0) return;
+    for (P2& p : pts_) {
+        p.x *= s;
+        p.y *= s;
+    }
+}
+
+namespace {
+
+struct Morceau {
+    uint32_t run;
+    bool inverse;
+};
+
+struct Extremite {
+    int64_t cx, cy;
+    uint32_t run;
+    bool fin;  // the run's last point (else its first)
+};
+
+// Index of the ends of the open runs on a grid of the joining tolerance.
+class IndexExtremites {
+public:
+    IndexExtremites(const std::vector<P2>& pts, const std::vector<Dessin::Run>& runs, double tol)
+        : pts_(pts), runs_(runs), tol_(tol) {
+        for (uint32_t i = 0; i < runs.size(); ++i) {
+            const auto& r = runs[i];
+            if (r.ferme || r.trou || r.brut) continue;
+            ajoute(pts[r.debut], i, false);
+            ajoute(pts[r.debut + r.n - 1], i, true);
+        }
+        std::sort(e_.begin(), e_.end(), [](const Extremite& a, const Extremite& b) {
+            return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
+        });
+    }
+
+    // The unused run with the lowest index that has an end within the
+    // tolerance of p; `fin` tells which end. False when there is none.
+    bool cherche(P2 p, const std::vector<char>& utilise, uint32_t& run, bool& fin) const {
+        int64_t cx = cellule(p.x), cy = cellule(p.y);
+        bool trouve = false;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                Extremite cle{cx + dx, cy + dy, 0, false};
+                auto [deb, fi] = std::equal_range(e_.begin(), e_.end(), cle,
+                                                  [](const Extremite& a, const Extremite& b) {
+                                                      return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
+                                                  });
+                for (auto it = deb; it != fi; ++it) {
+                    if (utilise[it->run]) continue;
+                    const auto& r = runs_[it->run];
+                    P2 q = pts_[it->fin ? r.debut + r.n - 1 : r.debut];
+                    if (!proches(p, q, tol_)) continue;
+                    if (!trouve || it->run < run || (it->run == run && !it->fin)) {
+                        run = it->run;
+                        fin = it->fin;
+                        trouve = true;
+                    }
+                }
+            }
+        return trouve;
+    }
+
+private:
+    int64_t cellule(double v) const { return int64_t(std::floor(v / tol_)); }
+    void ajoute(P2 p, uint32_t run, bool fin) { e_.push_back({cellule(p.x), cellule(p.y), run, fin}); }
+
+    const std::vector<P2>& pts_;
+    const std::vector<Dessin::Run>& runs_;
+    double tol_;
+    std::vector<Extremite> e_;
+};
+
+bool dansLimites(P2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= LIMITE_COORD &&
+           std::abs(p.y) <= LIMITE_COORD;
+}
+
+}  // namespace
+
+int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xmax, float& ymin, float& ymax,
+                           bool chainer) {
+    if (enCours_) termine();
+    if (pts_.size() > MAX_POINTS) return ERR_TROP_DE_POINTS;
+    for (const P2& p : pts_)
+        if (!dansLimites(p)) return ERR_HORS_LIMITES;
+
+    // Contours as lists of pieces, in the order of their first piece.
+    std::vector<Morceau> ordre;
+    std::vector<uint32_t> debutContour;  // index into ordre
+    std::vector<char> fermeContour;
+    ordre.reserve(runs_.size());
+    auto debutRun = [&](const Morceau& m) {
+        const Run& r = runs_[m.run];
+        return pts_[m.inverse ? r.debut + r.n - 1 : r.debut];
+    };
+    auto finRun = [&](const Morceau& m) {
+        const Run& r = runs_[m.run];
+        return pts_[m.inverse ? r.debut : r.debut + r.n - 1];
+    };
+
+    if (!chainer) {
+        for (uint32_t i = 0; i < runs_.size(); ++i) {
+            debutContour.push_back(uint32_t(ordre.size()));
+            ordre.push_back({i, false});
+            const Run& r = runs_[i];
+            fermeContour.push_back(r.ferme || (!r.trou && !r.brut && r.n >= 3 &&
+                                                proches(pts_[r.debut], pts_[r.debut + r.n - 1], TOLERANCE_JONCTION)));
+        }
+    } else {
+        IndexExtremites index(pts_, runs_, TOLERANCE_JONCTION);
+        std::vector<char> utilise(runs_.size(), 0);
+        std::vector<Morceau> avant, apres;
+        for (uint32_t i = 0; i < runs_.size(); ++i) {
+            if (utilise[i]) continue;
+            utilise[i] = 1;
+            const Run& r0 = runs_[i];
+            debutContour.push_back(uint32_t(ordre.size()));
+            if (r0.ferme || r0.trou || r0.brut) {
+                ordre.push_back({i, false});
+                fermeContour.push_back(r0.ferme);
+                continue;
+            }
+            avant.clear();
+            apres.clear();
+            apres.push_back({i, false});
+            P2 debut = pts_[r0.debut], fin = pts_[r0.debut + r0.n - 1];
+            size_t nb = r0.n;
+            auto boucle = [&] { return nb >= 3 && proches(debut, fin, TOLERANCE_JONCTION); };
+            bool ferme = boucle();
+            uint32_t c;
+            bool parFin;
+            while (!ferme && index.cherche(fin, utilise, c, parFin)) {
+                utilise[c] = 1;
+                Morceau m{c, parFin};
+                apres.push_back(m);
+                fin = finRun(m);
+                nb += runs_[c].n - 1;
+                ferme = boucle();
+            }
+            while (!ferme && index.cherche(debut, utilise, c, parFin)) {
+                utilise[c] = 1;
+                Morceau m{c, !parFin};
+                avant.push_back(m);
+                debut = debutRun(m);
+                nb += runs_[c].n - 1;
+                ferme = boucle();
+            }
+            ordre.insert(ordre.end(), avant.rbegin(), avant.rend());
+            ordre.insert(ordre.end(), apres.begin(), apres.end());
+            fermeContour.push_back(ferme);
+        }
+    }
+
+    if (debutContour.size() > size_t(nbCodesMax())) return ERR_TROP_DE_CONTOURS;
+
+    size_t total = 0;
+    for (size_t k = 0; k < debutContour.size(); ++k) {
+        size_t fin = k + 1 < debutContour.size() ? debutContour[k + 1] : ordre.size();
+        for (size_t j = debutContour[k]; j < fin; ++j) total += runs_[ordre[j].run].n - (j > debutContour[k] ? 1 : 0);
+    }
+    if (total > size_t(std::numeric_limits<int32_t>::max()) || total > MAX_POINTS) return ERR_TROP_DE_POINTS;
+
+    std::vector<PointTrace> res;
+    res.reserve(total);
+    Codes codes;
+    Code2 code;
+    for (size_t k = 0; k < debutContour.size(); ++k) {
+        codes.suivant(code);
+        size_t fin = k + 1 < debutContour.size() ? debutContour[k + 1] : ordre.size();
+        size_t premier = res.size();
+        for (size_t j = debutContour[k]; j < fin; ++j) {
+            const Morceau& m = ordre[j];
+            const Run& r = runs_[m.run];
+            for (uint32_t q = (j > debutContour[k] ? 1 : 0); q < r.n; ++q) {
+                const P2& p = pts_[m.inverse ? r.debut + r.n - 1 - q : r.debut + q];
+                PointTrace t;
+                t.X = float(p.x);
+                t.Y = float(p.y);
+                t.CodePoint = CODE_PD;
+                t.CodeSequence = code;
+                res.push_back(t);
+            }
+        }
+        if (fermeContour[k]) {
+            res.back().X = res[premier].X;
+            res.back().Y = res[premier].Y;
+        }
+    }
+    if (!res.empty()) {
+        xmin = xmax = res[0].X;
+        ymin = ymax = res[0].Y;
+        for (const PointTrace& t : res) {
+            xmin = std::min(xmin, t.X);
+            xmax = std::max(xmax, t.X);
+            ymin = std::min(ymin, t.Y);
+            ymax = std::max(ymax, t.Y);
+        }
+    }
+    out.swap(res);
+    return int32_t(out.size());
+}
+
+// ---------------------------------------------------------------- Codes
+
+namespace {
+
+// Unicode of the Windows-1252 bytes 0x80..0x9F; 0 where the code page has none.
+const char16_t CP1252_80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+const std::vector<char16_t>& gauches() {
+    static const std::vector<char16_t> g = [] {
+        std::vector<char16_t> v{u' '};
+        for (char16_t c = u'A'; c <= u'Z'; ++c) v.push_back(c);
+        for (char16_t c = u'a'; c <= u'~'; ++c) v.push_back(c);  // a..z then { | } ~
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            // No-break space and soft hyphen would not survive a text editor.
+            if (b == 0xA0 || b == 0xAD) continue;
+            char16_t u = b < 0xA0 ? CP1252_80[b - 0x80] : char16_t(b);
+            if (u) v.push_back(u);
+        }
+        return v;
+    }();
+    return g;
+}
+
+const std::vector<char16_t>& droites() {
+    static const std::vector<char16_t> d = [] {
+        std::vector<char16_t> v;
+        for (char16_t c = u'A'; c <= u'Z'; ++c) v.push_back(c);
+        for (char16_t c = u'a'; c <= u'z'; ++c) v.push_back(c);
+        return v;
+    }();
+    return d;
+}
+
+}  // namespace
+
+int nbCodesMax() { return int(gauches().size() * droites().size()); }
+
+bool Codes::suivant(Code2& code) {
+    if (++droite_ >= int(droites().size())) {
+        droite_ = 0;
+        ++gauche_;
+    }
+    if (gauche_ >= int(gauches().size())) return false;
+    code = Code2(gauches()[gauche_], droites()[droite_]);
+    return true;
+}
+
+// ---------------------------------------------------------------- files
+
+int32_t Source::ouvre(const QString& chemin) {
+    f_.setFileName(chemin);
+    if (!f_.open(QIODevice::ReadOnly)) return ERR_OUVERTURE;
+    qint64 n = f_.size();
+    if (n == 0) {
+        vue_ = {};
+        return 0;
+    }
+    if (uchar* m = f_.map(0, n)) {
+        vue_ = std::string_view(reinterpret_cast<const char*>(m), size_t(n));
+        return 0;
+    }
+    copie_ = f_.readAll();
+    if (f_.error() != QFileDevice::NoError) return ERR_OUVERTURE;
+    vue_ = std::string_view(copie_.constData(), size_t(copie_.size()));
+    return 0;
+}
+
+bool Lignes::suivante(std::string_view& l) {
+    if (p_ >= fin_) return false;
+    const char* d = p_;
+    const char* q = d;
+    while (q < fin_ && *q != '\n' && *q != '\r') ++q;
+    l = std::string_view(d, size_t(q - d));
+    if (q < fin_ && *q == '\r') {
+        ++q;
+        if (q < fin_ && *q == '\n') ++q;
+    } else if (q < fin_) {
+        ++q;
+    }
+    p_ = q;
+    ++n_;
+    return true;
+}
+
+std::string_view sansBlancs(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\0')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\0' || s[b - 1] == '\r')) --b;
+    return s.substr(a, b - a);
+}
+
+bool nombre(std::string_view s, double& v, bool virgule) {
+    if (s.empty()) return false;
+    char tampon[64];
+    const char* d = s.data();
+    size_t n = s.size();
+    if (s[0] == '+') {
+        ++d;
+        --n;
+    }
+    if (virgule && s.find(',') != std::string_view::npos) {
+        if (n >= sizeof tampon) return false;
+        for (size_t i = 0; i < n; ++i) tampon[i] = d[i] == ',' ? '.' : d[i];
+        d = tampon;
+    }
+    if (n == 0) return false;
+    // Letters other than an exponent (nan, inf) are not numbers here.
+    for (size_t i = 0; i < n; ++i) {
+        char c = d[i];
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+    }
+    auto r = std::from_chars(d, d + n, v);
+    return r.ec == std::errc() && r.ptr == d + n && std::isfinite(v);
+}
+
+std::string majuscules(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return r;
+}
+
+}  // namespace Mekadra::Interne

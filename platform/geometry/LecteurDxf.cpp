@@ -1,0 +1,778 @@
+// ASCII DXF reader working straight on the group codes of the mapped file:
+// a general DXF library builds a whole document model first and is several
+// times too slow for large drawings.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/geometry/Lecture.h"
+#include "platform/geometry/Mekadra.h"
+
+namespace Mekadra::Interne {
+
+namespace {
+
+constexpr double DEG = M_PI / 180.0;
+constexpr int PROFONDEUR_BLOCS = 64;
+constexpr size_t MAX_INSTANCES = 20'000'000;
+
+// ---------------------------------------------------------------- groups
+
+class Groupes {
+public:
+    explicit Groupes(std::string_view t) : p_(t.data()), fin_(t.data() + t.size()) {}
+
+    // 1: a group; 0: end of text; negative: error number.
+    int lit(int& code, std::string_view& val) {
+        if (remis_) {
+            remis_ = false;
+            code = code_;
+            val = val_;
+            return 1;
+        }
+        std::string_view l;
+        // Blank lines after the last group are no group.
+        do {
+            if (!ligne(l)) return 0;
+            l = sansBlancs(l);
+        } while (l.empty() && restantBlanc());
+        if (l.empty()) return ERR_CORROMPU;
+        const char* d = l.data();
+        const char* f = d + l.size();
+        auto r = std::from_chars(d, f, code_);
+        if (r.ec != std::errc() || r.ptr != f) return ERR_CORROMPU;
+        if (!ligne(l)) return ERR_TRONQUE;
+        val_ = sansBlancs(l);
+        code = code_;
+        val = val_;
+        return 1;
+    }
+    void remet() { remis_ = true; }
+
+private:
+    bool ligne(std::string_view& l) {
+        if (p_ >= fin_) return false;
+        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(fin_ - p_)));
+        const char* e = nl ? nl : fin_;
+        l = std::string_view(p_, size_t(e - p_));
+        p_ = nl ? nl + 1 : fin_;
+        return true;
+    }
+    bool restantBlanc() const {
+        for (const char* q = p_; q < fin_; ++q)
+            if (*q != ' ' && *q != '\t' && *q != '\r' && *q != '\n' && *q != '\0') return false;
+        return true;
+    }
+
+    const char* p_;
+    const char* fin_;
+    bool remis_ = false;
+    int code_ = 0;
+    std::string_view val_;
+};
+
+bool reel(std::string_view v, double& x) {
+    if (!v.empty() && v[0] == '+') v.remove_prefix(1);
+    auto r = std::from_chars(v.data(), v.data() + v.size(), x);
+    return r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(x);
+}
+
+bool entier(std::string_view v, int& x) {
+    double d;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), x);
+    if (r.ec == std::errc() && r.ptr == v.data() + v.size()) return true;
+    // Some writers put a real where an integer belongs.
+    if (reel(v, d) && std::abs(d) < 2e9) {
+        x = int(d);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- entities
+
+struct P3 {
+    double x = 0, y = 0, z = 0;
+};
+
+struct Entite {
+    enum Type : uint8_t { AUCUNE, LIGNE, ARC, CERCLE, ELLIPSE, LWPOLY, POLY, SPLINE, POINT, INSERT };
+    Type type = AUCUNE;
+    bool ignoree = false;  // invisible, paper space or hidden layer
+    P3 n{0, 0, 1};         // extrusion
+    double v[16] = {};     // numeric fields, by use
+    int drapeaux = 0, degre = 0, nc = 1, nl = 1;
+    std::vector<double> som;  // polyline vertices: x, y, bulge
+    std::vector<P2> ctrl, fit;
+    std::vector<double> noeuds, poids;
+    std::string bloc;  // INSERT: block name, upper case
+
+    void efface(Type t) {
+        type = t;
+        ignoree = false;
+        n = {0, 0, 1};
+        std::memset(v, 0, sizeof v);
+        drapeaux = degre = 0;
+        nc = nl = 1;
+        som.clear();
+        ctrl.clear();
+        fit.clear();
+        noeuds.clear();
+        poids.clear();
+        bloc.clear();
+    }
+};
+
+// Fields of v[] by entity:
+//  LIGNE: 0,1 start; 2,3 end.  POINT: 0,1.
+//  ARC/CERCLE: 0,1 centre; 2 z; 3 radius; 4,5 angles (degrees).
+//  ELLIPSE: 0,1 centre; 2,3 major axis; 4 ratio; 5,6 parameters; 7 major z.
+//  LWPOLY/POLY: 2 elevation.  SPLINE: 0..3 start and end tangents, 4/5 set.
+//  INSERT: 0,1,2 point; 3,4 scale; 5 rotation; 6,7 spacing.
+
+struct Bloc {
+    P2 base;
+    std::vector<Entite> entites;
+};
+
+// Object coordinate system of an extrusion, projected on the XY plane.
+Affine ocs(const P3& n, double elevation) {
+    double l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(l > 1e-12) || (n.x == 0 && n.y == 0 && n.z > 0)) return Affine{};
+    P3 N{n.x / l, n.y / l, n.z / l};
+    P3 ax;
+    if (std::abs(N.x) < 1.0 / 64 && std::abs(N.y) < 1.0 / 64)
+        ax = {N.z, 0, -N.x};  // Wy x N
+    else
+        ax = {-N.y, N.x, 0};  // Wz x N
+    double la = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
+    ax = {ax.x / la, ax.y / la, ax.z / la};
+    P3 ay{N.y * ax.z - N.z * ax.y, N.z * ax.x - N.x * ax.z, N.x * ax.y - N.y * ax.x};
+    return {ax.x, ax.y, ay.x, ay.y, elevation * N.x, elevation * N.y};
+}
+
+class LecteurDxf {
+public:
+    LecteurDxf(std::string_view t, Dessin& d) : g_(t), d_(d) {}
+
+    int32_t lit();
+
+private:
+    int lireEntete();
+    int lireTables();
+    int lireBlocs();
+    int lireEntites(Bloc* bloc, std::string_view fin);
+    int passeSection();
+    int lireCorps(Entite& e);
+    int lireSommet(Entite& poly);
+    bool calqueCache(std::string_view calque);
+
+    int emet(const Entite& e, const Affine& T, int prof);
+    void arc(const Affine& M, P2 c, double r, double a0, double balayage, bool ferme);
+    void polyligne(const Entite& e, const Affine& M);
+    void ellipse(const Entite& e, const Affine& T);
+    void spline(const Entite& e, const Affine& T);
+
+    Groupes g_;
+    Dessin& d_;
+    double unite_ = 1.0;
+    std::unordered_set<std::string> calquesCaches_;
+    std::string dernierCalque_;
+    bool dernierCache_ = false;
+    std::unordered_map<std::string, Bloc> blocs_;
+    std::vector<Entite> differes_;
+    size_t instances_ = 0;
+};
+
+double uniteMm(int code) {
+    static const double t[] = {1.0,     25.4,   304.8,   1609344.0, 1.0,      10.0,       1000.0,
+                               1e6,     2.54e-5, 0.0254, 914.4,     1e-7,     1e-6,       1e-3,
+                               100.0,   1e4,    1e5,     1e12,      1.495978707e14, 9.4607304725808e18,
+                               3.0856776e19, 1200000.0 / 3937.0, 100000.0 / 3937.0, 3600000.0 / 3937.0,
+                               6336000000.0 / 3937.0};
+    if (code < 0 || code >= int(sizeof t / sizeof t[0])) return 1.0;
+    return t[code];
+}
+
+int32_t LecteurDxf::lit() {
+    int code;
+    std::string_view v;
+    bool entites = false;
+    int r;
+    while ((r = g_.lit(code, v)) == 1) {
+        if (code == 999) continue;
+        if (code != 0) return ERR_CORROMPU;
+        if (v == "EOF") {
+            r = 0;
+            entites = true;
+            break;
+        }
+        if (v != "SECTION") return ERR_CORROMPU;
+        if ((r = g_.lit(code, v)) != 1) return r == 0 ? ERR_TRONQUE : r;
+        if (code != 2) return ERR_CORROMPU;
+        if (v == "HEADER")
+            r = lireEntete();
+        else if (v == "TABLES")
+            r = lireTables();
+        else if (v == "BLOCKS")
+            r = lireBlocs();
+        else if (v == "ENTITIES") {
+            r = lireEntites(nullptr, "ENDSEC");
+            entites = true;
+        } else
+            r = passeSection();
+        if (r < 0) return r;
+    }
+    if (r < 0) return r;
+    if (!entites) return ERR_TRONQUE;
+    for (const Entite& e : differes_)
+        if ((r = emet(e, Affine::echelle(unite_, unite_), 0)) < 0) return r;
+    return 0;
+}
+
+int LecteurDxf::passeSection() {
+    int code, r;
+    std::string_view v;
+    while ((r = g_.lit(code, v)) == 1)
+        if (code == 0 && v == "ENDSEC") return 0;
+    return r == 0 ? ERR_TRONQUE : r;
+}
+
+int LecteurDxf::lireEntete() {
+    int code, r;
+    std::string_view v;
+    bool unites = false;
+    while ((r = g_.lit(code, v)) == 1) {
+        if (code == 0 && v == "ENDSEC") return 0;
+        if (code == 9) unites = v == "$INSUNITS";
+        else if (code == 70 && unites) {
+            int u;
+            if (!entier(v, u)) return ERR_CORROMPU;
+            unite_ = uniteMm(u);
+            unites = false;
+        }
+    }
+    return r == 0 ? ERR_TRONQUE : r;
+}
+
+int LecteurDxf::lireTables() {
+    int code, r;
+    std::string_view v;
+    bool calque = false;
+    std::string nom;
+    int drapeaux = 0, couleur = 0;
+    auto fini = [&] {
+        if (calque && ((drapeaux & 1) || couleur < 0)) calquesCaches_.insert(nom);
+        calque = false;
+    };
+    while ((r = g_.lit(code, v)) == 1) {
+        if (code == 0) {
+            fini();
+            if (v == "ENDSEC") return 0;
+            if (v == "LAYER") {
+                calque = true;
+                nom.clear();
+                drapeaux = couleur = 0;
+            }
+        } else if (calque) {
+            if (code == 2) nom = majuscules(v);
+            else if (code == 70 && !entier(v, drapeaux)) return ERR_CORROMPU;
+            else if (code == 62 && !entier(v, couleur)) return ERR_CORROMPU;
+        }
+    }
+    return r == 0 ? ERR_TRONQUE : r;
+}
+
+int LecteurDxf::lireBlocs() {
+    int code, r;
+    std::string_view v;
+    while ((r = g_.lit(code, v)) == 1) {
+        if (code != 0) continue;
+        if (v == "ENDSEC") return 0;
+        if (v != "BLOCK") continue;
+        std::string nom;
+        P2 base;
+        while ((r = g_.lit(code, v)) == 1 && code != 0) {
+            if (code == 2) nom = majuscules(v);
+            else if (code == 10 && !reel(v, base.x)) return ERR_CORROMPU;
+            else if (code == 20 && !reel(v, base.y)) return ERR_CORROMPU;
+        }
+        if (r != 1) return r == 0 ? ERR_TRONQUE : r;
+        g_.remet();
+        Bloc b;
+        b.base = base;
+        if ((r = lireEntites(&b, "ENDBLK")) < 0) return r;
+        blocs_[nom] = std::move(b);
+    }
+    return r == 0 ? ERR_TRONQUE : r;
+}
+
+bool LecteurDxf::calqueCache(std::string_view calque) {
+    if (calquesCaches_.empty()) return false;
+    if (calque == dernierCalque_) return dernierCache_;
+    dernierCalque_ = std::string(calque);
+    dernierCache_ = calquesCaches_.count(majuscules(calque)) > 0;
+    return dernierCache_;
+}
+
+int LecteurDxf::lireCorps(Entite& e) {
+    int code, r;
+    std::string_view v;
+    double x;
+    while ((r = g_.lit(code, v)) == 1) {
+        if (code == 0) {
+            g_.remet();
+            return 0;
+        }
+        if (code == 8) {
+            if (calqueCache(v)) e.ignoree = true;
+            continue;
+        }
+        if (code == 60 || code == 67) {
+            int i;
+            if (!entier(v, i)) return ERR_CORROMPU;
+            if (i == 1) e.ignoree = true;
+            continue;
+        }
+        if (code == 2 && e.type == Entite::INSERT) {
+            e.bloc = majuscules(v);
+            continue;
+        }
+        if (code >= 10 && code <= 59) {
+            if (!reel(v, x)) return ERR_CORROMPU;
+        } else if (code >= 60 && code <= 99) {
+            int i;
+            if (!entier(v, i)) return ERR_CORROMPU;
+            switch (e.type) {
+            case Entite::LWPOLY:
+            case Entite::POLY:
+            case Entite::ELLIPSE:
+            case Entite::LIGNE:
+            case Entite::ARC:
+            case Entite::CERCLE:
+            case Entite::POINT:
+                if (code == 70) e.drapeaux = i;
+                break;
+            case Entite::SPLINE:
+                if (code == 70) e.drapeaux = i;
+                else if (code == 71) e.degre = i;
+                break;
+            case Entite::INSERT:
+                if (code == 70) e.nc = i;
+                else if (code == 71) e.nl = i;
+                break;
+            default:
+                break;
+            }
+            continue;
+        } else if (code >= 210 && code <= 239) {
+            if (!reel(v, x)) return ERR_CORROMPU;
+            if (code == 210) e.n.x = x;
+            else if (code == 220) e.n.y = x;
+            else if (code == 230) e.n.z = x;
+            continue;
+        } else {
+            continue;
+        }
+        double* w = e.v;
+        switch (e.type) {
+        case Entite::LIGNE:
+            if (code == 10) w[0] = x;
+            else if (code == 20) w[1] = x;
+            else if (code == 11) w[2] = x;
+            else if (code == 21) w[3] = x;
+            break;
+        case Entite::POINT:
+            if (code == 10) w[0] = x;
+            else if (code == 20) w[1] = x;
+            break;
+        case Entite::ARC:
+        case Entite::CERCLE:
+            if (code == 10) w[0] = x;
+            else if (code == 20) w[1] = x;
+            else if (code == 30) w[2] = x;
+            else if (code == 40) w[3] = x;
+            else if (code == 50) w[4] = x;
+            else if (code == 51) w[5] = x;
+            break;
+        case Entite::ELLIPSE:
+            if (code == 10) w[0] = x;
+            else if (code == 20) w[1] = x;
+            else if (code == 11) w[2] = x;
+            else if (code == 21) w[3] = x;
+            else if (code == 31) w[7] = x;
+            else if (code == 40) w[4] = x;
+            else if (code == 41) w[5] = x;
+            else if (code == 42) w[6] = x;
+            break;
+        case Entite::LWPOLY:
+            if (code == 10) {
+                e.som.push_back(x);
+                e.som.push_back(0);
+                e.som.push_back(0);
+            } else if (code == 20 && !e.som.empty()) {
+                e.som[e.som.size() - 2] = x;
+            } else if (code == 42 && !e.som.empty()) {
+                e.som.back() = x;
+            } else if (code == 38) {
+                w[2] = x;
+            }
+            break;
+        case Entite::POLY:
+            if (code == 30) w[2] = x;
+            break;
+        case Entite::SPLINE:
+            if (code == 10) e.ctrl.push_back({x, 0});
+            else if (code == 20 && !e.ctrl.empty()) e.ctrl.back().y = x;
+            else if (code == 11) e.fit.push_back({x, 0});
+            else if (code == 21 && !e.fit.empty()) e.fit.back().y = x;
+            else if (code == 40) e.noeuds.push_back(x);
+            else if (code == 41) e.poids.push_back(x);
+            else if (code == 12) w[0] = x, w[4] = 1;
+            else if (code == 22) w[1] = x;
+            else if (code == 13) w[2] = x, w[5] = 1;
+            else if (code == 23) w[3] = x;
+            break;
+        case Entite::INSERT:
+            if (code == 10) w[0] = x;
+            else if (code == 20) w[1] = x;
+            else if (code == 30) w[2] = x;
+            else if (code == 41) w[3] = x;
+            else if (code == 42) w[4] = x;
+            else if (code == 50) w[5] = x;
+            else if (code == 44) w[6] = x;
+            else if (code == 45) w[7] = x;
+            break;
+        default:
+            break;
+        }
+    }
+    return r == 0 ? ERR_TRONQUE : r;
+}
+
+int LecteurDxf::lireSommet(Entite& poly) {
+    int code, r;
+    std::string_view v;
+    double x = 0, y = 0, b = 0;
+    int drapeaux = 0;
+    while ((r = g_.lit(code, v)) == 1) {
+        if (code == 0) {
+            g_.remet();
+            // Spline frame points and polyface records are not on the curve.
+            bool dehors = (drapeaux & 16) || ((drapeaux & 128) && !(drapeaux & 64));
+            if (!dehors) {
+                poly.som.push_back(x);
+                poly.som.push_back(y);
+                poly.som.push_back(b);
+            }
+            return 0;
+        }
+        if (code == 10 && !reel(v, x)) return ERR_CORROMPU;
+        if (code == 20 && !reel(v, y)) return ERR_CORROMPU;
+        if (code == 42 && !reel(v, b)) return ERR_CORROMPU;
+        if (code == 70 && !entier(v, drapeaux)) return ERR_CORROMPU;
+    }
+    return r == 0 ? ERR_TRONQUE : r;
+}
+
+Entite::Type typeEntite(std::string_view v) {
+    if (v == "LINE") return Entite::LIGNE;
+    if (v == "LWPOLYLINE") return Entite::LWPOLY;
+    if (v == "ARC") return Entite::ARC;
+    if (v == "CIRCLE") return Entite::CERCLE;
+    if (v == "POLYLINE") return Entite::POLY;
+    if (v == "SPLINE") return Entite::SPLINE;
+    if (v == "ELLIPSE") return Entite::ELLIPSE;
+    if (v == "INSERT") return Entite::INSERT;
+    if (v == "POINT") return Entite::POINT;
+    return Entite::AUCUNE;
+}
+
+int LecteurDxf::lireEntites(Bloc* bloc, std::string_view fin) {
+    int code, r;
+    std::string_view v;
+    Entite e;
+    const Affine modele = Affine::echelle(unite_, unite_);
+    auto garde = [&](Entite& x) -> int {
+        if (x.ignoree || x.type == Entite::AUCUNE) return 0;
+        if (bloc) {
+            bloc->entites.push_back(x);
+            return 0;
+        }
+        if (x.type == Entite::INSERT && !blocs_.count(x.bloc)) {
+            differes_.push_back(x);
+            return 0;
+        }
+        return emet(x, modele, 0);
+    };
+    while ((r = g_.lit(code, v)) == 1) {
+        if (code != 0) continue;
+        if (v == fin) {
+            // The end marker's own groups.
+            while ((r = g_.lit(code, v)) == 1 && code != 0) {
+            }
+            if (r == 1) g_.remet();
+            return r < 0 ? r : 0;
+        }
+        if (v == "ENDSEC") return ERR_CORROMPU;
+        Entite::Type t = typeEntite(v);
+        e.efface(t);
+        if ((r = lireCorps(e)) < 0) return r;
+        if (t == Entite::POLY) {
+            // Its vertices follow as separate entities, up to SEQEND.
+            for (;;) {
+                if ((r = g_.lit(code, v)) != 1) return r == 0 ? ERR_TRONQUE : r;
+                if (code == 0 && v == "VERTEX") {
+                    if ((r = lireSommet(e)) < 0) return r;
+                    continue;
+                }
+                if (code == 0 && v == "SEQEND") {
+                    Entite s;
+                    if ((r = lireCorps(s)) < 0) return r;
+                } else {
+                    g_.remet();
+                }
+                break;
+            }
+            // Polygon and polyface meshes are surfaces, not outlines.
+            if (e.drapeaux & (16 | 64)) continue;
+        }
+        if ((r = garde(e)) < 0) return r;
+    }
+    return r == 0 ? ERR_TRONQUE : r;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void LecteurDxf::arc(const Affine& M, P2 c, double r, double a0, double balayage, bool ferme) {
+    int n = segmentsArc(r * M.etirement(), balayage, TOLERANCE_CORDE);
+    if (ferme && n < 3) n = 3;
+    d_.commence(M({c.x + r * std::cos(a0), c.y + r * std::sin(a0)}));
+    for (int i = 1; i <= n; ++i) {
+        double a = a0 + balayage * i / n;
+        d_.ajoute(M({c.x + r * std::cos(a), c.y + r * std::sin(a)}));
+    }
+    d_.termine(ferme);
+}
+
+void LecteurDxf::polyligne(const Entite& e, const Affine& M) {
+    size_t n = e.som.size() / 3;
+    if (n == 0) return;
+    bool ferme = e.drapeaux & 1;
+    const double* s = e.som.data();
+    d_.commence(M({s[0], s[1]}));
+    size_t segs = ferme ? n : n - 1;
+    double k = M.etirement();
+    for (size_t i = 0; i < segs; ++i) {
+        const double* a = s + 3 * i;
+        const double* b = s + 3 * ((i + 1) % n);
+        double bulge = a[2];
+        if (std::abs(bulge) < 1e-9) {
+            d_.ajoute(M({b[0], b[1]}));
+            continue;
+        }
+        double dx = b[0] - a[0], dy = b[1] - a[1];
+        double L = std::hypot(dx, dy);
+        if (L < 1e-12) continue;
+        double theta = 4 * std::atan(bulge);
+        double h = (L / 2) * (1 - bulge * bulge) / (2 * bulge);
+        P2 c{(a[0] + b[0]) / 2 - dy / L * h, (a[1] + b[1]) / 2 + dx / L * h};
+        double r = std::hypot(a[0] - c.x, a[1] - c.y);
+        double a0 = std::atan2(a[1] - c.y, a[0] - c.x);
+        int m = segmentsArc(r * k, theta, TOLERANCE_CORDE);
+        for (int j = 1; j < m; ++j) {
+            double t = a0 + theta * j / m;
+            d_.ajoute(M({c.x + r * std::cos(t), c.y + r * std::sin(t)}));
+        }
+        d_.ajoute(M({b[0], b[1]}));
+    }
+    d_.termine(ferme);
+}
+
+void LecteurDxf::ellipse(const Entite& e, const Affine& T) {
+    const double* w = e.v;
+    P3 N = e.n;
+    double ln = std::sqrt(N.x * N.x + N.y * N.y + N.z * N.z);
+    if (!(ln > 1e-12)) N = {0, 0, 1}, ln = 1;
+    N = {N.x / ln, N.y / ln, N.z / ln};
+    P3 M{w[2], w[3], w[7]};
+    P3 m{N.y * M.z - N.z * M.y, N.z * M.x - N.x * M.z, N.x * M.y - N.y * M.x};  // N x M, |M| long
+    P2 c = T({w[0], w[1]});
+    P2 ma = T.lineaire({M.x, M.y});
+    P2 mi = T.lineaire({m.x * w[4], m.y * w[4]});
+    double t0 = w[5], t1 = w[6];
+    double balayage = t1 - t0;
+    while (balayage <= 0) balayage += 2 * M_PI;
+    while (balayage > 2 * M_PI + 1e-9) balayage -= 2 * M_PI;
+    bool ferme = std::abs(balayage - 2 * M_PI) < 1e-6;
+    if (w[5] == 0 && w[6] == 0) balayage = 2 * M_PI, ferme = true;
+    double R = std::max(std::hypot(ma.x, ma.y), std::hypot(mi.x, mi.y));
+    int n = segmentsArc(R, balayage, TOLERANCE_CORDE);
+    if (ferme && n < 3) n = 3;
+    auto pt = [&](double t) {
+        return P2{c.x + ma.x * std::cos(t) + mi.x * std::sin(t), c.y + ma.y * std::cos(t) + mi.y * std::sin(t)};
+    };
+    d_.commence(pt(t0));
+    for (int i = 1; i <= n; ++i) d_.ajoute(pt(t0 + balayage * i / n));
+    d_.termine(ferme);
+}
+
+struct VersDessin : Sortie {
+    Dessin& d;
+    explicit VersDessin(Dessin& x) : d(x) {}
+    void point(P2 p) override { d.ajoute(p); }
+};
+
+void LecteurDxf::spline(const Entite& e, const Affine& T) {
+    bool ferme = e.drapeaux & 1;
+    VersDessin s(d_);
+    if (e.ctrl.size() >= 2) {
+        std::vector<P2> ctrl;
+        ctrl.reserve(e.ctrl.size());
+        for (const P2& p : e.ctrl) ctrl.push_back(T(p));
+        int p = e.degre >= 1 ? e.degre : 3;
+        if (size_t(p) + 1 > ctrl.size()) p = int(ctrl.size()) - 1;
+        std::vector<double> U = e.noeuds;
+        bool noeudsBons = U.size() == ctrl.size() + size_t(p) + 1;
+        for (size_t i = 1; noeudsBons && i < U.size(); ++i) noeudsBons = U[i] >= U[i - 1];
+        if (!noeudsBons) {
+            // Clamped uniform knots: the curve still runs from the first
+            // control point to the last.
+            U.clear();
+            size_t nk = ctrl.size() + size_t(p) + 1;
+            size_t inner = nk - 2 * (size_t(p) + 1);
+            for (int i = 0; i <= p; ++i) U.push_back(0);
+            for (size_t i = 1; i <= inner; ++i) U.push_back(double(i) / double(inner + 1));
+            for (int i = 0; i <= p; ++i) U.push_back(1);
+        }
+        std::vector<double> W;
+        if (e.poids.size() == ctrl.size()) {
+            W = e.poids;
+            for (double x : W)
+                if (!(x > 0)) {
+                    W.clear();
+                    break;
+                }
+        }
+        d_.termine();
+        bspline(s, p, U, ctrl, W, TOLERANCE_CORDE);
+        d_.termine(ferme);
+        return;
+    }
+    // Fit points only: a cubic through them, tangents by chord length.
+    std::vector<P2> f;
+    for (const P2& p : e.fit) f.push_back(T(p));
+    size_t n = f.size();
+    if (n < 2) return;
+    if (ferme && !proches(f.front(), f.back(), 1e-9)) f.push_back(f.front()), ++n;
+    std::vector<double> t(n, 0.0);
+    for (size_t i = 1; i < n; ++i) t[i] = t[i - 1] + std::max(1e-12, std::hypot(f[i].x - f[i - 1].x, f[i].y - f[i - 1].y));
+    std::vector<P2> m(n);
+    for (size_t i = 1; i + 1 < n; ++i) {
+        double dt = t[i + 1] - t[i - 1];
+        m[i] = {(f[i + 1].x - f[i - 1].x) / dt, (f[i + 1].y - f[i - 1].y) / dt};
+    }
+    auto unitaire = [&](double x, double y) {
+        P2 v = T.lineaire({x, y});
+        double l = std::hypot(v.x, v.y);
+        return l > 0 ? P2{v.x / l, v.y / l} : P2{};
+    };
+    if (ferme && n > 2) {
+        double dt = (t[1] - t[0]) + (t[n - 1] - t[n - 2]);
+        m[0] = m[n - 1] = {(f[1].x - f[n - 2].x) / dt, (f[1].y - f[n - 2].y) / dt};
+    } else {
+        double h0 = t[1] - t[0], h1 = t[n - 1] - t[n - 2];
+        m[0] = e.v[4] != 0 ? unitaire(e.v[0], e.v[1])
+                           : P2{2 * (f[1].x - f[0].x) / h0 - (n > 2 ? m[1].x : (f[1].x - f[0].x) / h0),
+                                2 * (f[1].y - f[0].y) / h0 - (n > 2 ? m[1].y : (f[1].y - f[0].y) / h0)};
+        m[n - 1] = e.v[5] != 0 ? unitaire(e.v[2], e.v[3])
+                               : P2{2 * (f[n - 1].x - f[n - 2].x) / h1 - (n > 2 ? m[n - 2].x : (f[n - 1].x - f[n - 2].x) / h1),
+                                    2 * (f[n - 1].y - f[n - 2].y) / h1 - (n > 2 ? m[n - 2].y : (f[n - 1].y - f[n - 2].y) / h1)};
+    }
+    d_.commence(f[0]);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        double h = t[i + 1] - t[i];
+        P2 p1{f[i].x + m[i].x * h / 3, f[i].y + m[i].y * h / 3};
+        P2 p2{f[i + 1].x - m[i + 1].x * h / 3, f[i + 1].y - m[i + 1].y * h / 3};
+        bezier(s, f[i], p1, p2, f[i + 1], TOLERANCE_CORDE);
+    }
+    d_.termine(ferme);
+}
+
+int LecteurDxf::emet(const Entite& e, const Affine& T, int prof) {
+    if (++instances_ > MAX_INSTANCES || d_.tropGrand()) return ERR_TROP_DE_POINTS;
+    const double* w = e.v;
+    switch (e.type) {
+    case Entite::LIGNE:
+        d_.commence(T({w[0], w[1]}));
+        d_.ajoute(T({w[2], w[3]}));
+        d_.termine();
+        break;
+    case Entite::POINT:
+        d_.trou(T({w[0], w[1]}));
+        break;
+    case Entite::CERCLE:
+        if (w[3] > 0) arc(T.apres(ocs(e.n, w[2])), {w[0], w[1]}, w[3], 0, 2 * M_PI, true);
+        break;
+    case Entite::ARC: {
+        if (!(w[3] > 0)) break;
+        double a0 = w[4] * DEG, a1 = w[5] * DEG;
+        double b = a1 - a0;
+        while (b <= 0) b += 2 * M_PI;
+        while (b > 2 * M_PI) b -= 2 * M_PI;
+        arc(T.apres(ocs(e.n, w[2])), {w[0], w[1]}, w[3], a0, b, false);
+        break;
+    }
+    case Entite::ELLIPSE:
+        ellipse(e, T);
+        break;
+    case Entite::LWPOLY:
+        polyligne(e, T.apres(ocs(e.n, w[2])));
+        break;
+    case Entite::POLY:
+        // A 3-D polyline is in world coordinates; a 2-D one in its own.
+        polyligne(e, (e.drapeaux & 8) ? T : T.apres(ocs(e.n, w[2])));
+        break;
+    case Entite::SPLINE:
+        spline(e, T);
+        break;
+    case Entite::INSERT: {
+        auto it = blocs_.find(e.bloc);
+        if (it == blocs_.end()) break;
+        if (prof >= PROFONDEUR_BLOCS) return ERR_BLOCS_RECURSIFS;
+        const Bloc& b = it->second;
+        double sx = w[3] == 0 ? 1 : w[3], sy = w[4] == 0 ? 1 : w[4];
+        int nc = std::max(1, e.nc), nl = std::max(1, e.nl);
+        if (double(nc) * nl > 1e6) return ERR_TROP_DE_POINTS;
+        Affine O = T.apres(ocs(e.n, 0));
+        Affine R = Affine::translation(w[0], w[1]).apres(Affine::rotation(w[5] * DEG));
+        Affine S = Affine::echelle(sx, sy).apres(Affine::translation(-b.base.x, -b.base.y));
+        for (int l = 0; l < nl; ++l)
+            for (int c = 0; c < nc; ++c) {
+                Affine M = O.apres(R).apres(Affine::translation(c * w[6], l * w[7])).apres(S);
+                for (const Entite& x : b.entites) {
+                    int r = emet(x, M, prof + 1);
+                    if (r < 0) return r;
+                }
+            }
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t lireDxf(std::string_view t, Dessin& d) {
+    static constexpr std::string_view BINAIRE = "AutoCAD Binary DXF";
+    if (t.substr(0, BINAIRE.size()) == BINAIRE) return ERR_DXF_BINAIRE;
+    LecteurDxf l(t, d);
+    return l.lit();
+}
+
+}  // namespace Mekadra::Interne

@@ -1,0 +1,168 @@
+#pragma once
+// What the drawing readers share: the drawing being built (runs of points in
+// mm, in double precision until the end), curve flattening, the sequence-code
+// generator and the file mapping. Not part of the library's interface.
+#include <QString>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <QFile>
+
+#include "core/PointTrace.h"
+
+namespace Mekadra::Interne {
+
+// Chord tolerance of every flattened curve, mm: finer than any of the
+// machines can cut, and no finer.
+inline constexpr double TOLERANCE_CORDE = 0.01;
+// Ends of separate DXF entities closer than this are joined, mm.
+inline constexpr double TOLERANCE_JONCTION = 0.01;
+// Coordinates beyond this (mm) are refused: 1000 km.
+inline constexpr double LIMITE_COORD = 1e9;
+// Points a drawing may hold before it is refused as too large.
+inline constexpr size_t MAX_POINTS = 50'000'000;
+
+struct P2 {
+    double x = 0, y = 0;
+};
+inline bool proches(P2 a, P2 b, double tol) { return std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol; }
+
+// Affine map x' = a*x + c*y + e, y' = b*x + d*y + f (PostScript order).
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    P2 operator()(P2 p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    P2 lineaire(P2 p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    // this after o: (this ∘ o)(p) = this(o(p))
+    Affine apres(const Affine& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+                a * o.e + c * o.f + e, b * o.e + d * o.f + f};
+    }
+    static Affine translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+    static Affine echelle(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+    static Affine rotation(double rad) {
+        double c = std::cos(rad), s = std::sin(rad);
+        return {c, s, -s, c, 0, 0};
+    }
+    // Largest stretch of the linear part, to size the segments of a curve
+    // drawn through this map.
+    double etirement() const;
+    bool inversible() const { return std::abs(a * d - b * c) > 1e-300; }
+    Affine inverse() const;
+};
+
+// The drawing being read: runs of points, each open or closed.
+class Dessin {
+public:
+    struct Run {
+        uint32_t debut = 0, n = 0;
+        bool ferme = false;
+        bool trou = false;  // a drill hole: two identical points, never merged
+        bool brut = false;  // kept exactly as read: no joining, no closing
+    };
+
+    // Starts a run at p (ends any open run first).
+    void commence(P2 p);
+    // Adds a point to the run being built (skipping exact repeats).
+    void ajoute(P2 p);
+    // Ends the run being built; `ferme` makes its last point its first.
+    void termine(bool ferme = false);
+    bool enCours() const { return enCours_; }
+    P2 dernier() const { return pts_.back(); }
+    // A drill hole or a DXF point: a run of two identical points.
+    void trou(P2 p);
+    // A run kept exactly as given, repeated points and single points included.
+    void brut(const P2* p, size_t n);
+    // Whole polygon as one run.
+    void polygone(const std::vector<P2>& p, bool ferme);
+
+    size_t nbPoints() const { return pts_.size(); }
+    bool tropGrand() const { return pts_.size() > MAX_POINTS; }
+    void reserve(size_t n) { pts_.reserve(n); }
+    // Multiplies every point by s (unit conversion at the end).
+    void echelle(double s);
+
+    // Chains open runs whose ends meet (DXF entities), then fills `out` with
+    // "PD" points and a new sequence code per run, and the bounds. Returns the
+    // point count or a negative error number; `out` is untouched on error.
+    int32_t versPoints(std::vector<PointTrace>& out, float& xmin, float& xmax, float& ymin, float& ymax,
+                       bool chainer);
+
+private:
+    std::vector<P2> pts_;
+    std::vector<Run> runs_;
+    bool enCours_ = false;
+};
+
+// Flattening, each point handed to `ajoute` (the first point is not given
+// again: the caller already has it). Tolerances are in the units of the
+// points given.
+struct Sortie {
+    virtual void point(P2 p) = 0;
+    virtual ~Sortie() = default;
+};
+// Segments for a sweep (radians) of a circle of radius r.
+int segmentsArc(double rayon, double balayage, double tol);
+// Cubic Bézier from p0 (not given again) to p3.
+void bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol);
+// Rational or plain B-spline, control points already in the output space.
+// Gives every point including the first.
+void bspline(Sortie& s, int degre, const std::vector<double>& noeuds, const std::vector<P2>& ctrl,
+             const std::vector<double>& poids, double tol);
+
+// Sequence codes in their generation order " A" .. " Z", " a" .. " z", "AA",
+// ..., the left character then running through the printable characters of
+// Windows-1252. Returns false when none is left.
+class Codes {
+public:
+    bool suivant(Code2& code);
+
+private:
+    int gauche_ = 0, droite_ = -1;
+};
+// Number of codes the generator can give.
+int nbCodesMax();
+
+// A whole file mapped in memory (or read, when it cannot be mapped).
+class Source {
+public:
+    // 0 or ERR_OUVERTURE.
+    int32_t ouvre(const QString& chemin);
+    std::string_view texte() const { return vue_; }
+
+private:
+    QFile f_;
+    QByteArray copie_;
+    std::string_view vue_;
+};
+
+// Lines of a text in any of CR LF, LF, CR.
+class Lignes {
+public:
+    explicit Lignes(std::string_view t) : p_(t.data()), fin_(t.data() + t.size()) {}
+    bool suivante(std::string_view& l);
+    size_t numero() const { return n_; }
+
+private:
+    const char* p_;
+    const char* fin_;
+    size_t n_ = 0;
+};
+std::string_view sansBlancs(std::string_view s);
+// A decimal number with '.' (or ',' when virgule) taking the whole text.
+bool nombre(std::string_view s, double& v, bool virgule = false);
+std::string majuscules(std::string_view s);
+
+// Readers: fill the drawing, return 0 or a negative error number.
+int32_t lireDxf(std::string_view t, Dessin& d);
+int32_t lireHpgl(std::string_view t, Dessin& d);
+int32_t lirePercage(std::string_view t, Dessin& d);
+int32_t lireEps(std::string_view t, Dessin& d);
+int32_t lireDat(std::string_view t, Dessin& d);
+
+// Writers.
+int32_t ecrireDat(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete);
+int32_t ecrireDxf(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete);
+
+}  // namespace Mekadra::Interne
