@@ -1,0 +1,269 @@
+// Offset paths of the sequences and their attachment tabs.
+#include "core/Decalages.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "core/Drawing.h"
+#include "core/Geometry.h"
+#include "core/MessageService.h"
+#include "core/ModuleINI.h"
+#include "core/Reglages.h"
+#include "core/SequenceAttributes.h"
+#include "core/SequenceDecalee.h"
+#include "platform/geometry/CodesDecalage.h"
+#include "platform/geometry/Mekadra.h"
+
+float Xmin = 0.0f;
+float Xmax = 0.0f;
+float Ymin = 0.0f;
+float Ymax = 0.0f;
+int16_t ProlongementDecoupe = 0;
+
+namespace Module1 {
+
+namespace detail {
+// The cut extension of one sequence without its message: the 1-based
+// position of the record when its path is open, else 0.
+int32_t Prolonger(const Code2& code);
+// The message for the open paths met, by their 1-based record positions.
+void SignalerOuverts(const std::vector<int32_t>& positions);
+}  // namespace detail
+
+namespace {
+
+AffichageCalcul gAucunAffichage;
+AffichageCalcul* gAffichage = &gAucunAffichage;
+
+constexpr float kTolerance = 0.01f;  // mm, the arcs of the offset paths
+
+const QString kSection = QStringLiteral("F_Representation");
+
+// How one sequence's offset is stored: replacing its records where they are,
+// or appended (when all offsets are rebuilt, nothing is there to find).
+enum class Rangement { Remplacer, Ajouter };
+
+// Computes and stores the offset records of one sequence. Returns false when
+// the offset failed. `ouverts` collects the open paths met by the cut
+// extension instead of reporting each one.
+bool CalculerUne(const Code2& code, Rangement rangement, std::vector<int32_t>* ouverts, bool& calcule) {
+    AffichageCalcul& aff = Affichage();
+    calcule = false;
+    if (code == CODE_NONE) return true;
+    const int32_t debut = Module_Sequence::DebutSequence(code);
+    if (debut < 0) {
+        aff.PointeurNormal();
+        return true;
+    }
+    float x0, x1, y0, y1;
+    const int32_t n = Module_Sequence::EncombrementSequence(debut, x0, x1, y0, y1);
+    if (n < 2) {
+        aff.PointeurNormal();
+        return true;
+    }
+    calcule = true;
+    std::vector<PointTrace> chemin(TraceInitial.begin() + debut, TraceInitial.begin() + debut + n);
+    int16_t poche, fraiser, decal;
+    double profondeur;
+    Module_Sequence::LireAttributs(code, poche, fraiser, profondeur, decal);
+
+    bool reussi = true;
+    bool pattes = true;
+    if (n == 2 && chemin[0].X == chemin[1].X && chemin[0].Y == chemin[1].Y) {
+        pattes = false;  // a drill hole
+    } else if (decal != 2) {
+        const float distance = float(decal == 1 ? RayonFraise : -RayonFraise);
+        const int32_t mode = poche ? PCPoche : 100;
+        reussi = Mekadra::DecalSequence(chemin, kTolerance, distance, mode, poche != 0) != 0;
+    }
+    if (reussi && pattes) PlacerPattes(chemin, LargeurEncoche / 2 + RayonFraise);
+
+    // The records of this code are replaced where they stand; a sequence
+    // without records gets them at the end.
+    std::vector<SequenceDecalee> nouveaux;
+    if (reussi) {
+        for (size_t i = 0; i < chemin.size(); ++i) {
+            if (i == 0 || chemin[i].CodeSequence != chemin[i - 1].CodeSequence) nouveaux.push_back({code, {}});
+            nouveaux.back().Points.push_back(chemin[i]);
+        }
+    } else {
+        nouveaux.push_back({code, {}});
+    }
+    size_t premier = TraceDecale.size();
+    if (rangement == Rangement::Remplacer) {
+        for (size_t i = 0; i < TraceDecale.size(); ++i)
+            if (TraceDecale[i].Code == code) {
+                premier = i;
+                break;
+            }
+    }
+    size_t fin = premier;
+    while (fin < TraceDecale.size() && TraceDecale[fin].Code == code) ++fin;
+    if (fin - premier == nouveaux.size()) {
+        std::move(nouveaux.begin(), nouveaux.end(), TraceDecale.begin() + long(premier));
+    } else {
+        TraceDecale.erase(TraceDecale.begin() + long(premier), TraceDecale.begin() + long(fin));
+        TraceDecale.insert(TraceDecale.begin() + long(premier), std::make_move_iterator(nouveaux.begin()),
+                           std::make_move_iterator(nouveaux.end()));
+    }
+    if (reussi && ProlongementDecoupe) {
+        const int32_t ouvert = detail::Prolonger(code);
+        if (ouvert) {
+            if (ouverts) ouverts->push_back(ouvert);
+            else detail::SignalerOuverts({ouvert});
+        }
+    }
+    if (reussi) {
+        aff.PointeurNormal();
+        aff.TexteStatut(5, QString());
+    }
+    return reussi;
+}
+
+QString ListeCodes(const std::vector<Code2>& codes) {
+    QStringList l;
+    for (size_t i = 0; i < codes.size() && i < 10; ++i) l << codes[i].str().trimmed();
+    if (codes.size() > 10) l << QStringLiteral("...");
+    return l.join(QStringLiteral(", "));
+}
+
+void SignalerEchecs(const std::vector<Code2>& echecs) {
+    if (echecs.empty()) return;
+    Affichage().TexteStatut(5, Module_INI::Traduction(kSection, QStringLiteral("decalage_echec")) + QLatin1Char(' ') +
+                                   ListeCodes(echecs));
+}
+
+}  // namespace
+
+void DefinirAffichage(AffichageCalcul* affichage) { gAffichage = affichage ? affichage : &gAucunAffichage; }
+
+AffichageCalcul& Affichage() { return *gAffichage; }
+
+void CalculDecalage(const Code2& code) {
+    bool calcule;
+    if (!CalculerUne(code, Rangement::Remplacer, nullptr, calcule)) SignalerEchecs({code});
+    if (calcule) NumeroterDecalages();
+}
+
+bool CalculDecalages() {
+    if (TraceInitial.empty()) return false;
+    AffichageCalcul& aff = Affichage();
+    aff.PointeurAttente();
+    aff.DebutAvancement(NbPoints > 0 ? Module_Sequence::NbSequences() : 0);
+    aff.Rafraichir();
+    TraceDecale.clear();
+
+    std::vector<int32_t> ouverts;
+    std::vector<Code2> echecs;
+    QElapsedTimer horloge;
+    horloge.start();
+    int32_t k = 0;
+    if (NbPoints > 0) {
+        // A copy: the runs are read while TraceDecale grows, the drawing stays.
+        const std::vector<Module_Sequence::Plage> plages = Module_Sequence::Plages();
+        Code2 courant = CODE_NONE;
+        for (const auto& p : plages) {
+            if (p.code == courant) continue;
+            courant = p.code;
+            aff.EtapeAvancement(++k);
+            if (horloge.elapsed() >= 100) {
+                aff.Rafraichir();
+                horloge.restart();
+            }
+            bool calcule;
+            if (!CalculerUne(p.code, Rangement::Ajouter, &ouverts, calcule)) echecs.push_back(p.code);
+        }
+    }
+    NumeroterDecalages();
+    SignalerEchecs(echecs);
+    if (!ouverts.empty()) detail::SignalerOuverts(ouverts);
+    aff.PointeurNormal();
+    aff.FinAvancement();
+    return true;
+}
+
+void PlacerPattes(std::vector<PointTrace>& chemin, double rayon) {
+    if (!(rayon > 0) || !std::isfinite(rayon)) return;
+    for (size_t i = 0; i + 1 < chemin.size();) {
+        if (chemin[i].CodePoint != CODE_PC) {
+            ++i;
+            continue;
+        }
+        // The piece (run of equal codes) that holds the tab bounds both scans.
+        size_t debutMorceau = i;
+        while (debutMorceau > 0 && chemin[debutMorceau - 1].CodeSequence == chemin[i].CodeSequence) --debutMorceau;
+        size_t finMorceau = i;
+        while (finMorceau + 1 < chemin.size() && chemin[finMorceau + 1].CodeSequence == chemin[i].CodeSequence)
+            ++finMorceau;
+        const PointTrace centre = chemin[i];
+        if (Distance(centre, chemin[debutMorceau]) <= rayon || Distance(centre, chemin[finMorceau]) <= rayon) {
+            ++i;
+            continue;
+        }
+        // Forward to the first point outside the circle; the crossing on the
+        // segment that leads there is where the tool goes down again.
+        size_t j = i + 1;
+        while (j <= finMorceau && Distance(chemin[j], centre) < rayon) chemin[j++].CodePoint = CODE_PE;
+        if (j <= finMorceau) {
+            PointTrace q1, q2;
+            PointTrace sortie = chemin[j];
+            if (InterSegmentCercle(chemin[j - 1], chemin[j], centre, rayon, q1, q2))
+                sortie = Distance(q1, chemin[j]) < Distance(q2, chemin[j]) ? q1 : q2;
+            sortie.CodePoint = CODE_PD;
+            sortie.CodeSequence = centre.CodeSequence;
+            chemin.insert(chemin.begin() + long(j), sortie);
+        }
+        // Backward likewise; the crossing is where the tool rises.
+        size_t k = i;
+        while (k > debutMorceau && Distance(chemin[k - 1], centre) < rayon) chemin[--k].CodePoint = CODE_PE;
+        if (k > debutMorceau) {
+            const size_t a = k - 1;  // the last point outside the circle
+            PointTrace q1, q2;
+            PointTrace entree = chemin[a];
+            if (InterSegmentCercle(chemin[a], chemin[a + 1], centre, rayon, q1, q2))
+                entree = Distance(q1, chemin[a]) < Distance(q2, chemin[a]) ? q1 : q2;
+            entree.CodePoint = CODE_PE;
+            entree.CodeSequence = centre.CodeSequence;
+            chemin.insert(chemin.begin() + long(a + 1), entree);
+        }
+        i += 3;
+    }
+}
+
+void NumeroterDecalages() {
+    int32_t k = 0;
+    bool epuise = false;
+    for (auto& r : TraceDecale) {
+        if (r.Points.empty()) continue;
+        Code2 code;
+        if (!Mekadra::CodeOrdinal(++k, code)) {
+            epuise = true;
+            break;
+        }
+        for (auto& p : r.Points) p.CodeSequence = code;
+    }
+    if (epuise)
+        ku::MsgBox(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("decalage_codes")),
+                   ku::MsgButtons::Ok, ku::MsgIcon::Critical);
+}
+
+std::vector<Code2> DecalagesEnEchec() {
+    std::vector<Code2> codes;
+    for (const auto& r : TraceDecale)
+        if (r.Points.empty() && Module_Sequence::LireFraiserI(r.Code) &&
+            std::find(codes.begin(), codes.end(), r.Code) == codes.end())
+            codes.push_back(r.Code);
+    return codes;
+}
+
+bool ConfirmerDecalagesEnEchec() {
+    const std::vector<Code2> codes = DecalagesEnEchec();
+    if (codes.empty()) return true;
+    const QString texte = Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("decalage_avant_travail")) +
+                          QStringLiteral("\n") + ListeCodes(codes);
+    return ku::MsgBox(texte, ku::MsgButtons::YesNo, ku::MsgIcon::Warning) == ku::MsgResult::Yes;
+}
+
+}  // namespace Module1

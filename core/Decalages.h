@@ -1,0 +1,101 @@
+#pragma once
+// Tool-offset paths of the sequences (TraceDecale), attachment tabs on them,
+// the cut extension of vinyl cutting, the extents of the drawing and the
+// point clean-up of the whole drawing.
+//
+// These computations never take user input: what they show (pointer,
+// progress, status-bar texts, the view centre) goes through an
+// AffichageCalcul that the main window installs; without one nothing is
+// shown, so the logic runs the same in tests.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "core/PointTrace.h"
+
+// Extents of the drawing, mm.
+extern float Xmin;
+extern float Xmax;
+extern float Ymin;
+extern float Ymax;
+
+// Flag (-1/0) of the cut extension, set by the vinyl tool and cleared when a
+// drawing or project is opened: every offset path computed while it is set
+// gets a lead-in stroke and an overrun (ProlongerDecoupe).
+extern int16_t ProlongementDecoupe;
+
+namespace Module1 {
+
+// What the offset computation shows. Every member does nothing by default.
+class AffichageCalcul {
+public:
+    virtual ~AffichageCalcul() = default;
+    virtual void PointeurAttente() {}  // hourglass on the main window
+    virtual void PointeurNormal() {}   // default pointer on the main window
+    // Step progress of the main window's status bar: start with the number of
+    // steps, step i reached, end (which also hides the saving box of the
+    // active window).
+    virtual void DebutAvancement(int32_t nbEtapes) {}
+    virtual void EtapeAvancement(int32_t etape) {}
+    virtual void FinAvancement() {}
+    // Repaints the progress display without taking user input. Called at
+    // most every 100 ms during a long computation.
+    virtual void Rafraichir() {}
+    // Text of a panel of the main window's status bar (numbered from 1).
+    virtual void TexteStatut(int panneau, const QString& texte) {}
+    // The view centre (mm) after the extents changed.
+    virtual void CentrerVue(float x, float y) {}
+};
+
+// Installs the display (nullptr: none). The caller keeps it alive.
+void DefinirAffichage(AffichageCalcul* affichage);
+AffichageCalcul& Affichage();
+
+// Recomputes the offset records of one sequence in place, leaving the others
+// as they are. A sequence whose offset fails keeps one record without points
+// and is named in status-bar panel 5; the next success clears that panel.
+void CalculDecalage(const Code2& code);
+
+// Erases TraceDecale and recomputes every sequence in drawing order with the
+// progress display; gives every record with points its own code ("01",
+// "02", ...; see Mekadra::CodeOrdinal). False, doing nothing, when the drawing
+// has no storage.
+bool CalculDecalages();
+
+// The attachment-tab step on one offset path: every "PC" point of a piece
+// (run of equal sequence codes) lying farther than `rayon` from both ends of
+// its piece gets an entry point "PE" and an exit point "PD" on the circle of
+// that radius around it; the path's points inside the circle become "PE".
+// Nothing is done when `rayon` is not greater than 0.
+void PlacerPattes(std::vector<PointTrace>& chemin, double rayon);
+
+// Gives the k-th offset record that has points the k-th piece code.
+void NumeroterDecalages();
+
+// Codes of the sequences to be machined whose offset path failed (one record
+// without points), in TraceDecale order.
+std::vector<Code2> DecalagesEnEchec();
+
+// When some sequence to be machined has no offset path, tells the user which
+// ones will not be cut and asks whether to go on. True: go on (also when
+// every offset exists).
+bool ConfirmerDecalagesEnEchec();
+
+// Extents of the drawing into Xmin .. Ymax, the point count and size in
+// status-bar panels 2 to 4, and the view centre. With `avecDecalages` the
+// offset paths widen the extents (the sizes shown are the drawing's alone).
+void CalculEncombrement(bool avecDecalages);
+
+// Cleans every sequence of the drawing through the geometry library with the
+// tolerance's absolute value. A run for which the library returns no point,
+// or more points than it had, is kept as it was.
+void NettoyerPoints(float& tolerance);
+
+// Extends the first offset record of the sequence for vinyl cutting: a
+// lead-in stroke of 1 mm on the line y = -1 parallel to the path's first
+// segment, and an overrun of 1 mm past the start. An open path is reported
+// and left alone; a path without a first direction (all its points equal) is
+// left alone.
+void ProlongerDecoupe(const Code2& code);
+
+}  // namespace Module1

@@ -1,0 +1,74 @@
+// Extents of the drawing and point clean-up of the whole drawing.
+#include <cmath>
+
+#include "core/Decalages.h"
+#include "core/Drawing.h"
+#include "core/ModuleINI.h"
+#include "core/Numbers.h"
+#include "core/SequenceDecalee.h"
+#include "platform/geometry/Mekadra.h"
+
+namespace Module1 {
+
+namespace {
+
+void Elargir(const PointTrace& p) {
+    if (p.X < Xmin) Xmin = p.X;
+    else if (p.X > Xmax) Xmax = p.X;
+    if (p.Y < Ymin) Ymin = p.Y;
+    else if (p.Y > Ymax) Ymax = p.Y;
+}
+
+}  // namespace
+
+void CalculEncombrement(bool avecDecalages) {
+    if (TraceInitial.empty()) return;
+    Xmin = Xmax = TraceInitial.front().X;
+    Ymin = Ymax = TraceInitial.front().Y;
+    for (size_t i = 1; i < TraceInitial.size(); ++i) Elargir(TraceInitial[i]);
+
+    AffichageCalcul& aff = Affichage();
+    const QString section = QStringLiteral("F_Representation");
+    const QString mm = QStringLiteral(" mm");
+    aff.TexteStatut(2, Module_INI::Traduction(section, QStringLiteral("lib200")) + QLatin1Char(' ') +
+                           QString::number(TraceInitial.size()) + QLatin1Char(' '));
+    aff.TexteStatut(3, Module_INI::Traduction(section, QStringLiteral("lib201")) + QLatin1Char(' ') +
+                           Nombres::TexteDouble(Nombres::Round(double(Xmax) - double(Xmin), 2)) + mm);
+    aff.TexteStatut(4, Module_INI::Traduction(section, QStringLiteral("lib202")) + QLatin1Char(' ') +
+                           Nombres::TexteDouble(Nombres::Round(double(Ymax) - double(Ymin), 2)) + mm);
+
+    if (avecDecalages)
+        for (const auto& r : TraceDecale)
+            for (const auto& p : r.Points) Elargir(p);
+    aff.CentrerVue((Xmax + Xmin) / 2, (Ymax + Ymin) / 2);
+}
+
+void NettoyerPoints(float& tolerance) {
+    const float tol = std::fabs(tolerance);
+    const size_t n = std::min(size_t(std::max(NbPoints, 0)), TraceInitial.size());
+    if (n == 0) return;
+    std::vector<PointTrace> resultat;
+    resultat.reserve(n);
+    std::vector<PointTrace> travail;
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && TraceInitial[j].CodeSequence == TraceInitial[i].CodeSequence) ++j;
+        travail.assign(TraceInitial.begin() + long(i), TraceInitial.begin() + long(j));
+        const int32_t m = Mekadra::NettoyageFichier(travail, tol);
+        const Code2 code = TraceInitial[i].CodeSequence;
+        if (m >= 1 && size_t(m) <= j - i && size_t(m) <= travail.size()) {
+            for (int32_t k = 0; k < m; ++k) {
+                resultat.push_back(travail[size_t(k)]);
+                resultat.back().CodeSequence = code;
+            }
+        } else {
+            resultat.insert(resultat.end(), TraceInitial.begin() + long(i), TraceInitial.begin() + long(j));
+        }
+        i = j;
+    }
+    TraceInitial.swap(resultat);
+    NbPoints = int32_t(TraceInitial.size());
+    Module_Sequence::TraceModifiee();
+}
+
+}  // namespace Module1
