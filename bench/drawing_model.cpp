@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "core/Decalages.h"
 #include "core/Drawing.h"
+#include "core/Reglages.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
 #include "core/SequenceEdits.h"
@@ -132,6 +134,30 @@ void BM_FermerSelection(benchmark::State& state) {
     }
 }
 
+// The full rotation command: the points, then the offset path of every
+// selected sequence (2,000 offsets through the geometry library).
+void BM_RotationSelectionAvecDecalages(benchmark::State& state) {
+    GrandDessin();
+    RayonFraise = 1.5;
+    Module_Sequence::SelectionTout();
+    for (auto _ : state) {
+        Module_Sequence::RotationSelection(0.01);
+        benchmark::DoNotOptimize(TraceDecale.size());
+    }
+}
+
+// Deleting every other sequence, offsets included.
+void BM_SupprimerSelection(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        GrandDessin();
+        for (size_t i = 0; i < TableSequences.size(); i += 2) TableSequences[i].Selection = -1;
+        state.ResumeTiming();
+        Module_Sequence::SupprimerSelection();
+        benchmark::DoNotOptimize(NbPoints);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SelectionTout)->Unit(benchmark::kMillisecond);
@@ -142,5 +168,7 @@ BENCHMARK(BM_DimensionSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DebutSequenceChacune)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DebutSequenceApresInsertion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FermerSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SupprimerSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotationSelectionAvecDecalages)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
