@@ -6,6 +6,7 @@
 
 #include "core/Drawing.h"
 #include "core/Geometry.h"
+#include "core/Reglages.h"
 #include "core/SequenceDecalee.h"
 
 std::vector<AttributsSequence> TableSequences;
@@ -168,6 +169,8 @@ void EcrireAttributs(const Code2& code, int16_t poche, int16_t fraiser, double p
 void ProfondeurDefaut(double profondeur) {
     for (AttributsSequence& a : TableSequences) a.Profondeur = profondeur;
 }
+
+void ProfondeurDefaut() { ProfondeurDefaut(ProfFraisage); }
 
 void SelectionTout() {
     for (AttributsSequence& a : TableSequences) a.Selection = -1;

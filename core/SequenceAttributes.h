@@ -59,7 +59,9 @@ void EncombrementTout(float& xmin, float& xmax, float& ymin, float& ymax, bool t
 // first record). Selection is never changed.
 void EcrireAttributs(const Code2& code, int16_t poche, int16_t fraiser, double profondeur, int16_t decal);
 
-// Every record gets this depth (the material's default milling depth).
+// Every record gets the material's default milling depth ProfFraisage, or
+// the depth given.
+void ProfondeurDefaut();
 void ProfondeurDefaut(double profondeur);
 
 void SelectionTout();

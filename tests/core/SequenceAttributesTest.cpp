@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DrawingFixture.h"
+#include "core/Reglages.h"
 #include "core/SequenceAttributes.h"
 
 using namespace Module_Sequence;
@@ -99,6 +100,9 @@ TEST(SequenceAttributes, EcrireAttributs) {
 
     ProfondeurDefaut(-1.5);
     EXPECT_EQ(TableSequences[0].Profondeur, -1.5);
+    ProfFraisage = -2.25;
+    ProfondeurDefaut();
+    EXPECT_EQ(TableSequences[0].Profondeur, -2.25);
 }
 
 TEST(SequenceAttributes, MergedViewOfTheSelection) {
