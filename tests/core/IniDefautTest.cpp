@@ -41,7 +41,8 @@ TEST_F(IniDefautTest, QuestionAndAnswers) {
         ASSERT_EQ(int(messages.shown().size()), c.questions) << c.os;
         if (c.questions) {
             EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::OkCancel);
-            EXPECT_EQ(messages.shown()[0].text, QStringLiteral("401\n402"));  // no translation file here
+            EXPECT_EQ(messages.shown()[0].text, Traduction(QStringLiteral("erreurs"), QStringLiteral("401")) + QLatin1Char('\n') +
+                                                    Traduction(QStringLiteral("erreurs"), QStringLiteral("402")));
             EXPECT_EQ(messages.shown()[0].title, QStringLiteral("KU-DVK"));
         }
         const QString t = Contenu();

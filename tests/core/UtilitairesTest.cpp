@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "core/ModuleINI.h"
 #include "core/Utilitaires.h"
 #include "support/Messages.h"
 
@@ -146,7 +147,7 @@ TEST(Dialogues, SaveAddsTheExtensionAndTellsACancel) {
     EXPECT_TRUE(vue.enregistrer);
     EXPECT_TRUE(vue.confirmerEcrasement);
     EXPECT_EQ(vue.nomPropose, QStringLiteral("essai"));
-    EXPECT_EQ(vue.titre, QStringLiteral("73"));  // no translation file in the test folder
+    EXPECT_EQ(vue.titre, Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("73")));
     EXPECT_TRUE(vue.filtreQt.endsWith(QStringLiteral("(*.nc)")));
     EXPECT_TRUE(messages.shown().empty());
 
@@ -159,10 +160,10 @@ TEST(Dialogues, SaveAddsTheExtensionAndTellsACancel) {
     reponse = QStringLiteral(" /tmp/plan.dxf ");
     EXPECT_EQ(DialogueFichier(nullptr, QString(), QString(), false), QStringLiteral("/tmp/plan.dxf"));
     EXPECT_FALSE(vue.enregistrer);
-    EXPECT_EQ(vue.titre, QStringLiteral("321"));
+    EXPECT_EQ(vue.titre, Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("321")));
     DialogueFichier(nullptr, QStringLiteral("/tmp/plan.DVK"), QString(), true);
     EXPECT_EQ(vue.nomPropose, QStringLiteral("/tmp/plan.DVK"));
-    EXPECT_EQ(vue.titre, QStringLiteral("320"));
+    EXPECT_EQ(vue.titre, Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("320")));
     SetDialogueFichierHandler(ancien);
 }
 
