@@ -1,0 +1,182 @@
+#pragma once
+// The driver of the TOR8M motion card: the only code that talks to the card.
+// Every operation builds one request in the 37-byte frame buffer `Trame`,
+// exchanges it through the card library and reads the reply out of the same
+// buffer. The public fields are read directly by the windows.
+//
+// The class never touches a widget: after every status decode it calls
+// SurPosition, to which the manual control window (position labels, see
+// TextePosition) and the main window (tool marker) attach.
+//
+// Waits that yield to the event loop go through Patienter(): they end on a
+// stop request, and give up with one message when the card is gone.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// One level of the acceleration ramp.
+struct PalierVitesse {
+    int32_t Diviseur = 0;           // one move tick at this level, in 1/6,000,000 s
+    double ImpulsionsPalier = 0.0;  // move ticks during one ramp level spent here
+    double CumulAcceleration = 0.0; // ticks accelerating from the start level up to here
+    double CumulDeceleration = 0.0; // ticks decelerating from here back to the end level
+};
+
+class ClsCdeTOR8M {
+public:
+    ClsCdeTOR8M();
+    ~ClsCdeTOR8M();  // lets the card go (TOR8M_Close)
+    ClsCdeTOR8M(const ClsCdeTOR8M&) = delete;
+    ClsCdeTOR8M& operator=(const ClsCdeTOR8M&) = delete;
+
+    static constexpr int TAILLE_TRAME = 37;
+
+    // ---- Public variables (flags: -1 true, 0 false) ----
+    int16_t Buffer_Full = 0;         // status byte 2 not 0
+    uint8_t Buffer_Usage = 0;        // status byte 3
+    int32_t Num_Segment = 0;         // move the card is executing
+    int32_t Nbr_Pulse = 0;           // ticks of the last move built
+    int32_t Nbr_Pulse_Restant = 0;   // ticks left in the current move
+    int16_t Step_Processed = 0;      // the card is executing moves
+    int16_t Stop_Pending = 0;
+    int16_t Source_USB = 0;
+    int16_t PWM_ON = 0;
+    int16_t Motor_On = 0;
+    int16_t SW_Override = 0;
+    int16_t PWM_Manual = 0;
+    int16_t SW_Origin = 0;
+    int16_t SW_End = 0;
+    int16_t SW_Prog = 0;
+    uint8_t PWMA = 0;                // percentages
+    uint8_t PWMM = 0;
+    int16_t Touche_ESC = 0;
+    int16_t Touche_OK = 0;
+    int16_t Touche_LEFT = 0;
+    int16_t Touche_DOWN = 0;
+    int16_t Touche_UP = 0;
+    int16_t Touche_RIGHT = 0;
+    double TempsRestant = 0.0;       // seconds queued: sum of the last seven move times
+    QString strChaineCde;            // hexadecimal dump of the last move frame (debug mode)
+    int32_t posx = 0, posy = 0, posz = 0;               // steps, end of the completed moves
+    int32_t posReelX = 0, posReelY = 0, posReelZ = 0;   // steps, now
+    double posReelmmX = 0.0, posReelmmY = 0.0, posReelmmZ = 0.0;  // mm, now
+    double X_Demult = 0.0, Y_Demult = 0.0, Z_demult = 0.0;        // mm per step
+
+    // Called after every status decode (position labels, tool marker).
+    std::function<void()> SurPosition;
+    // Text of a position label: "0.00" below 10 in absolute value, "0.0"
+    // otherwise, with the locale's decimal separator.
+    static QString TextePosition(double mm);
+
+    // ---- Link, version and status ----
+    void Reset();
+    int16_t IsAvailable();
+    QString DemandeVersion();
+    void DemandeInformation();
+    int16_t IsStepProcessed();
+    int16_t Touche();
+    double Pas_mm_X(int32_t NbPas) const { return NbPas * X_Demult; }
+    double Pas_mm_Y(int32_t NbPas) const { return NbPas * Y_Demult; }
+    double Pas_mm_Z(int32_t NbPas) const { return NbPas * Z_demult; }
+
+    // ---- Moves, buffer, stop ----
+    // One move in steps relative to the previous one. V_lin is lowered in
+    // place to the axis limits; TpsReel receives the move's duration (s).
+    // True when the card took the move (or it was recorded or dumped, or it
+    // has no steps, or the card reports a pending stop); false when the
+    // card's buffer is full, always false in compute-only mode. A speed of 0
+    // or less, or a machine table without step sizes, refuses the move with
+    // a message and a stop request.
+    int16_t CommandeDATA(int32_t X_Pas, int32_t Y_Pas, int32_t Z_Pas, float& V_lin, float& TpsReel,
+                         int16_t bCalculSimple);
+    // The same in mm; the fraction of a step left over on each axis is kept
+    // for the next call, so a long series of small moves does not drift.
+    int16_t CommandeDATAmm(float X, float Y, float Z, float& V_lin, float& TpsReel);
+    int16_t CommandeDATAend();
+    void ResetBuffer();
+    void EnvoiUSB();
+    void GoBuffer();
+    void StopResume(uint8_t CMD, uint8_t FDEC);
+    uint8_t Calc_FDEC();
+
+    // ---- Machine table into the class ----
+    // Loads the class's machine fields from the section "table_" + nom (mm
+    // and steps per revolution, speeds, timing factor, slope, options,
+    // output map) and rebuilds the ramp table.
+    void ChargerTable(const QString& nom);
+
+    // ---- Waiting on the card ----
+    // Yields to the event loop once, then tells whether the wait may go on:
+    // false on a stop request (when `arretPossible`), and false with one
+    // message (and a stop request) when the card is gone.
+    bool Patienter(bool arretPossible = true);
+    // The event-loop yield used by every wait (tests replace it).
+    static void DefinirCeder(std::function<void()> ceder);
+    static void Ceder();
+    // Longest wait for the card to confirm a stop, in seconds of real time.
+    double DelaiArret = 30.0;
+
+    // The frame buffer (read by tests and by the frames of other operations).
+    std::array<uint8_t, TAILLE_TRAME> Trame{};
+
+    // Read-only views of private state, for the windows that show it.
+    int16_t FacteurFrequenceCharge() const { return FacteurFrequence; }
+    const std::array<PalierVitesse, 256>& Rampe() const { return TableVitesses; }
+
+private:
+    friend struct ClsCdeTOR8MTest;
+
+    bool EnvoiTrame(int32_t mode);
+    void TraiteInformation();
+    void CalculTableVitesses(int16_t k);
+    void PreparerTravail(bool flash);
+    void AjouterEnregistrement(int32_t numero);
+    bool RefuserMouvement(const QString& cle);
+
+    // ---- Private fields ----
+    int16_t FinTableAjoutee = 0;
+    std::array<int16_t, 6> MemoTouches{};  // ESC, OK, LEFT, DOWN, UP, RIGHT
+    int32_t NbMouvementsEnFile = 0;
+    std::array<double, 8> TempsMouvements{};  // 1 to 7
+    int16_t IndexTemps = 0;
+    int16_t ModeDonneesKV3308 = 0;
+    int16_t FacteurFrequence = 0;
+    std::array<PalierVitesse, 256> TableVitesses{};
+    double LimiteRampe = 0.0;
+    double MmTourX = 0.0, MmTourY = 0.0, MmTourZ = 0.0;
+    int32_t PasTourX = 0, PasTourY = 0, PasTourZ = 0;
+    double VitSansAccX = 0.0, VitSansAccY = 0.0, VitSansAccZ = 0.0;
+    double VitMaxiX = 0.0, VitMaxiY = 0.0, VitMaxiZ = 0.0;
+    std::array<uint8_t, 11> Sorties{};  // 1 to 10
+    std::array<int32_t, 3> PasParMm{};
+    std::array<int32_t, 3> VitSansAccPas{};
+    std::array<int32_t, 3> VitMaxiPas{};
+    uint8_t PourcentBroche = 0;
+    uint8_t TempoMoteurs = 0;
+    uint8_t Pente = 0;
+    int32_t FacteurRampe = 0;
+    uint8_t OptFinsCourse = 0, OptOrientation = 0, OptSignalMoteurs = 0, OptBrocheAuto = 0;
+    int32_t AdresseKV3308 = 0;
+
+    // Job bookkeeping that keeps the position right whatever the card
+    // reports: the card was started in this job, it was halted by a stop,
+    // the job's moves come from the flash, and how many moves the card
+    // actually took.
+    bool CarteDemarree = false;
+    bool ArretVu = false;
+    bool SourceFlash = false;
+    int32_t NbMouvementsCarte = 0;
+    // Step fractions left over by CommandeDATAmm.
+    std::array<double, 3> ResteMm{};
+    // Failure messages: a run of failing exchanges shows one message, and a
+    // card found gone is reported once until it answers again.
+    bool EchecSignale = false;
+    bool AbsenceSignalee = false;
+    bool ErreurMouvementSignalee = false;
+};
+
+// The single card object of the program (null before start-up and after the
+// main window is closed).
+extern std::unique_ptr<ClsCdeTOR8M> CarteTOR8M;

@@ -1,0 +1,43 @@
+#include "machine/FabriqueCarte.h"
+
+#include <QtGlobal>
+
+#include "machine/ClsCdeTOR8M.h"
+#include "platform/card/SimulateurTOR8M.h"
+#include "platform/card/TOR8MCom.h"
+
+namespace Module_Carte {
+
+std::shared_ptr<SimulateurTOR8M> CreerCarte() {
+    return CreerCarte(qEnvironmentVariable("KU_DVK_CARD"));
+}
+
+std::shared_ptr<SimulateurTOR8M> CreerCarte(const QString& choix) {
+    const QString c = choix.trimmed().toLower();
+    std::shared_ptr<SimulateurTOR8M> sim;
+    if (c != QLatin1String("none")) {
+        double facteur = 1.0;
+        if (c.startsWith(QLatin1String("sim:"))) {
+            bool ok = false;
+            const double f = c.mid(4).toDouble(&ok);
+            if (ok && f > 0) facteur = f;
+        }
+        sim = std::make_shared<SimulateurTOR8M>();
+        sim->Journaliser(false);
+        sim->HorlogeReelle(facteur);
+    }
+    TOR8MCom::DefinirTransport(sim);
+    CarteTOR8M = std::make_unique<ClsCdeTOR8M>();
+    return sim;
+}
+
+std::shared_ptr<SimulateurTOR8M> Simulateur() {
+    return std::dynamic_pointer_cast<SimulateurTOR8M>(TOR8MCom::Transport());
+}
+
+void LibererCarte() {
+    CarteTOR8M.reset();
+    TOR8MCom::DefinirTransport(nullptr);
+}
+
+}  // namespace Module_Carte

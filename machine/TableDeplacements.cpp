@@ -1,0 +1,3 @@
+#include "machine/TableDeplacements.h"
+
+std::vector<Deplacement> TableDeplacements;
