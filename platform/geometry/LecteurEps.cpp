@@ -1,6 +1,1753 @@
+// Encapsulated PostScript: a small PostScript interpreter that runs the file
+// (procedures, dictionaries, loops, the graphics state and the CTM) and keeps
+// every path that is stroked or filled. Text, images and colours are read and
+// dropped. Files whose prolog is missing (Illustrator's short operators) are
+// read through a table of those operators.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "platform/geometry/Lecture.h"
 #include "platform/geometry/Mekadra.h"
 
 namespace Mekadra::Interne {
-int32_t lireEps(std::string_view, Dessin&) { return ERR_CORROMPU; }
+
+namespace {
+
+constexpr double MM_PAR_POINT = 25.4 / 72.0;
+constexpr double TOL_POINTS = TOLERANCE_CORDE / MM_PAR_POINT;
+constexpr size_t MAX_OPERATIONS = 50'000'000;
+constexpr int MAX_PROFONDEUR = 250;
+constexpr size_t MAX_PILE = 500'000;
+constexpr size_t MAX_TABLEAU = 1'000'000;
+
+struct ErreurPS {};
+double Val(const std::string& s);
+struct SortieBoucle {};
+struct Arret {};
+struct Fin {};
+struct Abandon {
+    int32_t code;
+};
+
+enum class T : uint8_t { Nul, Num, Bool, Nom, Chaine, Tableau, Dict, Marque, Op, Sauvegarde };
+
+struct Dict;
+struct Obj {
+    T t = T::Nul;
+    bool exec = false;
+    bool entier = false;
+    double n = 0;
+    std::shared_ptr<std::vector<Obj>> a;
+    std::shared_ptr<std::string> s;
+    std::shared_ptr<Dict> d;
+
+    static Obj num(double v, bool ent = false) {
+        Obj o;
+        o.t = T::Num;
+        o.n = v;
+        o.entier = ent;
+        return o;
+    }
+    static Obj boo(bool b) {
+        Obj o;
+        o.t = T::Bool;
+        o.n = b ? 1 : 0;
+        return o;
+    }
+    static Obj nom(uint32_t id, bool ex) {
+        Obj o;
+        o.t = T::Nom;
+        o.n = id;
+        o.exec = ex;
+        return o;
+    }
+    static Obj chaine(std::string v) {
+        Obj o;
+        o.t = T::Chaine;
+        o.s = std::make_shared<std::string>(std::move(v));
+        return o;
+    }
+    static Obj tableau(std::vector<Obj> v, bool ex = false) {
+        Obj o;
+        o.t = T::Tableau;
+        o.exec = ex;
+        o.a = std::make_shared<std::vector<Obj>>(std::move(v));
+        return o;
+    }
+    uint32_t id() const { return uint32_t(n); }
+};
+
+struct Dict {
+    std::unordered_map<uint32_t, Obj> m;
+};
+
+struct SousChemin {
+    std::vector<P2> pts;
+    bool ferme = false;
+};
+
+struct Chemin {
+    std::vector<SousChemin> sc;
+    bool courant = false;
+    P2 pc;
+    uint64_t serie = 0;
+};
+
+struct EtatGraphique {
+    Affine ctm;
+    Chemin chemin;
+};
+
+// The operators, by name.
+#define OPERATEURS(X)                                                                                    \
+    X(pop) X(exch) X(dup) X(copy) X(index) X(roll) X(clear) X(count) X(mark) X(cleartomark)            \
+    X(counttomark) X(add) X(sub) X(mul) X(div) X(idiv) X(mod) X(neg) X(abs) X(sqrt) X(sin) X(cos)      \
+    X(atan) X(exp) X(ln) X(log) X(round) X(truncate) X(floor) X(ceiling) X(cvi) X(cvr) X(cvx) X(cvlit) \
+    X(eq) X(ne) X(gt) X(ge) X(lt) X(le) X(and_) X(or_) X(not_) X(xor_) X(bitshift) X(true_) X(false_) \
+    X(null) X(if_) X(ifelse) X(for_) X(repeat) X(loop) X(exit) X(exec) X(forall) X(stop) X(stopped)  \
+    X(quit) X(def) X(dict) X(begin) X(end) X(load) X(store) X(where) X(known) X(undef) X(bind)         \
+    X(currentdict) X(userdict) X(systemdict) X(globaldict) X(statusdict) X(errordict) X(get) X(put)    \
+    X(length) X(array) X(aload) X(astore) X(getinterval) X(putinterval) X(string) X(cvs) X(cvn)        \
+    X(type) X(xcheck) X(newpath) X(moveto) X(lineto) X(curveto) X(rmoveto) X(rlineto) X(rcurveto)      \
+    X(closepath) X(arc) X(arcn) X(arct) X(arcto) X(currentpoint) X(rectfill) X(rectstroke)             \
+    X(rectclip) X(stroke) X(fill) X(eofill) X(clip) X(eoclip) X(gsave) X(grestore) X(grestoreall)      \
+    X(save) X(restore) X(translate) X(scale) X(rotate) X(concat) X(matrix) X(identmatrix)              \
+    X(currentmatrix) X(setmatrix) X(defaultmatrix) X(initmatrix) X(initgraphics) X(transform)          \
+    X(itransform) X(dtransform) X(idtransform) X(concatmatrix) X(invertmatrix) X(findfont)             \
+    X(scalefont) X(makefont) X(setfont) X(selectfont) X(currentfont) X(definefont) X(show) X(ashow)    \
+    X(widthshow) X(awidthshow) X(kshow) X(xshow) X(yshow) X(xyshow) X(glyphshow) X(stringwidth)        \
+    X(charpath) X(image) X(imagemask) X(colorimage) X(setcolor) X(currentgray) X(currentrgbcolor)      \
+    X(currentcmykcolor) X(currentlinewidth) X(pathbbox) X(clippath) X(flattenpath) X(version)          \
+    X(languagelevel) X(currentfile) X(readstring) X(readhexstring) X(readline) X(findresource)         \
+    X(defineresource) X(resourcestatus) X(search) X(anchorsearch) X(countdictstack) X(currentpacking)  \
+    X(currentglobal) X(fontdirectory) X(currentflat) X(currentdash) X(realtime) X(vmstatus)            \
+    X(filter) X(setpagedevice) X(currentpagedevice) X(tok_lbrack) X(tok_rbrack) X(tok_ldict)          \
+    X(tok_rdict) X(rand) X(srand) X(cleardictstack) X(token) X(nop0) X(pop1) X(pop2) X(pop3) X(pop4)   \
+    X(pop5) X(pop6)
+
+enum Op : int {
+#define X(n) OP_##n,
+    OPERATEURS(X)
+#undef X
+        NB_OPS
+};
+
+class Interprete {
+public:
+    Interprete(std::string_view t, Dessin& d) : t_(t), p_(t.data()), fin_(t.data() + t.size()), d_(d) {
+        systeme_ = std::make_shared<Dict>();
+        utilisateur_ = std::make_shared<Dict>();
+        enregistre();
+        dicts_ = {systeme_, utilisateur_};
+    }
+
+    int32_t lit();
+
+private:
+    // ---------------------------------------------------------- names
+    uint32_t id(std::string_view s) {
+        auto it = ids_.find(std::string(s));
+        if (it != ids_.end()) return it->second;
+        uint32_t i = uint32_t(noms_.size());
+        noms_.emplace_back(s);
+        ids_.emplace(noms_.back(), i);
+        return i;
+    }
+    void enregistre();
+
+    // ---------------------------------------------------------- scanner
+    bool scanne(Obj& o);  // false at end of text
+    void passeBlancs();
+    void commentaire();
+    std::string lireChaine();
+    Obj motRegulier();
+
+    // ---------------------------------------------------------- execution
+    void execute(const Obj& o, int prof);
+    void executeProc(const Obj& proc, int prof);
+    bool cherche(uint32_t nom, Obj& o, std::shared_ptr<Dict>* ou = nullptr);
+    void operateur(int op, int prof);
+    bool illustrator(const std::string& nom);
+
+    Obj depile() {
+        if (pile_.empty()) throw ErreurPS{};
+        Obj o = std::move(pile_.back());
+        pile_.pop_back();
+        return o;
+    }
+    void empile(Obj o) {
+        if (pile_.size() >= MAX_PILE) throw Abandon{ERR_TROP_COMPLEXE};
+        pile_.push_back(std::move(o));
+    }
+    double nombreDepile() {
+        Obj o = depile();
+        if (o.t != T::Num) throw ErreurPS{};
+        return o.n;
+    }
+    bool booleen(const Obj& o) const {
+        if (o.t == T::Bool || o.t == T::Num) return o.n != 0;
+        throw ErreurPS{};
+    }
+    Obj& sommet(size_t k = 0) {
+        if (pile_.size() <= k) throw ErreurPS{};
+        return pile_[pile_.size() - 1 - k];
+    }
+    void depileN(size_t n) {
+        for (size_t i = 0; i < n && !pile_.empty(); ++i) pile_.pop_back();
+    }
+    uint32_t cle(const Obj& o) {
+        if (o.t == T::Nom) return o.id();
+        if (o.t == T::Chaine) return id(*o.s);
+        if (o.t == T::Num) return id("#" + std::to_string(o.n));
+        return id("#objet");
+    }
+    static bool estMatrice(const Obj& o) { return o.t == T::Tableau && o.a->size() == 6; }
+    Affine matrice(const Obj& o) {
+        if (!estMatrice(o)) throw ErreurPS{};
+        double v[6];
+        for (int i = 0; i < 6; ++i) {
+            const Obj& x = (*o.a)[i];
+            if (x.t != T::Num) throw ErreurPS{};
+            v[i] = x.n;
+        }
+        return {v[0], v[1], v[2], v[3], v[4], v[5]};
+    }
+    Obj versMatrice(const Affine& m, Obj o = Obj()) {
+        if (!estMatrice(o)) o = Obj::tableau(std::vector<Obj>(6));
+        double v[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+        for (int i = 0; i < 6; ++i) (*o.a)[i] = Obj::num(v[i]);
+        return o;
+    }
+    std::string texte(const Obj& o);
+
+    // ---------------------------------------------------------- paths
+    void modifie() { g_.chemin.serie = ++series_; }
+    void moveto(P2 dev);
+    void lineto(P2 dev);
+    void curveto(P2 c1, P2 c2, P2 c3);
+    void closepath();
+    void arc(double x, double y, double r, double a1, double a2, bool horaire);
+    void peint();
+    void rectangle(double x, double y, double w, double h);
+    P2 pcUtilisateur() {
+        if (!g_.chemin.courant) throw ErreurPS{};
+        if (!g_.ctm.inversible()) throw ErreurPS{};
+        return g_.ctm.inverse()(g_.chemin.pc);
+    }
+
+    std::string_view t_;
+    const char* p_;
+    const char* fin_;
+    Dessin& d_;
+    std::vector<Obj> pile_;
+    std::vector<std::shared_ptr<Dict>> dicts_;
+    std::shared_ptr<Dict> systeme_, utilisateur_;
+    std::unordered_map<std::string, uint32_t> ids_;
+    std::vector<std::string> noms_;
+    std::vector<EtatGraphique> gpile_;
+    EtatGraphique g_;
+    uint64_t series_ = 0;
+    std::unordered_set<uint64_t> peints_;
+    size_t operations_ = 0;
+    bool tronque_ = false, eof_ = false, trailer_ = false, corrompu_ = false;
+    int profondeurScan_ = 0;
+    size_t erreurs_ = 0;
+    uint32_t idCrochetFerme_ = 0, idDictFerme_ = 0;
+};
+
+void Interprete::enregistre() {
+    static const char* const noms[] = {
+#define X(n) #n,
+        OPERATEURS(X)
+#undef X
+    };
+    for (int i = 0; i < NB_OPS; ++i) {
+        std::string n = noms[i];
+        if (n.back() == '_') n.pop_back();
+        if (n.rfind("tok_", 0) == 0 || (n.rfind("pop", 0) == 0 && n.size() == 4) || n == "nop0") continue;
+        if (n == "fontdirectory") n = "FontDirectory";
+        Obj o;
+        o.t = T::Op;
+        o.exec = true;
+        o.n = i;
+        systeme_->m[id(n)] = o;
+    }
+    auto alias = [&](const char* nom, int op) {
+        Obj o;
+        o.t = T::Op;
+        o.exec = true;
+        o.n = op;
+        systeme_->m[id(nom)] = o;
+    };
+    alias("[", OP_tok_lbrack);
+    alias("]", OP_tok_rbrack);
+    alias("<<", OP_tok_ldict);
+    alias(">>", OP_tok_rdict);
+    alias("=", OP_pop);
+    alias("==", OP_pop);
+    alias("print", OP_pop);
+    idCrochetFerme_ = id("]");
+    idDictFerme_ = id(">>");
+    for (const char* n : {"showpage", "copypage", "erasepage", "initclip", "flush", "pstack", "stack",
+                          "readonly", "executeonly", "noaccess", "eexec_nop", "reversepath", "strokepath",
+                          "beginpage", "endpage"})
+        alias(n, OP_nop0);
+    for (const char* n : {"setlinewidth", "setlinecap", "setlinejoin", "setmiterlimit", "setflat", "setgray",
+                          "setcolorspace", "setoverprint", "setstrokeadjust", "setsmoothness", "sethalftone",
+                          "settransfer", "setblackgeneration", "setundercolorremoval", "setcolorrendering",
+                          "setpacking", "setglobal", "setuserparams", "setsystemparams", "closefile",
+                          "undefinefont", "eexec", "setshared", "setobjectformat", "setvmthreshold",
+                          "setpattern", "setaccuratescreens"})
+        alias(n, OP_pop1);
+    for (const char* n : {"setdash", "setcharwidth", "undefineresource", "setucacheparams_"}) alias(n, OP_pop2);
+    for (const char* n : {"setrgbcolor", "sethsbcolor", "setscreen"}) alias(n, OP_pop3);
+    for (const char* n : {"setcmykcolor", "setcolortransfer"}) alias(n, OP_pop4);
+    for (const char* n : {"setcachedevice"}) alias(n, OP_pop6);
+    alias("SharedFontDirectory", OP_fontdirectory);
+    alias("$error", OP_errordict);
+    alias("usertime", OP_realtime);
+    alias("rrand", OP_rand);
+}
+
+// ---------------------------------------------------------------- scanner
+
+void Interprete::passeBlancs() {
+    while (p_ < fin_) {
+        char c = *p_;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0') {
+            ++p_;
+        } else if (c == '%') {
+            commentaire();
+        } else {
+            return;
+        }
+    }
+}
+
+void Interprete::commentaire() {
+    const char* d = p_;
+    while (p_ < fin_ && *p_ != '\n' && *p_ != '\r') ++p_;
+    std::string_view c(d, size_t(p_ - d));
+    if (c.size() < 2 || c[1] != '%') return;
+    auto commence = [&](std::string_view x) { return c.substr(0, x.size()) == x; };
+    if (commence("%%EOF")) eof_ = true;
+    else if (commence("%%Trailer")) trailer_ = true;
+    // Embedded fonts and binary data are no PostScript to run here.
+    std::string_view finBloc;
+    if (commence("%%BeginData:")) finBloc = "%%EndData";
+    else if (commence("%%BeginBinary:")) finBloc = "%%EndBinary";
+    else if (commence("%%BeginFont")) finBloc = "%%EndFont";
+    else if (commence("%%BeginResource: font") || commence("%%BeginResource:font")) finBloc = "%%EndResource";
+    if (finBloc.empty()) return;
+    std::string_view reste(p_, size_t(fin_ - p_));
+    size_t k = reste.find(finBloc);
+    if (k == std::string_view::npos) {
+        tronque_ = true;
+        p_ = fin_;
+        return;
+    }
+    p_ += k;
+}
+
+std::string Interprete::lireChaine() {
+    // p_ is past the '('.
+    std::string s;
+    int niveau = 1;
+    while (p_ < fin_) {
+        char c = *p_++;
+        if (c == '\\') {
+            if (p_ >= fin_) break;
+            char e = *p_++;
+            switch (e) {
+            case 'n': s += '\n'; break;
+            case 'r': s += '\r'; break;
+            case 't': s += '\t'; break;
+            case 'b': s += '\b'; break;
+            case 'f': s += '\f'; break;
+            case '\r':
+                if (p_ < fin_ && *p_ == '\n') ++p_;
+                break;
+            case '\n': break;
+            default:
+                if (e >= '0' && e <= '7') {
+                    int v = e - '0';
+                    for (int i = 0; i < 2 && p_ < fin_ && *p_ >= '0' && *p_ <= '7'; ++i) v = v * 8 + (*p_++ - '0');
+                    s += char(v);
+                } else {
+                    s += e;
+                }
+            }
+            continue;
+        }
+        if (c == '(') ++niveau;
+        if (c == ')' && --niveau == 0) return s;
+        s += c;
+    }
+    tronque_ = true;
+    return s;
+}
+
+Obj Interprete::motRegulier() {
+    const char* d = p_;
+    while (p_ < fin_) {
+        char c = *p_;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0' || c == '(' || c == ')' ||
+            c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%')
+            break;
+        ++p_;
+    }
+    std::string_view w(d, size_t(p_ - d));
+    // Numbers: integers, reals, radix numbers.
+    if (!w.empty()) {
+        char c0 = w[0];
+        if ((c0 >= '0' && c0 <= '9') || c0 == '-' || c0 == '+' || c0 == '.') {
+            std::string_view v = w[0] == '+' ? w.substr(1) : w;
+            long long i;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), i);
+            if (r.ec == std::errc() && r.ptr == v.data() + v.size()) return Obj::num(double(i), std::abs(i) < (1LL << 31));
+            double x;
+            if (nombre(w, x)) return Obj::num(x);
+            size_t h = w.find('#');
+            if (h != std::string_view::npos && h > 0) {
+                int base = 0;
+                auto rb = std::from_chars(w.data(), w.data() + h, base);
+                long long vv;
+                if (rb.ec == std::errc() && base >= 2 && base <= 36) {
+                    auto rv = std::from_chars(w.data() + h + 1, w.data() + w.size(), vv, base);
+                    if (rv.ec == std::errc() && rv.ptr == w.data() + w.size()) return Obj::num(double(vv), true);
+                }
+            }
+        }
+    }
+    return Obj::nom(id(w), true);
+}
+
+bool Interprete::scanne(Obj& o) {
+    passeBlancs();
+    if (p_ >= fin_) return false;
+    char c = *p_;
+    if (c == '(') {
+        ++p_;
+        o = Obj::chaine(lireChaine());
+        return true;
+    }
+    if (c == '<') {
+        if (p_ + 1 < fin_ && p_[1] == '<') {
+            p_ += 2;
+            o = Obj::nom(id("<<"), true);
+            return true;
+        }
+        if (p_ + 1 < fin_ && p_[1] == '~') {
+            const char* f = static_cast<const char*>(memmem(p_, size_t(fin_ - p_), "~>", 2));
+            if (!f) {
+                tronque_ = true;
+                p_ = fin_;
+                o = Obj::chaine({});
+                return true;
+            }
+            p_ = f + 2;
+            o = Obj::chaine({});
+            return true;
+        }
+        ++p_;
+        std::string s;
+        int demi = -1;
+        while (p_ < fin_ && *p_ != '>') {
+            char h = *p_++;
+            int v = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+            if (v < 0) continue;
+            if (demi < 0) demi = v;
+            else s += char(demi * 16 + v), demi = -1;
+        }
+        if (p_ >= fin_) tronque_ = true;
+        else ++p_;
+        if (demi >= 0) s += char(demi * 16);
+        o = Obj::chaine(std::move(s));
+        return true;
+    }
+    if (c == '>') {
+        if (p_ + 1 < fin_ && p_[1] == '>') {
+            p_ += 2;
+            o = Obj::nom(idDictFerme_, true);
+            return true;
+        }
+        ++p_;
+        corrompu_ = true;
+        return scanne(o);
+    }
+    if (c == '[' || c == ']') {
+        ++p_;
+        o = Obj::nom(id(std::string_view(&c, 1)), true);
+        return true;
+    }
+    if (c == '{') {
+        ++p_;
+        if (++profondeurScan_ > MAX_PROFONDEUR) throw Abandon{ERR_TROP_COMPLEXE};
+        std::vector<Obj> corps;
+        for (;;) {
+            passeBlancs();
+            if (p_ >= fin_) {
+                tronque_ = true;
+                break;
+            }
+            if (*p_ == '}') {
+                ++p_;
+                break;
+            }
+            Obj x;
+            if (!scanne(x)) {
+                tronque_ = true;
+                break;
+            }
+            corps.push_back(std::move(x));
+        }
+        --profondeurScan_;
+        o = Obj::tableau(std::move(corps), true);
+        return true;
+    }
+    if (c == '}') {
+        ++p_;
+        corrompu_ = true;
+        return scanne(o);
+    }
+    if (c == ')') {
+        ++p_;
+        corrompu_ = true;
+        return scanne(o);
+    }
+    if (c == '/') {
+        ++p_;
+        bool immediat = p_ < fin_ && *p_ == '/';
+        if (immediat) ++p_;
+        Obj w = motRegulier();
+        if (w.t != T::Nom) {
+            // "/1" is a name too.
+            w = Obj::nom(id(std::string_view(p_ - 1, 1)), true);
+        }
+        w.exec = false;
+        if (immediat) {
+            Obj v;
+            if (cherche(w.id(), v)) {
+                o = v;
+                return true;
+            }
+        }
+        o = w;
+        return true;
+    }
+    o = motRegulier();
+    return true;
+}
+
+// ---------------------------------------------------------------- execution
+
+bool Interprete::cherche(uint32_t nom, Obj& o, std::shared_ptr<Dict>* ou) {
+    for (size_t i = dicts_.size(); i-- > 0;) {
+        auto it = dicts_[i]->m.find(nom);
+        if (it != dicts_[i]->m.end()) {
+            o = it->second;
+            if (ou) *ou = dicts_[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+void Interprete::execute(const Obj& o, int prof) {
+    if (++operations_ > MAX_OPERATIONS) throw Abandon{ERR_TROP_COMPLEXE};
+    if (prof > MAX_PROFONDEUR) throw Abandon{ERR_TROP_COMPLEXE};
+    if (!o.exec) {
+        empile(o);
+        return;
+    }
+    switch (o.t) {
+    case T::Op:
+        operateur(int(o.n), prof);
+        return;
+    case T::Tableau:
+        executeProc(o, prof + 1);
+        return;
+    case T::Nom: {
+        Obj v;
+        if (cherche(o.id(), v)) {
+            if (v.exec && (v.t == T::Tableau || v.t == T::Op || v.t == T::Nom)) {
+                if (v.t == T::Nom && v.id() == o.id()) return;
+                execute(v, prof + 1);
+            } else {
+                empile(v);
+            }
+            return;
+        }
+        // Undefined: the short operators of files without their prolog;
+        // anything else is skipped.
+        illustrator(noms_[o.id()]);
+        return;
+    }
+    default:
+        empile(o);
+    }
+}
+
+void Interprete::executeProc(const Obj& proc, int prof) {
+    auto corps = proc.a;  // keeps the body alive if it redefines itself
+    for (const Obj& x : *corps) {
+        if (x.t == T::Tableau && x.exec) {
+            empile(x);
+        } else if (x.exec && (x.t == T::Nom || x.t == T::Op)) {
+            execute(x, prof);
+        } else {
+            empile(x);
+        }
+    }
+}
+
+std::string Interprete::texte(const Obj& o) {
+    switch (o.t) {
+    case T::Num: {
+        if (o.entier) return std::to_string(int64_t(o.n));
+        char b[32];
+        auto r = std::to_chars(b, b + sizeof b, o.n);
+        return std::string(b, r.ptr);
+    }
+    case T::Bool:
+        return o.n != 0 ? "true" : "false";
+    case T::Nom:
+        return noms_[o.id()];
+    case T::Chaine:
+        return *o.s;
+    case T::Op:
+        return "--op--";
+    default:
+        return "--nostringval--";
+    }
+}
+
+bool egaux(const Obj& a, const Obj& b, const std::vector<std::string>& noms) {
+    auto txt = [&](const Obj& o) -> const std::string* {
+        if (o.t == T::Chaine) return o.s.get();
+        if (o.t == T::Nom) return &noms[o.id()];
+        return nullptr;
+    };
+    if (a.t == T::Num && b.t == T::Num) return a.n == b.n;
+    if (a.t == T::Bool && b.t == T::Bool) return a.n == b.n;
+    const std::string *x = txt(a), *y = txt(b);
+    if (x && y) return *x == *y;
+    if (a.t != b.t) return a.t == T::Nul && b.t == T::Nul;
+    switch (a.t) {
+    case T::Tableau:
+        return a.a == b.a;
+    case T::Dict:
+        return a.d == b.d;
+    case T::Op:
+        return a.n == b.n;
+    case T::Nul:
+    case T::Marque:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- paths
+
+void Interprete::moveto(P2 dev) {
+    auto& c = g_.chemin;
+    if (!c.sc.empty() && c.sc.back().pts.size() == 1) c.sc.pop_back();
+    c.sc.push_back({{dev}, false});
+    c.courant = true;
+    c.pc = dev;
+    modifie();
+}
+
+void Interprete::lineto(P2 dev) {
+    auto& c = g_.chemin;
+    if (!c.courant) throw ErreurPS{};
+    if (c.sc.empty() || c.sc.back().ferme) c.sc.push_back({{c.pc}, false});
+    auto& pts = c.sc.back().pts;
+    if (pts.back().x != dev.x || pts.back().y != dev.y) pts.push_back(dev);
+    c.pc = dev;
+    modifie();
+}
+
+struct VersChemin : Sortie {
+    std::vector<P2>& pts;
+    explicit VersChemin(std::vector<P2>& p) : pts(p) {}
+    void point(P2 p) override {
+        if (pts.back().x != p.x || pts.back().y != p.y) pts.push_back(p);
+    }
+};
+
+void Interprete::curveto(P2 c1, P2 c2, P2 c3) {
+    auto& c = g_.chemin;
+    if (!c.courant) throw ErreurPS{};
+    if (c.sc.empty() || c.sc.back().ferme) c.sc.push_back({{c.pc}, false});
+    VersChemin s(c.sc.back().pts);
+    bezier(s, c.pc, c1, c2, c3, TOL_POINTS);
+    c.pc = c3;
+    modifie();
+}
+
+void Interprete::closepath() {
+    auto& c = g_.chemin;
+    if (c.sc.empty() || !c.courant) return;
+    auto& sc = c.sc.back();
+    if (sc.ferme) return;
+    sc.ferme = true;
+    c.pc = sc.pts.front();
+    modifie();
+}
+
+void Interprete::arc(double x, double y, double r, double a1, double a2, bool horaire) {
+    double b = a2 - a1;
+    if (horaire) {
+        while (b > 0) b -= 360;
+    } else {
+        while (b < 0) b += 360;
+    }
+    if (std::abs(b) > 3600) throw ErreurPS{};
+    double a0 = a1 * M_PI / 180, sw = b * M_PI / 180;
+    auto pt = [&](double a) { return g_.ctm({x + r * std::cos(a), y + r * std::sin(a)}); };
+    if (g_.chemin.courant) lineto(pt(a0));
+    else moveto(pt(a0));
+    int n = segmentsArc(std::abs(r) * g_.ctm.etirement(), sw, TOL_POINTS);
+    for (int i = 1; i <= n; ++i) lineto(pt(a0 + sw * i / n));
+}
+
+void Interprete::peint() {
+    auto& c = g_.chemin;
+    if (!peints_.count(c.serie)) {
+        peints_.insert(c.serie);
+        for (const SousChemin& s : c.sc)
+            if (s.pts.size() >= 2) d_.polygone(s.pts, s.ferme);
+        if (d_.tropGrand()) throw Abandon{ERR_TROP_DE_POINTS};
+    }
+    c = Chemin();
+    modifie();
+}
+
+void Interprete::rectangle(double x, double y, double w, double h) {
+    const Affine& m = g_.ctm;
+    d_.polygone({m({x, y}), m({x + w, y}), m({x + w, y + h}), m({x, y + h})}, true);
+}
+
+bool Interprete::illustrator(const std::string& nom) {
+    auto P = [&](double a, double b) { return g_.ctm({a, b}); };
+    if (nom.size() > 2) return false;
+    if (nom == "m") {
+        double y = nombreDepile(), x = nombreDepile();
+        moveto(P(x, y));
+    } else if (nom == "l" || nom == "L") {
+        double y = nombreDepile(), x = nombreDepile();
+        lineto(P(x, y));
+    } else if (nom == "c" || nom == "C") {
+        double y3 = nombreDepile(), x3 = nombreDepile(), y2 = nombreDepile(), x2 = nombreDepile(),
+               y1 = nombreDepile(), x1 = nombreDepile();
+        curveto(P(x1, y1), P(x2, y2), P(x3, y3));
+    } else if (nom == "v" || nom == "V") {
+        double y3 = nombreDepile(), x3 = nombreDepile(), y2 = nombreDepile(), x2 = nombreDepile();
+        if (!g_.chemin.courant) throw ErreurPS{};
+        curveto(g_.chemin.pc, P(x2, y2), P(x3, y3));
+    } else if (nom == "y" || nom == "Y") {
+        double y3 = nombreDepile(), x3 = nombreDepile(), y1 = nombreDepile(), x1 = nombreDepile();
+        curveto(P(x1, y1), P(x3, y3), P(x3, y3));
+    } else if (nom == "h" || nom == "H") {
+        closepath();
+    } else if (nom == "re") {
+        double h = nombreDepile(), w = nombreDepile(), y = nombreDepile(), x = nombreDepile();
+        moveto(P(x, y));
+        lineto(P(x + w, y));
+        lineto(P(x + w, y + h));
+        lineto(P(x, y + h));
+        closepath();
+    } else if (nom == "f" || nom == "F" || nom == "s" || nom == "S" || nom == "b" || nom == "B" ||
+               nom == "f*" || nom == "b*" || nom == "B*") {
+        if (nom == "f" || nom == "s" || nom == "b" || nom == "b*") closepath();
+        peint();
+    } else if (nom == "n" || nom == "N") {
+        g_.chemin = Chemin();
+        modifie();
+    } else if (nom == "W" || nom == "W*") {
+    } else if (nom == "q") {
+        gpile_.push_back(g_);
+    } else if (nom == "Q") {
+        if (!gpile_.empty()) g_ = gpile_.back(), gpile_.pop_back();
+    } else if (nom == "cm") {
+        double f = nombreDepile(), e = nombreDepile(), d = nombreDepile(), c = nombreDepile(), b = nombreDepile(),
+               a = nombreDepile();
+        g_.ctm = g_.ctm.apres(Affine{a, b, c, d, e, f});
+    } else if (nom == "g" || nom == "G" || nom == "w" || nom == "j" || nom == "J" || nom == "M" || nom == "i" ||
+               nom == "D") {
+        depileN(1);
+    } else if (nom == "k" || nom == "K") {
+        depileN(4);
+    } else if (nom == "rg" || nom == "RG") {
+        depileN(3);
+    } else if (nom == "d") {
+        depileN(2);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- operators
+
+void Interprete::operateur(int op, int prof) {
+    auto P = [&](double a, double b) { return g_.ctm({a, b}); };
+    switch (op) {
+    // stack
+    case OP_pop: depile(); break;
+    case OP_exch: {
+        Obj a = depile(), b = depile();
+        empile(a);
+        empile(b);
+        break;
+    }
+    case OP_dup: empile(sommet()); break;
+    case OP_copy: {
+        Obj n = sommet();
+        if (n.t == T::Num) {
+            depile();
+            if (n.n < 0 || n.n > double(pile_.size())) throw ErreurPS{};
+            size_t k = size_t(n.n), base = pile_.size() - k;
+            for (size_t i = 0; i < k; ++i) empile(pile_[base + i]);
+        } else {
+            Obj dest = depile(), src = depile();
+            if (dest.t == T::Tableau && src.t == T::Tableau) {
+                if (src.a->size() > dest.a->size()) throw ErreurPS{};
+                std::copy(src.a->begin(), src.a->end(), dest.a->begin());
+            } else if (dest.t == T::Dict && src.t == T::Dict) {
+                for (auto& kv : src.d->m) dest.d->m[kv.first] = kv.second;
+            } else if (dest.t == T::Chaine && src.t == T::Chaine) {
+                *dest.s = *src.s;
+            }
+            empile(dest);
+        }
+        break;
+    }
+    case OP_index: {
+        double n = nombreDepile();
+        if (n < 0) throw ErreurPS{};
+        empile(sommet(size_t(n)));
+        break;
+    }
+    case OP_roll: {
+        double j = nombreDepile(), n = nombreDepile();
+        if (n < 0 || n > double(pile_.size())) throw ErreurPS{};
+        size_t k = size_t(n);
+        if (k == 0) break;
+        long long s = (long long)(j) % (long long)(k);
+        if (s < 0) s += (long long)k;
+        auto deb = pile_.end() - long(k);
+        std::rotate(deb, pile_.end() - s, pile_.end());
+        break;
+    }
+    case OP_clear: pile_.clear(); break;
+    case OP_count: empile(Obj::num(double(pile_.size()), true)); break;
+    case OP_mark:
+    case OP_tok_lbrack:
+    case OP_tok_ldict: {
+        Obj m;
+        m.t = T::Marque;
+        empile(m);
+        break;
+    }
+    case OP_cleartomark:
+        while (!pile_.empty() && pile_.back().t != T::Marque) pile_.pop_back();
+        if (pile_.empty()) throw ErreurPS{};
+        pile_.pop_back();
+        break;
+    case OP_counttomark: {
+        size_t i = pile_.size();
+        while (i > 0 && pile_[i - 1].t != T::Marque) --i;
+        if (i == 0) throw ErreurPS{};
+        empile(Obj::num(double(pile_.size() - i), true));
+        break;
+    }
+    case OP_tok_rbrack: {
+        size_t i = pile_.size();
+        while (i > 0 && pile_[i - 1].t != T::Marque) --i;
+        if (i == 0) throw ErreurPS{};
+        std::vector<Obj> v(pile_.begin() + long(i), pile_.end());
+        pile_.resize(i - 1);
+        empile(Obj::tableau(std::move(v)));
+        break;
+    }
+    case OP_tok_rdict: {
+        size_t i = pile_.size();
+        while (i > 0 && pile_[i - 1].t != T::Marque) --i;
+        if (i == 0 || (pile_.size() - i) % 2) throw ErreurPS{};
+        Obj d;
+        d.t = T::Dict;
+        d.d = std::make_shared<Dict>();
+        for (size_t k = i; k < pile_.size(); k += 2) d.d->m[cle(pile_[k])] = pile_[k + 1];
+        pile_.resize(i - 1);
+        empile(d);
+        break;
+    }
+    // arithmetic
+    case OP_add:
+    case OP_sub:
+    case OP_mul: {
+        Obj b = depile(), a = depile();
+        if (a.t != T::Num || b.t != T::Num) throw ErreurPS{};
+        double r = op == OP_add ? a.n + b.n : op == OP_sub ? a.n - b.n : a.n * b.n;
+        empile(Obj::num(r, a.entier && b.entier && std::abs(r) < 2147483648.0));
+        break;
+    }
+    case OP_div: {
+        double b = nombreDepile(), a = nombreDepile();
+        if (b == 0) throw ErreurPS{};
+        empile(Obj::num(a / b));
+        break;
+    }
+    case OP_idiv:
+    case OP_mod: {
+        double b = nombreDepile(), a = nombreDepile();
+        long long ib = (long long)b, ia = (long long)a;
+        if (ib == 0) throw ErreurPS{};
+        empile(Obj::num(double(op == OP_idiv ? ia / ib : ia % ib), true));
+        break;
+    }
+    case OP_neg: {
+        Obj a = depile();
+        if (a.t != T::Num) throw ErreurPS{};
+        a.n = -a.n;
+        empile(a);
+        break;
+    }
+    case OP_abs: {
+        Obj a = depile();
+        if (a.t != T::Num) throw ErreurPS{};
+        a.n = std::abs(a.n);
+        empile(a);
+        break;
+    }
+    case OP_sqrt: {
+        double a = nombreDepile();
+        if (a < 0) throw ErreurPS{};
+        empile(Obj::num(std::sqrt(a)));
+        break;
+    }
+    case OP_sin: empile(Obj::num(std::sin(nombreDepile() * M_PI / 180))); break;
+    case OP_cos: empile(Obj::num(std::cos(nombreDepile() * M_PI / 180))); break;
+    case OP_atan: {
+        double den = nombreDepile(), num = nombreDepile();
+        double a = std::atan2(num, den) * 180 / M_PI;
+        if (a < 0) a += 360;
+        empile(Obj::num(a));
+        break;
+    }
+    case OP_exp: {
+        double e = nombreDepile(), b = nombreDepile();
+        empile(Obj::num(std::pow(b, e)));
+        break;
+    }
+    case OP_ln:
+    case OP_log: {
+        double a = nombreDepile();
+        if (a <= 0) throw ErreurPS{};
+        empile(Obj::num(op == OP_ln ? std::log(a) : std::log10(a)));
+        break;
+    }
+    case OP_round:
+    case OP_truncate:
+    case OP_floor:
+    case OP_ceiling: {
+        Obj a = depile();
+        if (a.t != T::Num) throw ErreurPS{};
+        a.n = op == OP_round ? std::floor(a.n + 0.5) : op == OP_truncate ? std::trunc(a.n)
+              : op == OP_floor ? std::floor(a.n) : std::ceil(a.n);
+        empile(a);
+        break;
+    }
+    case OP_cvi: {
+        Obj a = depile();
+        double v = a.t == T::Num ? a.n : a.t == T::Chaine ? Val(*a.s) : throw ErreurPS{};
+        empile(Obj::num(std::trunc(v), true));
+        break;
+    }
+    case OP_cvr: {
+        Obj a = depile();
+        double v = a.t == T::Num ? a.n : a.t == T::Chaine ? Val(*a.s) : throw ErreurPS{};
+        empile(Obj::num(v));
+        break;
+    }
+    case OP_cvx: sommet().exec = true; break;
+    case OP_cvlit: sommet().exec = false; break;
+    // relations
+    case OP_eq:
+    case OP_ne: {
+        Obj b = depile(), a = depile();
+        bool e = egaux(a, b, noms_);
+        empile(Obj::boo(op == OP_eq ? e : !e));
+        break;
+    }
+    case OP_gt:
+    case OP_ge:
+    case OP_lt:
+    case OP_le: {
+        Obj b = depile(), a = depile();
+        int c;
+        if (a.t == T::Num && b.t == T::Num) c = a.n < b.n ? -1 : a.n > b.n ? 1 : 0;
+        else if (a.t == T::Chaine && b.t == T::Chaine) c = a.s->compare(*b.s);
+        else throw ErreurPS{};
+        bool r = op == OP_gt ? c > 0 : op == OP_ge ? c >= 0 : op == OP_lt ? c < 0 : c <= 0;
+        empile(Obj::boo(r));
+        break;
+    }
+    case OP_and_:
+    case OP_or_:
+    case OP_xor_: {
+        Obj b = depile(), a = depile();
+        if (a.t == T::Bool && b.t == T::Bool) {
+            bool x = a.n != 0, y = b.n != 0;
+            empile(Obj::boo(op == OP_and_ ? (x && y) : op == OP_or_ ? (x || y) : (x != y)));
+        } else if (a.t == T::Num && b.t == T::Num) {
+            long long x = (long long)a.n, y = (long long)b.n;
+            empile(Obj::num(double(op == OP_and_ ? (x & y) : op == OP_or_ ? (x | y) : (x ^ y)), true));
+        } else {
+            throw ErreurPS{};
+        }
+        break;
+    }
+    case OP_not_: {
+        Obj a = depile();
+        if (a.t == T::Bool) empile(Obj::boo(a.n == 0));
+        else if (a.t == T::Num) empile(Obj::num(double(~(long long)a.n), true));
+        else throw ErreurPS{};
+        break;
+    }
+    case OP_bitshift: {
+        double s = nombreDepile();
+        long long v = (long long)nombreDepile();
+        int k = int(s);
+        empile(Obj::num(double(k >= 0 ? (k < 62 ? v << k : 0) : (k > -62 ? v >> -k : 0)), true));
+        break;
+    }
+    case OP_true_: empile(Obj::boo(true)); break;
+    case OP_false_: empile(Obj::boo(false)); break;
+    case OP_null: empile(Obj()); break;
+    // control
+    case OP_if_: {
+        Obj proc = depile();
+        if (booleen(depile())) execute(proc, prof + 1);
+        break;
+    }
+    case OP_ifelse: {
+        Obj non = depile(), oui = depile();
+        execute(booleen(depile()) ? oui : non, prof + 1);
+        break;
+    }
+    case OP_for_: {
+        Obj proc = depile();
+        Obj lim = depile(), inc = depile(), init = depile();
+        if (lim.t != T::Num || inc.t != T::Num || init.t != T::Num) throw ErreurPS{};
+        bool ent = init.entier && inc.entier;
+        if (inc.n == 0) throw Abandon{ERR_TROP_COMPLEXE};
+        try {
+            for (double v = init.n; inc.n > 0 ? v <= lim.n : v >= lim.n; v += inc.n) {
+                empile(Obj::num(v, ent));
+                execute(proc, prof + 1);
+            }
+        } catch (const SortieBoucle&) {
+        }
+        break;
+    }
+    case OP_repeat: {
+        Obj proc = depile();
+        double n = nombreDepile();
+        if (n < 0) throw ErreurPS{};
+        try {
+            for (double i = 0; i < n; ++i) execute(proc, prof + 1);
+        } catch (const SortieBoucle&) {
+        }
+        break;
+    }
+    case OP_loop: {
+        Obj proc = depile();
+        try {
+            for (;;) execute(proc, prof + 1);
+        } catch (const SortieBoucle&) {
+        }
+        break;
+    }
+    case OP_exit: throw SortieBoucle{};
+    case OP_exec: execute(depile(), prof + 1); break;
+    case OP_forall: {
+        Obj proc = depile(), x = depile();
+        try {
+            if (x.t == T::Tableau) {
+                auto a = x.a;
+                for (const Obj& e : *a) {
+                    empile(e);
+                    execute(proc, prof + 1);
+                }
+            } else if (x.t == T::Dict) {
+                auto d = x.d;
+                std::vector<std::pair<uint32_t, Obj>> copie(d->m.begin(), d->m.end());
+                for (auto& kv : copie) {
+                    empile(Obj::nom(kv.first, false));
+                    empile(kv.second);
+                    execute(proc, prof + 1);
+                }
+            } else if (x.t == T::Chaine) {
+                std::string s = *x.s;
+                for (unsigned char ch : s) {
+                    empile(Obj::num(ch, true));
+                    execute(proc, prof + 1);
+                }
+            } else {
+                throw ErreurPS{};
+            }
+        } catch (const SortieBoucle&) {
+        }
+        break;
+    }
+    case OP_stop: throw Arret{};
+    case OP_stopped: {
+        Obj proc = depile();
+        size_t niveauDicts = dicts_.size();
+        try {
+            execute(proc, prof + 1);
+            empile(Obj::boo(false));
+        } catch (const Arret&) {
+            empile(Obj::boo(true));
+        } catch (const ErreurPS&) {
+            if (dicts_.size() > niveauDicts) dicts_.resize(niveauDicts);
+            empile(Obj::boo(true));
+        }
+        break;
+    }
+    case OP_quit: throw Fin{};
+    // dictionaries
+    case OP_def: {
+        Obj v = depile(), k = depile();
+        dicts_.back()->m[cle(k)] = v;
+        break;
+    }
+    case OP_dict: {
+        depile();
+        Obj d;
+        d.t = T::Dict;
+        d.d = std::make_shared<Dict>();
+        empile(d);
+        break;
+    }
+    case OP_begin: {
+        Obj d = depile();
+        if (d.t != T::Dict) throw ErreurPS{};
+        if (dicts_.size() > 1000) throw Abandon{ERR_TROP_COMPLEXE};
+        dicts_.push_back(d.d);
+        break;
+    }
+    case OP_end:
+        if (dicts_.size() <= 2) throw ErreurPS{};
+        dicts_.pop_back();
+        break;
+    case OP_load: {
+        Obj k = depile(), v;
+        if (!cherche(cle(k), v)) throw ErreurPS{};
+        empile(v);
+        break;
+    }
+    case OP_store: {
+        Obj v = depile(), k = depile();
+        std::shared_ptr<Dict> ou;
+        Obj ancien;
+        uint32_t c = cle(k);
+        if (cherche(c, ancien, &ou) && ou != systeme_) ou->m[c] = v;
+        else dicts_.back()->m[c] = v;
+        break;
+    }
+    case OP_where: {
+        Obj k = depile(), v;
+        std::shared_ptr<Dict> ou;
+        if (cherche(cle(k), v, &ou)) {
+            Obj d;
+            d.t = T::Dict;
+            d.d = ou;
+            empile(d);
+            empile(Obj::boo(true));
+        } else {
+            empile(Obj::boo(false));
+        }
+        break;
+    }
+    case OP_known: {
+        Obj k = depile(), d = depile();
+        if (d.t != T::Dict) throw ErreurPS{};
+        empile(Obj::boo(d.d->m.count(cle(k)) > 0));
+        break;
+    }
+    case OP_undef: {
+        Obj k = depile(), d = depile();
+        if (d.t == T::Dict) d.d->m.erase(cle(k));
+        break;
+    }
+    case OP_bind: break;
+    case OP_currentdict:
+    case OP_userdict:
+    case OP_systemdict:
+    case OP_globaldict:
+    case OP_statusdict:
+    case OP_errordict:
+    case OP_fontdirectory:
+    case OP_currentpagedevice: {
+        Obj d;
+        d.t = T::Dict;
+        d.d = op == OP_currentdict ? dicts_.back() : op == OP_systemdict ? systeme_ : op == OP_userdict || op == OP_globaldict ? utilisateur_ : std::make_shared<Dict>();
+        empile(d);
+        break;
+    }
+    case OP_get: {
+        Obj k = depile(), x = depile();
+        if (x.t == T::Tableau) {
+            if (k.t != T::Num || k.n < 0 || size_t(k.n) >= x.a->size()) throw ErreurPS{};
+            empile((*x.a)[size_t(k.n)]);
+        } else if (x.t == T::Dict) {
+            auto it = x.d->m.find(cle(k));
+            if (it == x.d->m.end()) throw ErreurPS{};
+            empile(it->second);
+        } else if (x.t == T::Chaine) {
+            if (k.t != T::Num || k.n < 0 || size_t(k.n) >= x.s->size()) throw ErreurPS{};
+            empile(Obj::num(static_cast<unsigned char>((*x.s)[size_t(k.n)]), true));
+        } else {
+            throw ErreurPS{};
+        }
+        break;
+    }
+    case OP_put: {
+        Obj v = depile(), k = depile(), x = depile();
+        if (x.t == T::Tableau) {
+            if (k.t != T::Num || k.n < 0 || size_t(k.n) >= x.a->size()) throw ErreurPS{};
+            (*x.a)[size_t(k.n)] = v;
+        } else if (x.t == T::Dict) {
+            x.d->m[cle(k)] = v;
+        } else if (x.t == T::Chaine) {
+            if (k.t != T::Num || k.n < 0 || size_t(k.n) >= x.s->size() || v.t != T::Num) throw ErreurPS{};
+            (*x.s)[size_t(k.n)] = char(int(v.n));
+        } else {
+            throw ErreurPS{};
+        }
+        break;
+    }
+    case OP_length: {
+        Obj x = depile();
+        size_t n = x.t == T::Tableau ? x.a->size() : x.t == T::Dict ? x.d->m.size() : x.t == T::Chaine ? x.s->size()
+                   : x.t == T::Nom ? noms_[x.id()].size() : throw ErreurPS{};
+        empile(Obj::num(double(n), true));
+        break;
+    }
+    case OP_array: {
+        double n = nombreDepile();
+        if (n < 0 || n > double(MAX_TABLEAU)) throw Abandon{ERR_TROP_COMPLEXE};
+        empile(Obj::tableau(std::vector<Obj>(size_t(n))));
+        break;
+    }
+    case OP_aload: {
+        Obj a = depile();
+        if (a.t != T::Tableau) throw ErreurPS{};
+        for (const Obj& e : *a.a) empile(e);
+        empile(a);
+        break;
+    }
+    case OP_astore: {
+        Obj a = depile();
+        if (a.t != T::Tableau || pile_.size() < a.a->size()) throw ErreurPS{};
+        for (size_t i = a.a->size(); i-- > 0;) (*a.a)[i] = depile();
+        empile(a);
+        break;
+    }
+    case OP_getinterval: {
+        double n = nombreDepile(), i = nombreDepile();
+        Obj x = depile();
+        if (i < 0 || n < 0) throw ErreurPS{};
+        if (x.t == T::Tableau && size_t(i + n) <= x.a->size())
+            empile(Obj::tableau(std::vector<Obj>(x.a->begin() + long(i), x.a->begin() + long(i + n)), x.exec));
+        else if (x.t == T::Chaine && size_t(i + n) <= x.s->size())
+            empile(Obj::chaine(x.s->substr(size_t(i), size_t(n))));
+        else
+            throw ErreurPS{};
+        break;
+    }
+    case OP_putinterval: {
+        Obj src = depile();
+        double i = nombreDepile();
+        Obj x = depile();
+        if (i < 0) throw ErreurPS{};
+        if (x.t == T::Tableau && src.t == T::Tableau && size_t(i) + src.a->size() <= x.a->size())
+            std::copy(src.a->begin(), src.a->end(), x.a->begin() + long(i));
+        else if (x.t == T::Chaine && src.t == T::Chaine && size_t(i) + src.s->size() <= x.s->size())
+            x.s->replace(size_t(i), src.s->size(), *src.s);
+        else
+            throw ErreurPS{};
+        break;
+    }
+    case OP_string: {
+        double n = nombreDepile();
+        if (n < 0 || n > double(MAX_TABLEAU)) throw Abandon{ERR_TROP_COMPLEXE};
+        empile(Obj::chaine(std::string(size_t(n), '\0')));
+        break;
+    }
+    case OP_cvs: {
+        Obj buf = depile(), x = depile();
+        empile(Obj::chaine(texte(x)));
+        (void)buf;
+        break;
+    }
+    case OP_cvn: {
+        Obj x = depile();
+        if (x.t != T::Chaine) throw ErreurPS{};
+        empile(Obj::nom(id(*x.s), x.exec));
+        break;
+    }
+    case OP_type: {
+        static const char* const types[] = {"nulltype", "integertype", "booleantype", "nametype", "stringtype",
+                                            "arraytype", "dicttype", "marktype", "operatortype", "savetype"};
+        Obj x = depile();
+        const char* n = types[int(x.t)];
+        if (x.t == T::Num && !x.entier) n = "realtype";
+        empile(Obj::nom(id(n), true));
+        break;
+    }
+    case OP_xcheck: empile(Obj::boo(depile().exec)); break;
+    case OP_search:
+    case OP_anchorsearch: {
+        Obj cherche_ = depile(), s = depile();
+        if (s.t != T::Chaine || cherche_.t != T::Chaine) throw ErreurPS{};
+        size_t k = s.s->find(*cherche_.s);
+        if (op == OP_anchorsearch && k != 0) k = std::string::npos;
+        if (k == std::string::npos) {
+            empile(s);
+            empile(Obj::boo(false));
+        } else if (op == OP_search) {
+            empile(Obj::chaine(s.s->substr(k + cherche_.s->size())));
+            empile(Obj::chaine(*cherche_.s));
+            empile(Obj::chaine(s.s->substr(0, k)));
+            empile(Obj::boo(true));
+        } else {
+            empile(Obj::chaine(s.s->substr(cherche_.s->size())));
+            empile(Obj::chaine(*cherche_.s));
+            empile(Obj::boo(true));
+        }
+        break;
+    }
+    case OP_token: {
+        depile();
+        empile(Obj::boo(false));
+        break;
+    }
+    case OP_countdictstack: empile(Obj::num(double(dicts_.size()), true)); break;
+    case OP_cleardictstack: dicts_.resize(2); break;
+    case OP_currentpacking:
+    case OP_currentglobal: empile(Obj::boo(false)); break;
+    // paths
+    case OP_newpath:
+        g_.chemin = Chemin();
+        modifie();
+        break;
+    case OP_moveto: {
+        double y = nombreDepile(), x = nombreDepile();
+        moveto(P(x, y));
+        break;
+    }
+    case OP_lineto: {
+        double y = nombreDepile(), x = nombreDepile();
+        lineto(P(x, y));
+        break;
+    }
+    case OP_curveto: {
+        double y3 = nombreDepile(), x3 = nombreDepile(), y2 = nombreDepile(), x2 = nombreDepile(),
+               y1 = nombreDepile(), x1 = nombreDepile();
+        curveto(P(x1, y1), P(x2, y2), P(x3, y3));
+        break;
+    }
+    case OP_rmoveto:
+    case OP_rlineto: {
+        double dy = nombreDepile(), dx = nombreDepile();
+        if (!g_.chemin.courant) throw ErreurPS{};
+        P2 d = g_.ctm.lineaire({dx, dy});
+        P2 q{g_.chemin.pc.x + d.x, g_.chemin.pc.y + d.y};
+        if (op == OP_rmoveto) moveto(q);
+        else lineto(q);
+        break;
+    }
+    case OP_rcurveto: {
+        double y3 = nombreDepile(), x3 = nombreDepile(), y2 = nombreDepile(), x2 = nombreDepile(),
+               y1 = nombreDepile(), x1 = nombreDepile();
+        if (!g_.chemin.courant) throw ErreurPS{};
+        P2 o = g_.chemin.pc;
+        auto R = [&](double a, double b) {
+            P2 d = g_.ctm.lineaire({a, b});
+            return P2{o.x + d.x, o.y + d.y};
+        };
+        curveto(R(x1, y1), R(x2, y2), R(x3, y3));
+        break;
+    }
+    case OP_closepath: closepath(); break;
+    case OP_arc:
+    case OP_arcn: {
+        double a2 = nombreDepile(), a1 = nombreDepile(), r = nombreDepile(), y = nombreDepile(), x = nombreDepile();
+        arc(x, y, r, a1, a2, op == OP_arcn);
+        break;
+    }
+    case OP_arct:
+    case OP_arcto: {
+        double r = nombreDepile(), y2 = nombreDepile(), x2 = nombreDepile(), y1 = nombreDepile(), x1 = nombreDepile();
+        P2 p0 = pcUtilisateur();
+        // Arc of radius r tangent to p0-p1 and p1-p2.
+        double ux = p0.x - x1, uy = p0.y - y1, vx = x2 - x1, vy = y2 - y1;
+        double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        P2 t1{x1, y1}, t2{x1, y1};
+        if (lu > 0 && lv > 0) {
+            ux /= lu, uy /= lu, vx /= lv, vy /= lv;
+            double cosA = ux * vx + uy * vy;
+            double demi = std::acos(std::clamp(cosA, -1.0, 1.0)) / 2;
+            if (demi > 1e-9 && std::abs(demi - M_PI / 2) > 1e-9) {
+                double dist = r / std::tan(demi);
+                t1 = {x1 + ux * dist, y1 + uy * dist};
+                t2 = {x1 + vx * dist, y1 + vy * dist};
+                double bx = ux + vx, by = uy + vy, lb = std::hypot(bx, by);
+                double dc = r / std::sin(demi);
+                P2 c{x1 + bx / lb * dc, y1 + by / lb * dc};
+                double a1 = std::atan2(t1.y - c.y, t1.x - c.x) * 180 / M_PI;
+                double a2 = std::atan2(t2.y - c.y, t2.x - c.x) * 180 / M_PI;
+                bool horaire = (ux * vy - uy * vx) > 0;
+                arc(c.x, c.y, r, a1, a2, horaire);
+            } else {
+                lineto(P(x1, y1));
+            }
+        } else {
+            lineto(P(x1, y1));
+        }
+        if (op == OP_arcto) {
+            empile(Obj::num(t1.x));
+            empile(Obj::num(t1.y));
+            empile(Obj::num(t2.x));
+            empile(Obj::num(t2.y));
+        }
+        break;
+    }
+    case OP_currentpoint: {
+        P2 u = pcUtilisateur();
+        empile(Obj::num(u.x));
+        empile(Obj::num(u.y));
+        break;
+    }
+    case OP_rectfill:
+    case OP_rectstroke:
+    case OP_rectclip: {
+        if (op == OP_rectstroke && estMatrice(sommet()) && pile_.size() >= 2 && sommet(1).t != T::Num) depile();
+        else if (op == OP_rectstroke && estMatrice(sommet()) && pile_.size() >= 5 && sommet(4).t == T::Num) depile();
+        Obj x = sommet();
+        if (x.t == T::Tableau || x.t == T::Chaine) {
+            depile();
+            if (x.t == T::Tableau && op != OP_rectclip) {
+                const auto& v = *x.a;
+                for (size_t i = 0; i + 3 < v.size(); i += 4)
+                    if (v[i].t == T::Num && v[i + 1].t == T::Num && v[i + 2].t == T::Num && v[i + 3].t == T::Num)
+                        rectangle(v[i].n, v[i + 1].n, v[i + 2].n, v[i + 3].n);
+            }
+            break;
+        }
+        double h = nombreDepile(), w = nombreDepile(), y = nombreDepile(), xx = nombreDepile();
+        if (op != OP_rectclip) rectangle(xx, y, w, h);
+        break;
+    }
+    case OP_stroke:
+    case OP_fill:
+    case OP_eofill: peint(); break;
+    case OP_clip:
+    case OP_eoclip: break;
+    case OP_clippath:
+    case OP_flattenpath:
+        if (op == OP_clippath) g_.chemin = Chemin(), modifie();
+        break;
+    case OP_pathbbox: {
+        bool premier = true;
+        P2 a{}, b{};
+        Affine inv = g_.ctm.inversible() ? g_.ctm.inverse() : Affine{};
+        for (const auto& s : g_.chemin.sc)
+            for (const P2& q : s.pts) {
+                P2 u = inv(q);
+                if (premier) a = b = u, premier = false;
+                a.x = std::min(a.x, u.x), a.y = std::min(a.y, u.y), b.x = std::max(b.x, u.x), b.y = std::max(b.y, u.y);
+            }
+        if (premier) throw ErreurPS{};
+        empile(Obj::num(a.x)), empile(Obj::num(a.y)), empile(Obj::num(b.x)), empile(Obj::num(b.y));
+        break;
+    }
+    // graphics state
+    case OP_gsave:
+        if (gpile_.size() > 10000) throw Abandon{ERR_TROP_COMPLEXE};
+        gpile_.push_back(g_);
+        break;
+    case OP_grestore:
+        if (!gpile_.empty()) g_ = gpile_.back(), gpile_.pop_back();
+        break;
+    case OP_grestoreall:
+        if (!gpile_.empty()) g_ = gpile_.front(), gpile_.clear();
+        break;
+    case OP_save: {
+        gpile_.push_back(g_);
+        Obj s;
+        s.t = T::Sauvegarde;
+        s.n = double(gpile_.size());
+        empile(s);
+        break;
+    }
+    case OP_restore: {
+        Obj s = depile();
+        if (s.t != T::Sauvegarde) throw ErreurPS{};
+        size_t niveau = size_t(s.n);
+        if (niveau >= 1 && niveau <= gpile_.size()) {
+            g_ = gpile_[niveau - 1];
+            gpile_.resize(niveau - 1);
+        }
+        break;
+    }
+    // matrices
+    case OP_translate:
+    case OP_scale:
+    case OP_rotate: {
+        Obj m;
+        bool avecMatrice = estMatrice(sommet());
+        if (avecMatrice) m = depile();
+        Affine t;
+        if (op == OP_rotate) {
+            t = Affine::rotation(nombreDepile() * M_PI / 180);
+        } else {
+            double y = nombreDepile(), x = nombreDepile();
+            t = op == OP_translate ? Affine::translation(x, y) : Affine::echelle(x, y);
+        }
+        if (avecMatrice) empile(versMatrice(t, m));
+        else g_.ctm = g_.ctm.apres(t);
+        break;
+    }
+    case OP_concat: g_.ctm = g_.ctm.apres(matrice(depile())); break;
+    case OP_matrix: empile(versMatrice(Affine{})); break;
+    case OP_identmatrix:
+    case OP_defaultmatrix: empile(versMatrice(Affine{}, depile())); break;
+    case OP_currentmatrix: empile(versMatrice(g_.ctm, depile())); break;
+    case OP_setmatrix: g_.ctm = matrice(depile()); break;
+    case OP_initmatrix: g_.ctm = Affine{}; break;
+    case OP_initgraphics:
+        g_ = EtatGraphique();
+        modifie();
+        break;
+    case OP_concatmatrix: {
+        Obj m3 = depile();
+        Affine b = matrice(depile()), a = matrice(depile());
+        empile(versMatrice(b.apres(a), m3));
+        break;
+    }
+    case OP_invertmatrix: {
+        Obj m2 = depile();
+        Affine a = matrice(depile());
+        if (!a.inversible()) throw ErreurPS{};
+        empile(versMatrice(a.inverse(), m2));
+        break;
+    }
+    case OP_transform:
+    case OP_itransform:
+    case OP_dtransform:
+    case OP_idtransform: {
+        Affine m = g_.ctm;
+        if (estMatrice(sommet())) m = matrice(depile());
+        double y = nombreDepile(), x = nombreDepile();
+        if (op == OP_itransform || op == OP_idtransform) {
+            if (!m.inversible()) throw ErreurPS{};
+            m = m.inverse();
+        }
+        P2 r = (op == OP_transform || op == OP_itransform) ? m({x, y}) : m.lineaire({x, y});
+        empile(Obj::num(r.x));
+        empile(Obj::num(r.y));
+        break;
+    }
+    // text and images: read and dropped
+    case OP_findfont:
+    case OP_currentfont: {
+        if (op == OP_findfont) depile();
+        Obj d;
+        d.t = T::Dict;
+        d.d = std::make_shared<Dict>();
+        d.d->m[id("FontMatrix")] = versMatrice(Affine{0.001, 0, 0, 0.001, 0, 0});
+        empile(d);
+        break;
+    }
+    case OP_scalefont:
+    case OP_makefont: depile(); break;
+    case OP_setfont: depile(); break;
+    case OP_selectfont: depileN(2); break;
+    case OP_definefont: {
+        Obj f = depile();
+        depile();
+        empile(f);
+        break;
+    }
+    case OP_show:
+    case OP_glyphshow: depile(); break;
+    case OP_ashow: depileN(3); break;
+    case OP_widthshow: depileN(4); break;
+    case OP_awidthshow: depileN(6); break;
+    case OP_kshow:
+    case OP_xshow:
+    case OP_yshow:
+    case OP_xyshow:
+    case OP_charpath: depileN(2); break;
+    case OP_stringwidth:
+        depile();
+        empile(Obj::num(0));
+        empile(Obj::num(0));
+        break;
+    case OP_image:
+    case OP_imagemask:
+        if (sommet().t == T::Dict) depile();
+        else depileN(5);
+        break;
+    case OP_colorimage: {
+        double nc = nombreDepile();
+        bool multi = booleen(depile());
+        depileN((multi ? size_t(std::max(1.0, nc)) : 1) + 4);
+        break;
+    }
+    case OP_setcolor:
+        for (int i = 0; i < 4 && !pile_.empty() && pile_.back().t == T::Num; ++i) pile_.pop_back();
+        break;
+    case OP_currentgray:
+    case OP_currentlinewidth:
+    case OP_currentflat: empile(Obj::num(op == OP_currentflat ? 1 : 0)); break;
+    case OP_currentrgbcolor:
+        for (int i = 0; i < 3; ++i) empile(Obj::num(0));
+        break;
+    case OP_currentcmykcolor:
+        for (int i = 0; i < 4; ++i) empile(Obj::num(0));
+        break;
+    case OP_currentdash:
+        empile(Obj::tableau({}));
+        empile(Obj::num(0));
+        break;
+    case OP_version: empile(Obj::chaine("3010")); break;
+    case OP_languagelevel: empile(Obj::num(2, true)); break;
+    case OP_realtime: empile(Obj::num(0, true)); break;
+    case OP_vmstatus:
+        for (int i = 0; i < 3; ++i) empile(Obj::num(0, true));
+        break;
+    case OP_rand: empile(Obj::num(4, true)); break;
+    case OP_srand: depile(); break;
+    case OP_currentfile:
+    case OP_filter:
+        if (op == OP_filter) {
+            // data source, optional parameters, filter name
+            depile();
+            if (!pile_.empty() && pile_.back().t == T::Dict) depile();
+            depile();
+        }
+        empile(Obj());
+        break;
+    case OP_readstring:
+    case OP_readhexstring:
+    case OP_readline: {
+        Obj s = depile();
+        depile();
+        empile(s);
+        empile(Obj::boo(false));
+        break;
+    }
+    case OP_findresource: {
+        depileN(2);
+        Obj d;
+        d.t = T::Dict;
+        d.d = std::make_shared<Dict>();
+        empile(d);
+        break;
+    }
+    case OP_defineresource: {
+        depile();
+        Obj inst = depile();
+        depile();
+        empile(inst);
+        break;
+    }
+    case OP_resourcestatus:
+        depileN(2);
+        empile(Obj::boo(false));
+        break;
+    case OP_setpagedevice: depile(); break;
+    case OP_nop0: break;
+    case OP_pop1: depileN(1); break;
+    case OP_pop2: depileN(2); break;
+    case OP_pop3: depileN(3); break;
+    case OP_pop4: depileN(4); break;
+    case OP_pop5: depileN(5); break;
+    case OP_pop6: depileN(6); break;
+    default: break;
+    }
+}
+
+int32_t Interprete::lit() {
+    std::string_view debut = sansBlancs(t_.substr(0, std::min<size_t>(t_.size(), 64)));
+    if (debut.substr(0, 2) != "%!") return ERR_CORROMPU;
+    bool epsf = t_.substr(0, std::min<size_t>(t_.size(), 200)).find("EPSF") != std::string_view::npos;
+    try {
+        Obj o;
+        while (scanne(o)) {
+            if (corrompu_ && erreurs_ > 1000) break;
+            try {
+                // Top-level procedures are pushed, everything else runs.
+                if (o.t == T::Tableau) empile(o);
+                else execute(o, 0);
+            } catch (const ErreurPS&) {
+                ++erreurs_;
+            } catch (const SortieBoucle&) {
+                ++erreurs_;
+            } catch (const Arret&) {
+                ++erreurs_;
+            }
+            if (erreurs_ > 100000) return ERR_CORROMPU;
+        }
+    } catch (const Fin&) {
+    } catch (const Abandon& a) {
+        return a.code;
+    }
+    if (tronque_) return ERR_TRONQUE;
+    // A DSC file cut short has lost its trailer.
+    if (epsf && !eof_ && !trailer_) return ERR_TRONQUE;
+    d_.echelle(MM_PAR_POINT);
+    return 0;
+}
+
+double Val(const std::string& s) {
+    double v = 0;
+    std::string_view w = sansBlancs(s);
+    nombre(w, v);
+    return v;
+}
+
+}  // namespace
+
+int32_t lireEps(std::string_view t, Dessin& d) {
+    // DOS EPS: a binary header gives where the PostScript part lies.
+    if (t.size() >= 12 && static_cast<unsigned char>(t[0]) == 0xC5 && static_cast<unsigned char>(t[1]) == 0xD0 &&
+        static_cast<unsigned char>(t[2]) == 0xD3 && static_cast<unsigned char>(t[3]) == 0xC6) {
+        auto u32 = [&](size_t k) {
+            return uint32_t(static_cast<unsigned char>(t[k])) | uint32_t(static_cast<unsigned char>(t[k + 1])) << 8 |
+                   uint32_t(static_cast<unsigned char>(t[k + 2])) << 16 |
+                   uint32_t(static_cast<unsigned char>(t[k + 3])) << 24;
+        };
+        size_t debut = u32(4), longueur = u32(8);
+        if (debut > t.size() || longueur > t.size() - debut) return ERR_TRONQUE;
+        t = t.substr(debut, longueur);
+    }
+    auto l = std::make_unique<Interprete>(t, d);
+    return l->lit();
+}
+
 }  // namespace Mekadra::Interne

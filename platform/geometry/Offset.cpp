@@ -220,6 +220,40 @@ bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double t
     return true;
 }
 
+// Two-sided outline of an open path with butt ends. Clipper's cost grows
+// with the square of a path's length when its segments are short against the
+// distance, so a long path is offset in stretches whose outlines, with a disc
+// at every joint between stretches (the round join there), are then united.
+bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& sortie) {
+    constexpr size_t kTroncon = 256;  // segments per stretch
+    if (chemin.size() <= 2 * kTroncon) return Offset({chemin}, ClipperLib::etOpenButt, distance, tolArc, sortie);
+    Paths tout, joints;
+    for (size_t a = 0; a + 1 < chemin.size(); a += kTroncon) {
+        const size_t b = std::min(a + kTroncon, chemin.size() - 1);
+        Paths morceau;
+        if (!Offset({Path(chemin.begin() + long(a), chemin.begin() + long(b) + 1)}, ClipperLib::etOpenButt, distance,
+                    tolArc, morceau))
+            return false;
+        tout.insert(tout.end(), morceau.begin(), morceau.end());
+        if (b + 1 < chemin.size()) joints.push_back({chemin[b]});
+    }
+    Paths disques;
+    try {
+        ClipperLib::ClipperOffset co(2.0, tolArc * kEchelle);
+        co.AddPaths(joints, ClipperLib::jtRound, ClipperLib::etOpenRound);
+        co.Execute(disques, distance * kEchelle);
+        tout.insert(tout.end(), disques.begin(), disques.end());
+        ClipperLib::Clipper c;
+        c.AddPaths(tout, ClipperLib::ptSubject, true);
+        c.Execute(ClipperLib::ctUnion, sortie, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    } catch (...) {
+        return false;
+    }
+    sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Path& p) { return p.size() < 3; }),
+                 sortie.end());
+    return true;
+}
+
 std::vector<Morceau> Anneaux(const Paths& ps) {
     std::vector<Morceau> ms;
     ms.reserve(ps.size());
@@ -393,7 +427,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Path chemin;
         for (const P2& p : v) chemin.push_back(VersClipper(p));
         Paths contour;
-        if (!Offset({chemin}, ClipperLib::etOpenButt, std::fabs(d), tolArc, contour)) return 0;
+        if (!OutlineOuvert(chemin, std::fabs(d), tolArc, contour)) return 0;
         ms = CoteOuvert(v, contour, d);
         nbPremier = ms.size();
     } else if (v.size() < 3) {

@@ -1,0 +1,160 @@
+// Plotter, drill and point files; the errors of every reader.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "LectureCommun.h"
+
+namespace {
+
+TEST(LectureHpgl, AbsoluteRelativeArcsAndCircles) {
+    Lu l = lire("absolu_relatif.plt");
+    ASSERT_GT(l.n, 0);
+    ASSERT_EQ(l.runs.size(), 5u);
+    // 400 plotter units are 10 mm.
+    EXPECT_EQ(l.runs[0].n, 5u);
+    EXPECT_TRUE(l.ferme(0));
+    float x0, x1, y0, y1;
+    l.bornes(0, x0, x1, y0, y1);
+    EXPECT_FLOAT_EQ(x1, 10);
+    EXPECT_FLOAT_EQ(y1, 10);
+    // The same square drawn with relative moves from (20, 0).
+    EXPECT_TRUE(l.ferme(1));
+    l.bornes(1, x0, x1, y0, y1);
+    EXPECT_FLOAT_EQ(x0, 20);
+    EXPECT_FLOAT_EQ(x1, 30);
+    EXPECT_FLOAT_EQ(y1, 10);
+    // Counter-clockwise half circle of radius 5 round (40, 0), from (40, 5).
+    EXPECT_FALSE(l.ferme(2));
+    EXPECT_FLOAT_EQ(l.premier(2).Y, 5);
+    EXPECT_NEAR(l.dernier(2).Y, -5, 1e-5);
+    l.bornes(2, x0, x1, y0, y1);
+    EXPECT_NEAR(x0, 35, 0.011);
+    EXPECT_NEAR(x1, 40, 1e-5);
+    // CI: a closed circle round the pen position (60, 0).
+    EXPECT_TRUE(l.ferme(3));
+    l.bornes(3, x0, x1, y0, y1);
+    EXPECT_NEAR(x1, 65, 1e-5);
+    EXPECT_NEAR(x0, 55, 0.011);
+    // Commands separated by a space only.
+    EXPECT_EQ(l.runs[4].n, 2u);
+    EXPECT_FLOAT_EQ(l.premier(4).X, 80);
+    EXPECT_FLOAT_EQ(l.dernier(4).X, 90);
+}
+
+TEST(LectureHpgl, PrinterFileWithPclAndPjlAround) {
+    Lu l = lire("pcl.prn");
+    ASSERT_EQ(l.n, 3);
+    EXPECT_FLOAT_EQ(l.p[1].X, 1);
+    EXPECT_FLOAT_EQ(l.p[2].Y, 1);
+}
+
+TEST(LecturePercage, InchWithTrailingZerosLeftOut) {
+    Lu l = lire("pouces_lz.drl");
+    ASSERT_EQ(l.runs.size(), 3u);
+    const float attendus[3][2] = {{31.75f, 12.7f}, {50.8f, 26.67f}, {-25.4f, 0}};
+    for (size_t r = 0; r < 3; ++r) {
+        ASSERT_EQ(l.runs[r].n, 2u);
+        EXPECT_NEAR(l.premier(r).X, attendus[r][0], 1e-4);
+        EXPECT_NEAR(l.premier(r).Y, attendus[r][1], 1e-4);
+        EXPECT_EQ(l.premier(r).X, l.dernier(r).X);
+        EXPECT_EQ(l.premier(r).Y, l.dernier(r).Y);
+    }
+}
+
+TEST(LecturePercage, MetricLeadingZerosLeftOutIncrementalRepeatAndSlot) {
+    Lu l = lire("metrique_tz.drd");
+    ASSERT_EQ(l.runs.size(), 6u);
+    const float trous[5][2] = {{10, 5}, {12.5f, 5}, {1.5f, 2.5f}, {2.5f, 2.5f}, {3.5f, 2.5f}};
+    for (size_t r = 0; r < 5; ++r) {
+        ASSERT_EQ(l.runs[r].n, 2u) << r;
+        EXPECT_FLOAT_EQ(l.premier(r).X, trous[r][0]) << r;
+        EXPECT_FLOAT_EQ(l.premier(r).Y, trous[r][1]) << r;
+    }
+    // The slot: an open run from one end to the other.
+    EXPECT_FLOAT_EQ(l.premier(5).X, 20);
+    EXPECT_FLOAT_EQ(l.dernier(5).X, 30);
+}
+
+TEST(LectureDat, AirfoilSingleListAndTwoSurfaces) {
+    Lu s = lire("profil_selig.dat");
+    ASSERT_EQ(s.n, 5);
+    ASSERT_EQ(s.runs.size(), 1u);
+    EXPECT_TRUE(s.ferme(0));
+    EXPECT_FLOAT_EQ(s.ymax, 0.06f);
+    EXPECT_FLOAT_EQ(s.ymin, -0.06f);
+
+    // Upper surface from the trailing edge to the nose, then the lower one:
+    // one run, the nose once, the open trailing edge left as it is.
+    Lu d = lire("profil_deux_surfaces.dat");
+    ASSERT_EQ(d.n, 7);
+    ASSERT_EQ(d.runs.size(), 1u);
+    const float attendus[7][2] = {{1, 0.001f}, {0.7f, 0.04f}, {0.3f, 0.05f}, {0, 0},
+                                  {0.3f, -0.03f}, {0.7f, -0.02f}, {1, -0.001f}};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_FLOAT_EQ(d.p[i].X, attendus[i][0]) << i;
+        EXPECT_FLOAT_EQ(d.p[i].Y, attendus[i][1]) << i;
+    }
+}
+
+TEST(Lecture, BrokenFilesGiveTheirErrorAndLeaveTheArrayAlone) {
+    const struct {
+        const char* nom;
+        int32_t code;
+    } cas[] = {
+        {"tronque.dxf", Mekadra::ERR_TRONQUE},   {"corrompu.dxf", Mekadra::ERR_CORROMPU},
+        {"binaire.dxf", Mekadra::ERR_DXF_BINAIRE}, {"tronque.plt", Mekadra::ERR_TRONQUE},
+        {"corrompu.plt", Mekadra::ERR_CORROMPU}, {"tronque.drl", Mekadra::ERR_TRONQUE},
+        {"corrompu.drl", Mekadra::ERR_CORROMPU}, {"tronque.dat", Mekadra::ERR_TRONQUE},
+        {"corrompu.dat", Mekadra::ERR_CORROMPU}, {"tronque.eps", Mekadra::ERR_TRONQUE},
+        {"corrompu.eps", Mekadra::ERR_CORROMPU}, {"absent.dxf", Mekadra::ERR_OUVERTURE},
+        {"type.txt", Mekadra::ERR_TYPE_INCONNU},
+    };
+    for (const auto& c : cas) {
+        std::vector<PointTrace> p(1);
+        p[0].X = 7;
+        float x0 = 1, x1 = 2, y0 = 3, y1 = 4;
+        int32_t r = Mekadra::LireFichier(p, fixture(QString::fromLatin1(c.nom)), x0, x1, y0, y1);
+        EXPECT_EQ(r, c.code) << c.nom;
+        EXPECT_EQ(p.size(), 1u) << c.nom;
+        EXPECT_EQ(p[0].X, 7) << c.nom;
+        EXPECT_EQ(x0 + x1 + y0 + y1, 10) << c.nom;
+    }
+}
+
+TEST(Lecture, FewerThanTwoPointsIsRefused) {
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("un.plt"));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("IN;PU10,10;PD;PU;");
+    f.close();
+    std::vector<PointTrace> p(1);
+    float a = 0, b = 0, c = 0, d = 0;
+    EXPECT_EQ(Mekadra::LireFichier(p, chemin, a, b, c, d), Mekadra::ERR_PEU_DE_POINTS);
+    // An empty file too.
+    QFile v(dir.filePath(QStringLiteral("vide.dxf")));
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.close();
+    EXPECT_LT(Mekadra::LireFichier(p, v.fileName(), a, b, c, d), 0);
+}
+
+TEST(Lecture, NonLatinPathAndTrailingNul) {
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("Чертёж 図面 ελληνικά.DXF"));
+    ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("pouces.dxf")), chemin));
+    // The callers hand the path over with its NUL; the path itself stays as it was.
+    const QString avecNul = chemin + QChar(0);
+    Lu l = lireChemin(avecNul);
+    EXPECT_EQ(l.runs.size(), 2u);
+    EXPECT_EQ(avecNul, chemin + QChar(0));
+}
+
+TEST(Lecture, ErrorKeysHaveTheirOwnSection) {
+    EXPECT_EQ(Mekadra::CleErreur(-101), QStringLiteral("lib101"));
+    EXPECT_STREQ(Mekadra::SECTION_ERREURS, "Mekadra");
+    EXPECT_GE(Mekadra::Version(), 62);
+}
+
+}  // namespace
