@@ -18,6 +18,12 @@ Trace Carre(double x0, double y0, double cote, bool anti) {
     return r;
 }
 
+Trace Rectangle(double l, double h, bool anti) {
+    Trace r{Pt(0, 0), Pt(l, 0), Pt(l, h), Pt(0, h), Pt(0, 0)};
+    if (!anti) std::reverse(r.begin(), r.end());
+    return r;
+}
+
 Trace Cercle(double r, int n, bool anti) {
     Trace c;
     for (int i = 0; i <= n; ++i) {
@@ -48,6 +54,20 @@ double DistChemin(const PointTrace& p, const Trace& chemin) {
     double d = 1e30;
     for (size_t i = 0; i + 1 < chemin.size(); ++i) d = std::min(d, DistSeg(p, chemin[i], chemin[i + 1]));
     return d;
+}
+
+// Side of p against the nearest segment of the path: positive on the left.
+double Cote(const PointTrace& p, const Trace& chemin) {
+    double best = 1e30, cote = 0;
+    for (size_t i = 0; i + 1 < chemin.size(); ++i) {
+        const double d = DistSeg(p, chemin[i], chemin[i + 1]);
+        if (d < best) {
+            best = d;
+            const double dx = chemin[i + 1].X - chemin[i].X, dy = chemin[i + 1].Y - chemin[i].Y;
+            cote = dx * (p.Y - chemin[i].Y) - dy * (p.X - chemin[i].X);
+        }
+    }
+    return cote;
 }
 
 // Runs of equal sequence codes: [start, end) pairs.
@@ -84,6 +104,8 @@ TEST(DecalSequence, ClosedContoursSideSizeStartAndDirection) {
         {"square out, clockwise", Carre(0, 0, 10, false), 1.0f, 100 + 40 + M_PI, 0.1, Pt(-s2, -s2)},
         {"square in, anticlockwise", Carre(0, 0, 10, true), -1.0f, 64, 1e-3, Pt(1, 1)},
         {"square in, clockwise", Carre(0, 0, 10, false), -1.0f, 64, 1e-3, Pt(1, 1)},
+        {"wide rectangle in, clockwise", Rectangle(30, 10, false), -1.0f, 28 * 8, 1e-3, Pt(1, 1)},
+        {"tall rectangle out, clockwise", Rectangle(10, 30, false), 1.0f, 300 + 80 + M_PI, 0.1, Pt(-s2, -s2)},
         {"circle out, anticlockwise", Cercle(10, 360, true), 2.0f, M_PI * 144, 1.0, Pt(12, 0)},
         {"circle out, clockwise", Cercle(10, 360, false), 2.0f, M_PI * 144, 1.0, Pt(12, 0)},
         {"circle in, anticlockwise", Cercle(10, 360, true), -2.0f, M_PI * 64, 1.0, Pt(8, 0)},
@@ -135,6 +157,27 @@ TEST(DecalSequence, OpenPathOffsetsOneSide) {
             else EXPECT_TRUE(p.X >= 9.999 || p.Y <= -0.999) << p.X << " " << p.Y;
         }
     }
+}
+
+// A long wavy open path (offset in stretches): one piece, every point at the
+// distance from the path and on the left, from the image of the first point
+// to that of the last.
+TEST(DecalSequence, LongOpenPathStaysOneSided) {
+    Trace chemin;
+    for (int i = 0; i < 1500; ++i) chemin.push_back(Pt(i * 0.05, 3 * std::sin(i * 0.05)));
+    Trace r = chemin;
+    ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, 1.0f, 100), 0);
+    ASSERT_EQ(Morceaux(r).size(), 1u);
+    const double s10 = std::sqrt(10.0);
+    EXPECT_NEAR(r.front().X, -3 / s10, 1e-3);
+    EXPECT_NEAR(r.front().Y, 1 / s10, 1e-3);
+    for (size_t k = 0; k < r.size(); k += 7) {
+        const auto& p = r[k];
+        EXPECT_NEAR(DistChemin(p, chemin), 1.0, 0.012) << k;
+        EXPECT_GT(Cote(p, chemin), 0) << k;
+    }
+    const double xs = chemin.back().X;
+    EXPECT_NEAR(std::hypot(r.back().X - xs, r.back().Y - chemin.back().Y), 1.0, 1e-3);
 }
 
 TEST(DecalSequence, TabLandsOnAVertexAtItsImage) {
