@@ -44,7 +44,7 @@ void ClsCdeTOR8M::DefinirCeder(std::function<void()> ceder) { FonctionCeder() = 
 
 void ClsCdeTOR8M::Ceder() {
     if (FonctionCeder()) FonctionCeder()();
-    else QCoreApplication::processEvents();
+    else if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 bool ClsCdeTOR8M::Patienter(bool arretPossible) {

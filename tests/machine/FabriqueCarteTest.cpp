@@ -1,0 +1,39 @@
+// The card link chosen at start-up: the simulator by default, no card with
+// KU_DVK_CARD=none.
+#include <gtest/gtest.h>
+
+#include "machine/ClsCdeTOR8M.h"
+#include "machine/FabriqueCarte.h"
+#include "platform/card/SimulateurTOR8M.h"
+#include "platform/card/TOR8MCom.h"
+
+TEST(FabriqueCarte, SimulatorByDefaultNoCardOnRequest) {
+    struct { const char* choix; bool carte; } cas[] = {{"", true}, {"sim", true}, {"sim:20", true}, {"none", false},
+                                                       {" NONE ", false}};
+    for (auto& c : cas) {
+        auto sim = Module_Carte::CreerCarte(QString::fromLatin1(c.choix));
+        ASSERT_TRUE(CarteTOR8M) << c.choix;
+        EXPECT_EQ(bool(sim), c.carte) << c.choix;
+        EXPECT_EQ(CarteTOR8M->IsAvailable(), c.carte ? -1 : 0) << c.choix;
+        EXPECT_EQ(Module_Carte::Simulateur(), sim);
+        if (sim) {
+            EXPECT_FALSE(sim->EstVirtuelle()) << "the program runs the card on real time";
+            EXPECT_EQ(CarteTOR8M->DemandeVersion(), QStringLiteral("TOR8M v0.32"));
+        } else {
+            EXPECT_EQ(CarteTOR8M->DemandeVersion(), QString());
+        }
+        Module_Carte::LibererCarte();
+        EXPECT_FALSE(CarteTOR8M);
+        if (sim) EXPECT_TRUE(sim->Ferme()) << "released cards are let go";
+    }
+}
+
+TEST(FabriqueCarte, EnvironmentChoosesTheCard) {
+    qputenv("KU_DVK_CARD", "none");
+    EXPECT_FALSE(Module_Carte::CreerCarte());
+    EXPECT_EQ(TOR8M_IsConnected(), 0);
+    qunsetenv("KU_DVK_CARD");
+    EXPECT_TRUE(Module_Carte::CreerCarte());
+    EXPECT_EQ(TOR8M_IsConnected(), 1);
+    Module_Carte::LibererCarte();
+}
