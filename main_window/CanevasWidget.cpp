@@ -1,0 +1,382 @@
+#include "main_window/CanevasWidget.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+
+QColor Couleur(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+int Boutons(Qt::MouseButtons b) {
+    int r = 0;
+    if (b & Qt::LeftButton) r |= 1;
+    if (b & Qt::RightButton) r |= 2;
+    if (b & Qt::MiddleButton) r |= 4;
+    return r;
+}
+
+int Maj(Qt::KeyboardModifiers m) {
+    int r = 0;
+    if (m & Qt::ShiftModifier) r |= 1;
+    if (m & Qt::ControlModifier) r |= 2;
+    if (m & Qt::AltModifier) r |= 4;
+    return r;
+}
+
+const QColor kFond(255, 255, 255);
+
+}  // namespace
+
+CanevasWidget::CanevasWidget(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PB1"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    police_ = font();
+    police_.setPointSizeF(8.25);
+    MettreAJourMetrique();
+    NouvelleImage(false);
+}
+
+CanevasWidget::~CanevasWidget() {
+    if (peintre_.isActive()) peintre_.end();
+}
+
+void CanevasWidget::MettreAJourMetrique() {
+    const int dpi = logicalDpiX();
+    twipsParPixel_ = dpi > 0 ? 1440.0f / float(dpi) : 15.0f;
+    const QFontMetricsF fm(police_, this);
+    ascent_ = fm.ascent();
+    hauteurLigne_ = fm.height();
+}
+
+// ---- Geometry ----
+
+QPointF CanevasWidget::Px(float x, float y) const {
+    // Pixel centres lie at half pixels: a line on a whole twip position of a
+    // pixel edge then covers exactly one row of pixels.
+    return QPointF(double(x) / twipsParPixel_ + 0.5, double(y) / twipsParPixel_ + 0.5);
+}
+
+float CanevasWidget::LargeurZone() const { return Twips(width()); }
+float CanevasWidget::HauteurZone() const { return Twips(height()); }
+
+float CanevasWidget::LargeurTexte(const QString& texte) const {
+    return Twips(QFontMetricsF(police_, this).horizontalAdvance(texte));
+}
+
+float CanevasWidget::HauteurTexte(const QString&) const { return Twips(hauteurLigne_); }
+
+// ---- Pens ----
+
+CanevasWidget::ClePlume CanevasWidget::CleCourante(int32_t couleur) const {
+    ClePlume k;
+    k.couleur = couleur;
+    k.style = Style;
+    k.largeur = LargeurTrait < 1 ? 1 : LargeurTrait;
+    return k;
+}
+
+QPen CanevasWidget::Plume(const ClePlume& cle) const {
+    QPen p(Couleur(cle.couleur));
+    // Widths are screen pixels whatever the zoom; a cosmetic pen of one
+    // pixel also takes the fast path of the raster engine.
+    p.setCosmetic(true);
+    p.setWidthF(cle.largeur <= 1 ? 1.0 : double(cle.largeur));
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    switch (cle.style) {
+    case StyleTrait::Plein:
+        break;
+    case StyleTrait::Tirets:
+        p.setDashPattern({6.0, 4.0});
+        break;
+    case StyleTrait::Points:
+        p.setDashPattern({1.0, 2.0});
+        break;
+    case StyleTrait::TiretPointPoint:
+        p.setDashPattern({6.0, 2.0, 1.0, 2.0, 1.0, 2.0});
+        break;
+    }
+    return p;
+}
+
+// ---- Layers ----
+
+QPainter& CanevasWidget::Peintre() {
+    if (!peintre_.isActive()) {
+        peintre_.begin(&image_);
+        peintre_.setRenderHint(QPainter::Antialiasing, true);
+        peintre_.setRenderHint(QPainter::TextAntialiasing, true);
+        peintre_.setFont(police_);
+        update();
+    }
+    return peintre_;
+}
+
+void CanevasWidget::ViderLot() {
+    if (lot_.isEmpty()) return;
+    if (lotPersistant_) {
+        QPainter& p = Peintre();
+        p.setPen(Plume(cleLot_));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(lot_);
+    } else {
+        Forme f{Forme::Polyligne, lot_, {}, Plume(cleLot_), Qt::NoBrush, {}};
+        Ajouter(std::move(f));
+    }
+    lot_.clear();
+}
+
+void CanevasWidget::Terminer() {
+    ViderLot();
+    if (peintre_.isActive()) peintre_.end();
+}
+
+QImage CanevasWidget::Image() {
+    Terminer();
+    return image_;
+}
+
+QRectF CanevasWidget::Bornes(const Forme& f) const {
+    QRectF r;
+    switch (f.type) {
+    case Forme::Polyligne:
+        r = f.points.boundingRect();
+        break;
+    case Forme::Rect:
+    case Forme::Cercle:
+        r = f.rect.normalized();
+        break;
+    case Forme::Texte:
+        r = QRectF(f.rect.topLeft(), QSizeF(QFontMetricsF(police_, this).horizontalAdvance(f.texte), hauteurLigne_));
+        break;
+    }
+    const double m = f.plume.widthF() + 2;
+    return r.adjusted(-m, -m, m, m);
+}
+
+void CanevasWidget::Ajouter(Forme&& f) {
+    const QRectF b = Bornes(f);
+    bornesSurcouche_ = bornesSurcouche_.isNull() ? b : bornesSurcouche_.united(b);
+    update(b.toAlignedRect());
+    surcouche_.push_back(std::move(f));
+}
+
+void CanevasWidget::EffacerSurcouche() {
+    if (!lotPersistant_) lot_.clear();
+    if (!surcouche_.empty()) update(bornesSurcouche_.toAlignedRect());
+    surcouche_.clear();
+    bornesSurcouche_ = QRectF();
+}
+
+void CanevasWidget::Peindre(QPainter& p, const Forme& f) const {
+    p.setPen(f.plume);
+    p.setBrush(f.brosse);
+    switch (f.type) {
+    case Forme::Polyligne:
+        p.drawPolyline(f.points);
+        break;
+    case Forme::Rect:
+        p.drawRect(f.rect);
+        break;
+    case Forme::Cercle:
+        p.drawEllipse(f.rect);
+        break;
+    case Forme::Texte:
+        p.setFont(police_);
+        p.drawText(QPointF(f.rect.left(), f.rect.top() + ascent_), f.texte);
+        break;
+    }
+}
+
+// ---- Drawing ----
+
+void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleur) {
+    const QPointF a = Px(x1, y1), b = Px(x2, y2);
+    const ClePlume cle = CleCourante(couleur);
+    if (!lot_.isEmpty() && lotPersistant_ == Persistant && cle == cleLot_ && lot_.constLast() == a) {
+        lot_.append(b);
+        return;
+    }
+    ViderLot();
+    lot_.append(a);
+    lot_.append(b);
+    cleLot_ = cle;
+    lotPersistant_ = Persistant;
+}
+
+void CanevasWidget::Rectangle(float x1, float y1, float x2, float y2, int32_t couleur) {
+    ViderLot();
+    const QRectF r = QRectF(Px(x1, y1), Px(x2, y2)).normalized();
+    const QPen plume = Plume(CleCourante(couleur));
+    if (Persistant) {
+        QPainter& p = Peintre();
+        p.setPen(plume);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    } else {
+        Ajouter({Forme::Rect, {}, r, plume, Qt::NoBrush, {}});
+    }
+}
+
+void CanevasWidget::Cercle(float x, float y, float rayon, int32_t couleur) {
+    ViderLot();
+    const QPointF c = Px(x, y);
+    const double r = std::fabs(double(rayon)) / twipsParPixel_;
+    const QRectF boite(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    const QPen plume = Plume(CleCourante(couleur));
+    const QBrush brosse = Remplissage == StyleRemplissage::Plein ? QBrush(Couleur(CouleurRemplissage)) : QBrush();
+    if (Persistant) {
+        QPainter& p = Peintre();
+        p.setPen(plume);
+        p.setBrush(brosse);
+        p.drawEllipse(boite);
+    } else {
+        Ajouter({Forme::Cercle, {}, boite, plume, brosse, {}});
+    }
+}
+
+void CanevasWidget::Imprimer(const QString& texte) {
+    ViderLot();
+    const QPointF o(double(TexteX) / twipsParPixel_, double(TexteY) / twipsParPixel_);
+    QPen plume(Couleur(CouleurTrait));
+    if (Persistant) {
+        QPainter& p = Peintre();
+        p.setPen(plume);
+        p.setFont(police_);
+        p.drawText(QPointF(o.x(), o.y() + ascent_), texte);
+    } else {
+        Ajouter({Forme::Texte, {}, QRectF(o, QSizeF()), plume, Qt::NoBrush, texte});
+    }
+}
+
+void CanevasWidget::Effacer() {
+    if (Persistant) {
+        lot_.clear();
+        if (peintre_.isActive()) peintre_.end();
+        image_.fill(kFond);
+        surcouche_.clear();
+        bornesSurcouche_ = QRectF();
+        update();
+    } else {
+        EffacerSurcouche();
+    }
+    TexteX = TexteY = 0;
+}
+
+void CanevasWidget::Rafraichir() {
+    if (lotPersistant_) ViderLot();
+    EffacerSurcouche();
+}
+
+// ---- Image ----
+
+void CanevasWidget::NouvelleImage(bool garder) {
+    ViderLot();
+    if (peintre_.isActive()) peintre_.end();
+    const qreal dpr = devicePixelRatioF();
+    const QSize taille = (QSizeF(std::max(1, width()), std::max(1, height())) * dpr).toSize();
+    if (garder && image_.size() == taille && image_.devicePixelRatio() == dpr) return;
+    QImage nouvelle(taille, QImage::Format_RGB32);
+    nouvelle.setDevicePixelRatio(dpr);
+    nouvelle.fill(kFond);
+    if (garder && !image_.isNull()) {
+        QPainter p(&nouvelle);
+        p.drawImage(QPointF(0, 0), image_);
+    }
+    image_ = std::move(nouvelle);
+}
+
+void CanevasWidget::resizeEvent(QResizeEvent*) { NouvelleImage(true); }
+
+void CanevasWidget::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) MettreAJourMetrique();
+    QWidget::changeEvent(e);
+}
+
+void CanevasWidget::paintEvent(QPaintEvent* e) {
+    Terminer();
+    if (image_.devicePixelRatio() != devicePixelRatioF()) {
+        MettreAJourMetrique();
+        NouvelleImage(true);
+        if (SurImagePerdue) SurImagePerdue();
+        Terminer();
+    }
+    QPainter p(this);
+    for (const QRect& r : e->region()) p.drawImage(r, image_, QRectF(r.topLeft() * image_.devicePixelRatio(),
+                                                                   QSizeF(r.size()) * image_.devicePixelRatio()));
+    if (surcouche_.empty()) return;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Forme& f : surcouche_) Peindre(p, f);
+}
+
+// ---- Mouse ----
+
+void CanevasWidget::mousePressEvent(QMouseEvent* e) {
+    const QPointF pos = e->position();
+    emit SourisEnfoncee(Boutons(e->button()), Maj(e->modifiers()), Twips(pos.x()), Twips(pos.y()));
+}
+
+void CanevasWidget::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF pos = e->position();
+    emit SourisDeplacee(Boutons(e->buttons()), Maj(e->modifiers()), Twips(pos.x()), Twips(pos.y()));
+}
+
+void CanevasWidget::mouseReleaseEvent(QMouseEvent* e) {
+    const QPointF pos = e->position();
+    emit SourisRelachee(Boutons(e->button()), Maj(e->modifiers()), Twips(pos.x()), Twips(pos.y()));
+}
+
+void CanevasWidget::mouseDoubleClickEvent(QMouseEvent*) { emit DoubleClic(); }
+
+void CanevasWidget::wheelEvent(QWheelEvent* e) {
+    const int crans = e->angleDelta().y();
+    if (crans == 0) {
+        e->ignore();
+        return;
+    }
+    const QPointF pos = e->position();
+    emit Molette(crans, Maj(e->modifiers()), Twips(pos.x()), Twips(pos.y()));
+    e->accept();
+}
+
+// ---- Pointers ----
+
+QCursor CanevasWidget::CurseurCible() {
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    const int n = 32;
+    QPixmap pm(QSize(n, n) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF c(n / 2.0, n / 2.0);
+    // A white halo under the dark strokes keeps the target visible on any line.
+    for (int passe = 0; passe < 2; ++passe) {
+        QPen pen(passe == 0 ? QColor(255, 255, 255, 220) : QColor(20, 20, 20));
+        pen.setWidthF(passe == 0 ? 3.0 : 1.2);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 7.0, 7.0);
+        p.drawLine(QPointF(c.x(), 2), QPointF(c.x(), c.y() - 3));
+        p.drawLine(QPointF(c.x(), c.y() + 3), QPointF(c.x(), n - 2));
+        p.drawLine(QPointF(2, c.y()), QPointF(c.x() - 3, c.y()));
+        p.drawLine(QPointF(c.x() + 3, c.y()), QPointF(n - 2, c.y()));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 30, 30));
+    p.drawEllipse(c, 1.5, 1.5);
+    p.end();
+    return QCursor(pm, n / 2, n / 2);
+}
+
+QCursor CanevasWidget::CurseurMain() { return QCursor(Qt::ClosedHandCursor); }

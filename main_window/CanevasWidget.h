@@ -1,0 +1,118 @@
+#pragma once
+// The main window's canvas PB1: a widget that is a Canevas. The persistent
+// image is a bitmap at the screen's device pixels, so lines stay sharp on
+// high-density screens; the overlay is a short list of shapes painted over it.
+// Consecutive connected lines of one pen are gathered into one polyline,
+// which keeps a redraw of a large drawing fast.
+//
+// Mouse events are passed on in twips from the top-left corner, with the
+// buttons (1 left, 2 right, 4 middle) and the shift state (1 Shift, 2 Ctrl,
+// 4 Alt).
+#include <QCursor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "main_window/Canevas.h"
+
+class CanevasWidget : public QWidget, public Canevas {
+    Q_OBJECT
+public:
+    explicit CanevasWidget(QWidget* parent = nullptr);
+    ~CanevasWidget() override;
+
+    // ---- Canevas ----
+    void Ligne(float x1, float y1, float x2, float y2, int32_t couleur) override;
+    void Rectangle(float x1, float y1, float x2, float y2, int32_t couleur) override;
+    void Cercle(float x, float y, float rayon, int32_t couleur) override;
+    void Imprimer(const QString& texte) override;
+    void Effacer() override;
+    void Rafraichir() override;
+    float LargeurTexte(const QString& texte) const override;
+    float HauteurTexte(const QString& texte) const override;
+    float LargeurZone() const override;
+    float HauteurZone() const override;
+    float TwipsParPixel() const override { return twipsParPixel_; }
+
+    // Finishes pending drawing into the image (the next paint does it too).
+    void Terminer();
+    // The persistent image as it stands (tests, screenshots).
+    QImage Image();
+    // Number of shapes in the overlay.
+    int NbSurcouche() const { return int(surcouche_.size()); }
+
+    // The canvas's own pointers: the target of the tab mode and the hand of
+    // the pan, drawn by the program.
+    static QCursor CurseurCible();
+    static QCursor CurseurMain();
+
+    // Called when the image had to be made again at another pixel density
+    // (the window moved to another screen): the owner redraws.
+    std::function<void()> SurImagePerdue;
+
+signals:
+    void SourisEnfoncee(int bouton, int maj, float x, float y);
+    void SourisDeplacee(int boutons, int maj, float x, float y);
+    void SourisRelachee(int bouton, int maj, float x, float y);
+    void DoubleClic();
+    // Wheel turned by `crans` notches (120 = one notch, positive away from the user).
+    void Molette(int crans, int maj, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    struct ClePlume {
+        int32_t couleur = -1;
+        StyleTrait style = StyleTrait::Plein;
+        int largeur = 1;
+        bool operator==(const ClePlume& o) const {
+            return couleur == o.couleur && style == o.style && largeur == o.largeur;
+        }
+    };
+    struct Forme {
+        enum Type { Polyligne, Rect, Cercle, Texte } type;
+        QPolygonF points;  // polyline
+        QRectF rect;       // rectangle, circle box, text position in topLeft
+        QPen plume;
+        QBrush brosse;
+        QString texte;
+    };
+
+    QPointF Px(float x, float y) const;
+    QPen Plume(const ClePlume& cle) const;
+    ClePlume CleCourante(int32_t couleur) const;
+    QPainter& Peintre();
+    void ViderLot();
+    void Ajouter(Forme&& f);
+    void EffacerSurcouche();
+    void NouvelleImage(bool garder);
+    void MettreAJourMetrique();
+    QRectF Bornes(const Forme& f) const;
+    void Peindre(QPainter& p, const Forme& f) const;
+    float Twips(double px) const { return float(px * twipsParPixel_); }
+
+    QImage image_;
+    QPainter peintre_;
+    std::vector<Forme> surcouche_;
+    QRectF bornesSurcouche_;
+    QPolygonF lot_;
+    ClePlume cleLot_;
+    bool lotPersistant_ = true;
+    float twipsParPixel_ = 15.0f;
+    QFont police_;
+    double ascent_ = 0, hauteurLigne_ = 0;
+};
