@@ -2,6 +2,7 @@
 // decimal point or with leading or trailing zeros left out, absolute or
 // incremental. Every hole is a run of two identical points; routed paths
 // (G00/G01/G02/G03 between M15 and M16) and slots (G85) are open runs.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -190,7 +191,7 @@ private:
             if (w.lettre == 'G' || w.lettre == 'M' || w.lettre == 'T' || w.lettre == 'R') {
                 double x = 0;
                 if (!w.valeur.empty() && !nombre(w.valeur, x)) return ERR_CORROMPU;
-                v = int(x);
+                v = int(std::clamp(x, -1e9, 1e9));  // no code is that large; int(x) would overflow
             }
             if (w.lettre == 'G') {
                 if (v == 85) slot = i;
