@@ -1,36 +1,80 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang and runs each for a bounded
 # time, seeded with the fixtures of its tests. Any crash, hang or sanitizer
-# report fails the run and leaves the input in build-fuzz/crashes/.
+# report fails the run and leaves the input in <build>/crashes/.
 #   scripts/fuzz.sh [seconds per target, default 30] [target name ...]
+# Environment:
+#   FUZZ_BUILD  build folder (default build-fuzz)
+#   FUZZ_JOBS   targets run at once (default half the processors)
+#   FUZZ_FLAGS  more libFuzzer flags for every target
+# A target names its seeds on its first line: "// seeds: <folder or glob> ...",
+# paths from the top of the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-SECS="${1:-30}"; shift || true
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+SECS="${1:-30}"
+(($# > 0)) && shift
+B="${FUZZ_BUILD:-build-fuzz}"
+JOBS="${FUZZ_JOBS:-$(( $(nproc) / 2 ))}"
+((JOBS >= 1)) || JOBS=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKU_FUZZ=ON -DKU_BENCH=OFF >/dev/null
+
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   for f in fuzz/*.cpp; do [ -e "$f" ] && targets+=("$(basename "$f" .cpp)"); done
 fi
 ((${#targets[@]})) || { echo "no fuzz targets"; exit 0; }
-cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
-mkdir -p build-fuzz/crashes
+for t in "${targets[@]}"; do
+  [ -f "fuzz/$t.cpp" ] || { echo "no target fuzz/$t.cpp" >&2; exit 2; }
+done
+
+gen=(); [ -f "$B/CMakeCache.txt" ] || gen=(-G Ninja)
+CC=clang CXX=clang++ cmake -S . -B "$B" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKU_FUZZ=ON \
+  -DKU_BENCH=OFF >/dev/null
+cmake --build "$B" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+mkdir -p "$B/crashes"
+
+# One target: fresh seeds from the fixtures, the corpus of earlier runs kept.
+run_one() {
+  local t="$1" corpus="$B/corpus/$1" seeds="$B/seeds/$1"
+  rm -rf "$seeds"; mkdir -p "$corpus" "$seeds"
+  local motifs
+  motifs=$(sed -n '1s|^// seeds: *||p' "fuzz/$t.cpp")
+  local m f
+  for m in $motifs; do
+    for f in $m; do
+      if [ -d "$f" ]; then find "$f" -maxdepth 1 -type f -exec cp {} "$seeds/" \;
+      elif [ -f "$f" ]; then cp "$f" "$seeds/"; fi
+    done
+  done
+  local rc=0
+  # shellcheck disable=SC2086
+  "./$B/fuzz_$t" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$B/crashes/$t-" -print_final_stats=1 ${FUZZ_FLAGS:-} \
+    "$corpus" "$seeds" >"$B/$t.log" 2>&1 || rc=$?
+  echo "$rc" >"$B/$t.rc"
+}
+
+echo "== ${#targets[@]} targets, ${SECS}s each, $JOBS at once"
+for t in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= JOBS)); do wait -n || true; done
+  rm -f "$B/$t.rc"
+  run_one "$t" &
+done
+wait
+
 status=0
 for t in "${targets[@]}"; do
-  corpus="build-fuzz/corpus/$t"; mkdir -p "$corpus"
-  # Seeds: the fixture folder named on the target's first line "// seeds: <dir>".
-  seeds=$(sed -n 's|^// seeds: *||p' "fuzz/$t.cpp" | head -1)
-  args=("$corpus")
-  [ -n "$seeds" ] && [ -d "$seeds" ] && args+=("$seeds")
-  echo "== fuzz_$t for ${SECS}s"
-  if ! "./build-fuzz/fuzz_$t" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="build-fuzz/crashes/$t-" -print_final_stats=1 "${args[@]}" 2>"build-fuzz/$t.log"; then
-    tail -40 "build-fuzz/$t.log"; status=1
+  rc=$(cat "$B/$t.rc" 2>/dev/null || echo 99)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$B/$t.log" | tail -1)
+  if [ "$rc" != 0 ]; then
+    echo "-- fuzz_$t FAILED (exit $rc); input in $B/crashes/$t-*"
+    grep -v '^#[0-9]' "$B/$t.log" | tail -60
+    status=1
   else
-    grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "build-fuzz/$t.log" | tail -2 || true
+    echo "-- fuzz_$t ok: ${runs:-?} executions"
   fi
 done
 exit $status

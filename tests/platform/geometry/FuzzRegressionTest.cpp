@@ -1,0 +1,39 @@
+// Inputs that the fuzz targets found to crash a drawing reader, to hang it or
+// to trip a sanitizer, each with the result it must give now. The sanitizer
+// build of the test suite runs them too.
+#include <gtest/gtest.h>
+
+#include "LectureCommun.h"
+
+namespace {
+
+struct Cas {
+    const char* fichier;
+    int32_t attendu;  // an error number, or 1 for "a drawing with points"
+    const char* pourquoi;
+};
+
+const Cas kCas[] = {
+    {"fuzz_code_enorme.drl", Mekadra::ERR_PEU_DE_POINTS, "an M code beyond int overflowed its conversion"},
+};
+
+TEST(FuzzRegression, EveryFoundInputGivesItsResult) {
+    for (const Cas& c : kCas) {
+        SCOPED_TRACE(std::string(c.fichier) + ": " + c.pourquoi);
+        Lu l = lire(QString::fromLatin1(c.fichier));
+        if (c.attendu > 0) {
+            ASSERT_GT(l.n, 0);
+            EXPECT_EQ(size_t(l.n), l.p.size());
+            for (const PointTrace& p : l.p) {
+                EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
+                EXPECT_TRUE(p.X >= l.xmin && p.X <= l.xmax && p.Y >= l.ymin && p.Y <= l.ymax);
+            }
+        } else {
+            EXPECT_EQ(l.n, c.attendu);
+            // An error leaves the caller's points as they were.
+            EXPECT_EQ(l.p.size(), 1u);
+        }
+    }
+}
+
+}  // namespace
