@@ -218,9 +218,17 @@ LotIni::~LotIni() {
 ContexteSuspendu::ContexteSuspendu() : sauve_(ContexteProjet) { ContexteProjet.clear(); }
 ContexteSuspendu::~ContexteSuspendu() { ContexteProjet = sauve_; }
 
+static QSet<QString>& ClesProjet() {
+    static QSet<QString> cles;
+    return cles;
+}
+
+void DefinirClesProjet(const QStringList& cles) { ClesProjet() = QSet<QString>(cles.cbegin(), cles.cend()); }
+
 QString INI_Lire(const QString& cle, const QString& defaut) {
     QString v = VersTab(LireIni(kAppli, cle, defaut));
     if (ContexteProjet.trimmed().isEmpty() || !QFileInfo(FichierCourant).isFile()) return v;
+    if (!ClesProjet().isEmpty() && !ClesProjet().contains(cle)) return v;
     QString surcharge;
     return LireSurcharge(FichierCourant, cle, &surcharge) ? surcharge : v;
 }

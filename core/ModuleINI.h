@@ -71,6 +71,10 @@ double INI_LireValeur(const QString& cle, double defaut);
 void INI_Ecrire(const QString& cle, const QString& valeur);
 // Removes the key from the settings file (a project file is not touched).
 void INI_Supprimer(const QString& cle);
+// The keys a project's "$$" lines may override, set by the project module:
+// once set, a line for any other key is not taken, so a project cannot change
+// the machine table, the language or any other setting. Empty: every key.
+void DefinirClesProjet(const QStringList& cles);
 
 // ---- Any section of the settings file (no override, no mirror) ----
 

@@ -1,0 +1,578 @@
+#include "core/Projet.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/Decalages.h"
+#include "core/Dossiers.h"
+#include "core/Drawing.h"
+#include "core/MessageService.h"
+#include "core/ModuleINI.h"
+#include "core/Reglages.h"
+#include "platform/ini/Cp1252.h"
+
+double RapportH = 1.0;
+double RapportV = 1.0;
+
+namespace Projet {
+
+namespace {
+
+constexpr int kLargeur = 60;        // every record line after the settings lines
+constexpr int kChamp = 15;          // one field of a point line
+constexpr double kLimite = 1e9;     // mm: no drawing reaches 1000 km
+
+// Windows-1252 byte -> character, and back for the characters a code may hold.
+struct TableCp1252 {
+    char16_t versUnicode[256];
+    TableCp1252() {
+        QByteArray tous(256, '\0');
+        for (int i = 0; i < 256; ++i) tous[i] = char(i);
+        const QString t = Cp1252::Decoder(tous);
+        for (int i = 0; i < 256; ++i) versUnicode[i] = t.at(i).unicode();
+    }
+};
+const TableCp1252& Table() {
+    static const TableCp1252 t;
+    return t;
+}
+
+char VersOctet(char16_t c) {
+    if (c < 0x80) return char(c);
+    const QByteArray b = Cp1252::Encoder(QString(QChar(c)));
+    return b.isEmpty() ? '?' : b.at(0);
+}
+
+Code2 CodeDe(const char* ligne, qsizetype longueur, qsizetype colonne) {
+    // Columns from 1; characters beyond the line read as blanks.
+    const char16_t* t = Table().versUnicode;
+    const qsizetype i = colonne - 1;
+    const char16_t a = i < longueur ? t[static_cast<unsigned char>(ligne[i])] : u' ';
+    const char16_t b = i + 1 < longueur ? t[static_cast<unsigned char>(ligne[i + 1])] : u' ';
+    return Code2(a, b);
+}
+
+// Field of columns [de, a] (from 1) of a line, cut to the line.
+bool Champ(const char* ligne, qsizetype longueur, qsizetype de, qsizetype a, double& v) {
+    const qsizetype debut = std::min(de - 1, longueur);
+    const qsizetype fin = std::min(a, longueur);
+    return LireChamp(ligne + debut, ligne + fin, v);
+}
+
+bool CommencePar(const char* ligne, qsizetype longueur, const char* prefixe) {
+    const qsizetype n = qsizetype(std::strlen(prefixe));
+    return longueur >= n && std::memcmp(ligne, prefixe, size_t(n)) == 0;
+}
+
+bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
+
+template <typename T>
+int Ecrire(char* sortie, T v, char separateur) {
+    constexpr bool simple = std::is_same_v<T, float>;
+    constexpr int court = simple ? 7 : 15;
+    constexpr int exact = simple ? 9 : 17;
+    if (!std::isfinite(v) || v == 0) {
+        sortie[0] = '0';
+        return 1;
+    }
+    char buf[48];
+    int n = 0;
+    for (int p = court;; ++p) {
+        auto r = std::to_chars(buf, buf + sizeof buf, double(v), std::chars_format::general, p);
+        n = int(r.ptr - buf);
+        if (p >= exact) break;
+        double relu = 0;
+        std::from_chars(buf, buf + n, relu);
+        if (T(relu) == v) break;
+    }
+    for (int i = 0; i < n; ++i) {
+        char c = buf[i];
+        if (c == '.') c = separateur;
+        else if (c == 'e') c = 'E';
+        sortie[i] = c;
+    }
+    return n;
+}
+
+void Completer(QByteArray& t, qsizetype debutLigne) {
+    const qsizetype n = t.size() - debutLigne;
+    if (n < kLargeur) t.append(kLargeur - n, ' ');
+    t.append("\r\n", 2);
+}
+
+void AjouterCode(QByteArray& t, const Code2& c) {
+    t.append(VersOctet(c.c[0]));
+    t.append(VersOctet(c.c[1]));
+}
+
+}  // namespace
+
+const QStringList& ClesReglages() {
+    static const QStringList cles = {
+        QStringLiteral("Vitesse_Mat_H"),   QStringLiteral("Vitesse_Mat_V"),   QStringLiteral("HautDeg"),
+        QStringLiteral("ProfFraisage"),    QStringLiteral("ProfPasse"),       QStringLiteral("MiniEncoche"),
+        QStringLiteral("ModeTOR8M"),       QStringLiteral("CouleurNumero"),   QStringLiteral("CouleurSequence"),
+        QStringLiteral("CouleurInitial"),  QStringLiteral("Couleurselectionne"), QStringLiteral("CouleurDecalage"),
+        QStringLiteral("CouleurEncoche"),  QStringLiteral("PCPoche"),         QStringLiteral("ConfirmSuppr"),
+        QStringLiteral("TimerInterval"),   QStringLiteral("DecalageOutil"),   QStringLiteral("RayonFraise"),
+        QStringLiteral("LargeurEncoche"),
+    };
+    return cles;
+}
+
+char SeparateurLocale() { return QLocale().decimalPoint() == QLatin1String(",") ? ',' : '.'; }
+
+int TexteNombre(char* sortie, float v, char separateur) { return Ecrire(sortie, v, separateur); }
+int TexteNombre(char* sortie, double v, char separateur) { return Ecrire(sortie, v, separateur); }
+
+bool LireChamp(const char* debut, const char* fin, double& valeur) {
+    // The field without its blanks, "," read as "."; a field is short.
+    char buf[64];
+    int n = 0;
+    for (const char* p = debut; p < fin && n < int(sizeof buf); ++p) {
+        char c = *p;
+        if (EstBlanc(c)) continue;
+        buf[n++] = c == ',' ? '.' : c;
+    }
+    valeur = 0;
+    int i = 0;
+    bool negatif = false;
+    if (i < n && (buf[i] == '-' || buf[i] == '+')) negatif = buf[i++] == '-';
+    if (i >= n || !((buf[i] >= '0' && buf[i] <= '9') || buf[i] == '.')) return false;
+    double v = 0;
+    auto r = std::from_chars(buf + i, buf + n, v, std::chars_format::general);
+    if (r.ec == std::errc::invalid_argument) return false;
+    if (r.ec == std::errc::result_out_of_range) v = HUGE_VAL;  // refused by the caller's range check
+    valeur = negatif ? -v : v;
+    return true;
+}
+
+QByteArray ConvertirFinsDeLigne(const QByteArray& octets) {
+    const qsizetype lf = octets.indexOf('\n');
+    if (lf < 0) return octets;  // a single line (or an empty text): nothing to join
+    if (lf > 0 && octets.at(lf - 1) == '\r') return octets;
+    QByteArray r;
+    r.reserve(octets.size() + octets.size() / 32 + 16);
+    const char* p = octets.constData();
+    const char* fin = p + octets.size();
+    const char* debut = p;
+    while (p < fin) {
+        const char* q = static_cast<const char*>(std::memchr(p, '\n', size_t(fin - p)));
+        if (!q) break;
+        r.append(debut, q - debut);
+        if (q == octets.constData() || q[-1] != '\r') r.append('\r');
+        r.append('\n');
+        p = debut = q + 1;
+    }
+    r.append(debut, fin - debut);
+    return r;
+}
+
+Lecture Analyser(const QByteArray& texte, Contenu& c) {
+    c = Contenu{};
+    const char* p = texte.constData();
+    const char* const fin = p + texte.size();
+    // A point line is 60 characters and two line-end bytes.
+    c.points.reserve(size_t(texte.size() / 62 + 1));
+    std::unordered_map<uint32_t, size_t> indexCode;
+    Code2 codeAttente;
+    bool seqAttente = false;
+    int16_t pocheAttente = 0, fraiserAttente = -1;
+    double profAttente = 0;
+    bool horsLimites = false;
+
+    auto ecrireAttributs = [&](int16_t decal) {
+        auto it = indexCode.find(codeAttente.key());
+        AttributsSequence* a;
+        if (it != indexCode.end()) {
+            a = &c.sequences[it->second];
+        } else {
+            indexCode.emplace(codeAttente.key(), c.sequences.size());
+            c.sequences.push_back(AttributsSequence{});
+            a = &c.sequences.back();
+            a->Code = codeAttente;
+            a->Selection = 0;
+        }
+        a->Poche = pocheAttente;
+        a->Fraiser = fraiserAttente;
+        a->Profondeur = profAttente;
+        a->Decal = decal;
+    };
+
+    while (p < fin) {
+        const char* e = p;
+        while (e < fin && *e != '\r' && *e != '\n') ++e;
+        const char* ligne = p;
+        const qsizetype n = e - p;
+        p = e;
+        if (p < fin && *p == '\r') {
+            ++p;
+            if (p < fin && *p == '\n') ++p;
+        } else if (p < fin) {
+            ++p;  // LF
+        }
+
+        if (n >= 2 && ligne[0] == '$' && ligne[1] == '$') {
+            if (CommencePar(ligne, n, "$$Seq")) {
+                codeAttente = CodeDe(ligne, n, 6);
+                seqAttente = true;
+                pocheAttente = (n >= 9 && ligne[8] == '0') ? 0 : -1;
+                fraiserAttente = (n >= 10 && ligne[9] == '0') ? 0 : -1;
+                double v = 0;
+                Champ(ligne, n, 11, 30, v);  // no number: 0, the default depth
+                profAttente = std::isfinite(v) ? v : 0.0;
+                ecrireAttributs(2);
+            } else if (CommencePar(ligne, n, "$$SeD")) {
+                if (!seqAttente) continue;  // no sequence to give it to
+                const char d = n >= 6 ? ligne[5] : ' ';
+                const int16_t decal = (d >= '0' && d <= '3') ? int16_t(d - '0') : int16_t(1);
+                ecrireAttributs(decal);
+            } else if (CommencePar(ligne, n, "$$Mat01") || CommencePar(ligne, n, "$$Mat02")) {
+                double v = 0;
+                if (Champ(ligne, n, 8, 27, v) && std::isfinite(v)) {
+                    if (ligne[6] == '1') {
+                        c.largeurEncoche = v;
+                        c.largeurLue = true;
+                    } else {
+                        c.miniEncoche = v;
+                        c.miniLue = true;
+                    }
+                }
+            }
+            continue;
+        }
+        // A point line, unless it is an offset point inside a tab ("PE") or
+        // holds nothing at all.
+        if (n >= 32 && ligne[30] == 'P' && ligne[31] == 'E') continue;
+        bool vide = true;
+        for (qsizetype i = 0; i < n && vide; ++i) vide = EstBlanc(ligne[i]);
+        if (vide) continue;
+        double x = 0, y = 0;
+        Champ(ligne, n, 1, 15, x);
+        Champ(ligne, n, 16, 30, y);
+        if (!(std::fabs(x) <= kLimite) || !(std::fabs(y) <= kLimite)) horsLimites = true;
+        PointTrace pt;
+        pt.X = float(x);
+        pt.Y = float(y);
+        pt.CodePoint = CodeDe(ligne, n, 31);
+        pt.CodeSequence = CodeDe(ligne, n, 46);
+        if (c.points.empty()) {
+            c.xmin = c.xmax = pt.X;
+            c.ymin = c.ymax = pt.Y;
+        } else {
+            if (pt.X < c.xmin) c.xmin = pt.X;
+            if (pt.X > c.xmax) c.xmax = pt.X;
+            if (pt.Y < c.ymin) c.ymin = pt.Y;
+            if (pt.Y > c.ymax) c.ymax = pt.Y;
+        }
+        c.points.push_back(pt);
+    }
+    if (c.points.empty()) return Lecture::SansPoint;
+    if (horsLimites) return Lecture::HorsLimites;
+    if (c.xmax == c.xmin && c.ymax == c.ymin) return Lecture::PointsConfondus;
+    return Lecture::Ok;
+}
+
+bool Lire(const QString& chemin, Contenu& c) {
+    Module_INI::DefinirClesProjet(ClesReglages());
+    QString erreur;
+    const QByteArray texte = Module1::ConvertirFinsDeLigne(chemin, &erreur);
+    auto critique = [](const QString& t) { ku::MsgBox(t, ku::MsgButtons::Ok, ku::MsgIcon::Critical); };
+    if (!erreur.isEmpty()) {
+        critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_illisible")) +
+                 QLatin1Char('\n') + erreur);
+        return false;
+    }
+    switch (Analyser(texte, c)) {
+    case Lecture::Ok:
+        return true;
+    case Lecture::SansPoint:
+        critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("100")));
+        break;
+    case Lecture::PointsConfondus:
+        critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("101")));
+        break;
+    case Lecture::HorsLimites:
+        critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_hors_limites")) +
+                 QLatin1Char('\n') + chemin);
+        break;
+    }
+    c = Contenu{};
+    return false;
+}
+
+QString Appliquer(Contenu&& c, const QString& chemin) {
+    // The settings reads below take the project's "$$" lines from FichierCourant.
+    const QString fichierAppelant = FichierCourant;
+    FichierCourant = chemin;
+
+    RapportH = 1.0;
+    RapportV = 1.0;
+    ContexteProjet = QStringLiteral("Chargt");
+    Module1::LireMateriau();
+    Module1::LireOutil();
+
+    NbPoints = int32_t(c.points.size());
+    Xmin = c.xmin;
+    Xmax = c.xmax;
+    Ymin = c.ymin;
+    Ymax = c.ymax;
+    TraceInitial = std::move(c.points);
+    Module_Sequence::TraceModifiee();
+    TableSequences = std::move(c.sequences);
+    if (c.largeurLue) LargeurEncoche = c.largeurEncoche;
+    if (c.miniLue) MiniEncoche = c.miniEncoche;
+
+    const QString materiau = Module1::RechercheMateriau(RayonFraise, ProfFraisage, ProfPasse, Vitesse_Mat_H,
+                                                        Vitesse_Mat_V, LargeurEncoche, MiniEncoche);
+
+    // Every code of the drawing gets a record; the first record of a code wins.
+    std::unordered_map<uint32_t, bool> connus;
+    for (const AttributsSequence& a : TableSequences) connus.emplace(a.Code.key(), true);
+    Code2 courant(u'-', u'1');
+    for (const PointTrace& pt : TraceInitial) {
+        if (pt.CodeSequence == courant) continue;
+        courant = pt.CodeSequence;
+        if (connus.emplace(courant.key(), true).second) {
+            AttributsSequence a;
+            a.Code = courant;
+            a.Poche = 0;
+            a.Fraiser = -1;
+            a.Profondeur = ProfFraisage;
+            a.Decal = 1;
+            TableSequences.push_back(a);
+        }
+    }
+    if (TableSequences.empty()) TableSequences.push_back(AttributsSequence{});  // the blank record of an empty table
+    Module_Sequence::SelectionTout();
+
+    ContexteProjet = QStringLiteral("Chargt");
+    Module1::LireTable(TableCourante);
+    Module1::LireCouleurs();
+    Module1::LireOptions();
+
+    FichierCourant = fichierAppelant;
+    return materiau;
+}
+
+QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace>& points, int32_t nbPoints,
+                 const std::vector<AttributsSequence>& table, double largeurEncoche, double miniEncoche,
+                 char separateur) {
+    const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
+    QByteArray t;
+    for (const QString& l : lignesReglages) {
+        t.append(Cp1252::Encoder(l));
+        t.append("\r\n", 2);
+    }
+
+    // Sequence headers, one pair per run; the first record of a code counts.
+    std::unordered_map<uint32_t, const AttributsSequence*> attributs;
+    attributs.reserve(table.size());
+    for (const AttributsSequence& a : table) attributs.emplace(a.Code.key(), &a);
+    char nombre[48];
+    Code2 courant(u'-', u'1');
+    size_t nbRuns = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (i == 0 || points[i].CodeSequence != points[i - 1].CodeSequence) ++nbRuns;
+    t.reserve(t.size() + qsizetype((n + 2 * nbRuns + 2) * (kLargeur + 2)));
+    for (size_t i = 0; i < n; ++i) {
+        const Code2& code = points[i].CodeSequence;
+        if (code == courant) continue;
+        courant = code;
+        int16_t poche = 0, fraiser = -1, decal = 1;
+        double profondeur = 0;
+        auto it = attributs.find(code.key());
+        if (it != attributs.end()) {
+            poche = it->second->Poche;
+            fraiser = it->second->Fraiser;
+            profondeur = it->second->Profondeur;
+            decal = it->second->Decal;
+        }
+        qsizetype debut = t.size();
+        t.append("$$Seq", 5);
+        AjouterCode(t, code);
+        t.append('0');
+        t.append(poche ? '1' : '0');
+        t.append(fraiser ? '1' : '0');
+        t.append(nombre, TexteNombre(nombre, profondeur, separateur));
+        Completer(t, debut);
+        debut = t.size();
+        t.append("$$SeD", 5);
+        t.append(QByteArray::number(decal));
+        Completer(t, debut);
+    }
+
+    // Point lines: four fields of 15 columns.
+    const qsizetype debutPoints = t.size();
+    t.resize(debutPoints + qsizetype(n) * (kLargeur + 2));
+    char* d = t.data() + debutPoints;
+    for (size_t i = 0; i < n; ++i) {
+        const PointTrace& pt = points[i];
+        std::memset(d, ' ', kLargeur);
+        TexteNombre(d, pt.X, separateur);
+        TexteNombre(d + kChamp, pt.Y, separateur);
+        d[2 * kChamp] = VersOctet(pt.CodePoint.c[0]);
+        d[2 * kChamp + 1] = VersOctet(pt.CodePoint.c[1]);
+        d[3 * kChamp] = VersOctet(pt.CodeSequence.c[0]);
+        d[3 * kChamp + 1] = VersOctet(pt.CodeSequence.c[1]);
+        d[kLargeur] = '\r';
+        d[kLargeur + 1] = '\n';
+        d += kLargeur + 2;
+    }
+
+    qsizetype debut = t.size();
+    t.append("$$Mat01", 7);
+    t.append(nombre, TexteNombre(nombre, largeurEncoche, separateur));
+    Completer(t, debut);
+    debut = t.size();
+    t.append("$$Mat02", 7);
+    t.append(nombre, TexteNombre(nombre, miniEncoche, separateur));
+    Completer(t, debut);
+    return t;
+}
+
+}  // namespace Projet
+
+namespace Module1 {
+
+namespace {
+
+// The settings lines of a project: the settings groups write themselves, and
+// the project mirror, pointed at a scratch file for the time being, collects
+// their "$$" lines. A snapshot mirrors what it always mirrors (the recent-files
+// length too); a project only what the project context lets through.
+QStringList LignesReglages() {
+    QString dossier = Dossiers::Temporaire();
+    if (dossier.isEmpty()) dossier = QDir::tempPath();
+    QTemporaryFile brouillon(dossier + QStringLiteral("/projet-XXXXXX.tmp"));
+    brouillon.setAutoRemove(false);
+    if (!brouillon.open()) return {};
+    const QString chemin = brouillon.fileName();
+    brouillon.close();
+
+    const QString contexte = ContexteProjet;
+    const QString annulation = FichierAnnulation;
+    if (EcritureAnnulation) FichierAnnulation = chemin;
+    else ContexteProjet = chemin;
+    {
+        Module_INI::LotIni lot;
+        EcrireMateriau();
+        EcrireCouleurs();
+        EcrireOptions();
+        EcrireOutil();
+    }
+    ContexteProjet = contexte;
+    FichierAnnulation = annulation;
+
+    const QStringList lignes = Cp1252::Lignes(Module_INI::LireFichierTexte(chemin));
+    QFile::remove(chemin);
+    return lignes;
+}
+
+}  // namespace
+
+bool EnregistrerProjet(const QString& chemin, bool avecAvancement, QString* erreur) {
+    Module_INI::DefinirClesProjet(Projet::ClesReglages());
+    AffichageCalcul& aff = Affichage();
+    if (avecAvancement) {
+        aff.PointeurAttente();
+        aff.DebutAvancement(3);
+        aff.Rafraichir();
+    }
+    const QStringList reglages = LignesReglages();
+    if (avecAvancement) aff.EtapeAvancement(1);
+    const QByteArray texte = Projet::Texte(reglages, TraceInitial, NbPoints, TableSequences, LargeurEncoche,
+                                           MiniEncoche, Projet::SeparateurLocale());
+    if (avecAvancement) {
+        aff.EtapeAvancement(2);
+        aff.Rafraichir();
+    }
+
+    QString raison;
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly)) {
+        raison = f.errorString();
+    } else {
+        f.write(texte);
+        if (!f.commit()) raison = f.errorString();
+    }
+    if (avecAvancement) {
+        aff.EtapeAvancement(3);
+        aff.FinAvancement();
+        aff.PointeurNormal();
+    }
+    if (raison.isEmpty()) return true;
+    const QString message = Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_ecriture")) +
+                            QLatin1Char('\n') + chemin + QStringLiteral(" : ") + raison;
+    if (erreur) *erreur = message;
+    else ku::MsgBox(message, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
+    return false;
+}
+
+bool PreAnalyseProjet(const QString& chemin) {
+    Projet::Contenu c;
+    if (!Projet::Lire(chemin, c)) return false;
+    NbPoints = int32_t(c.points.size());
+    Xmin = c.xmin;
+    Xmax = c.xmax;
+    Ymin = c.ymin;
+    Ymax = c.ymax;
+    return true;
+}
+
+bool ChargerProjet(const QString& chemin, QString* materiau) {
+    if (chemin.isEmpty()) return false;
+    Projet::Contenu c;
+    if (!Projet::Lire(chemin, c)) return false;
+    const QString m = Projet::Appliquer(std::move(c), chemin);
+    if (materiau) *materiau = m;
+    return true;
+}
+
+QString RechercheMateriau(double rayon, double profondeur, double passe, float vitesseH, float vitesseV,
+                          double largeurEncoche, double hauteurEncoche) {
+    // Presets never come from a project.
+    Module_INI::ContexteSuspendu hors;
+    auto nombre = [](const QString& champ) {
+        const QByteArray b = champ.toLatin1();
+        double v = 0;
+        Projet::LireChamp(b.constData(), b.constData() + b.size(), v);
+        return v;
+    };
+    for (int i = 1;; ++i) {
+        const QString fiche = Module_INI::INI_Lire(QStringLiteral("DB") + QString::number(i), QStringLiteral("$$"));
+        if (fiche == QLatin1String("$$")) break;
+        const QStringList f = fiche.split(QLatin1Char('\t'));
+        if (f.size() < 9) continue;  // not a whole preset: it matches nothing
+        if (nombre(f[1]) == rayon && nombre(f[3]) == profondeur && nombre(f[4]) == passe &&
+            float(nombre(f[5])) == vitesseH && float(nombre(f[6])) == vitesseV && nombre(f[7]) == largeurEncoche &&
+            nombre(f[8]) == hauteurEncoche)
+            return f[0];
+    }
+    return QStringLiteral("-1");
+}
+
+QByteArray ConvertirFinsDeLigne(const QString& chemin, QString* erreur) {
+    if (erreur) erreur->clear();
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (erreur) *erreur = chemin + QStringLiteral(" : ") + f.errorString();
+        return {};
+    }
+    const QByteArray octets = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (erreur) *erreur = chemin + QStringLiteral(" : ") + f.errorString();
+        return {};
+    }
+    return Projet::ConvertirFinsDeLigne(octets);
+}
+
+}  // namespace Module1

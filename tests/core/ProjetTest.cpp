@@ -1,0 +1,425 @@
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <unistd.h>
+
+#include "core/Decalages.h"
+#include "core/DrawingFixture.h"
+#include "core/Dossiers.h"
+#include "core/ModuleINI.h"
+#include "core/Numbers.h"
+#include "core/Projet.h"
+#include "core/Reglages.h"
+#include "platform/ini/Cp1252.h"
+#include "support/Messages.h"
+
+namespace {
+
+QByteArray Lire(const QString& f) {
+    QFile q(f);
+    return q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray();
+}
+void Poser(const QString& f, const QByteArray& octets) {
+    QFile q(f);
+    ASSERT_TRUE(q.open(QIODevice::WriteOnly));
+    q.write(octets);
+}
+QList<QByteArray> Lignes(const QByteArray& t) {
+    QList<QByteArray> l = t.split('\n');
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+class ProjetTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString projet = dir.filePath(QStringLiteral("plan.DVK"));
+
+    void SetUp() override {
+        QFile::remove(Dossiers::FichierIni());
+        ContexteProjet.clear();
+        FichierCourant.clear();
+        EcritureAnnulation = false;
+        FichierAnnulation.clear();
+        QLocale::setDefault(QLocale::c());
+        Module1::LireMateriau();
+        Module1::LireCouleurs();
+        Module1::LireOptions();
+        Module1::LireOutil();
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::c());
+        ContexteProjet.clear();
+        FichierCourant.clear();
+    }
+
+    // The two-sequence drawing of the format description, with attributes.
+    void DeuxSequences() {
+        kutest::Dessin({{12.5f, -3, " A"}, {20, -3, " A"}, {20, 4, " A"}, {1, 1, " B", "PC"}, {2, 2, " B"}});
+        kutest::Attributs();
+        TableSequences[0].Poche = -1;
+        TableSequences[0].Profondeur = -2.5;
+        TableSequences[0].Decal = 3;
+        TableSequences[1].Fraiser = 0;
+        TableSequences[1].Decal = 2;
+    }
+
+    // File > Save: the caller points the project context at the file.
+    bool Enregistrer(const QString& chemin) {
+        ContexteProjet = chemin;
+        const bool ok = Module1::EnregistrerProjet(chemin, false);
+        ContexteProjet.clear();
+        return ok;
+    }
+    bool Charger(const QString& chemin) {
+        FichierCourant = chemin;
+        return Module1::ChargerProjet(chemin);
+    }
+};
+
+TEST_F(ProjetTest, FileLayoutOfASavedProject) {
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    DeuxSequences();
+    LargeurEncoche = 4.5;
+    MiniEncoche = 1;
+    ASSERT_TRUE(Enregistrer(projet));
+
+    const QByteArray octets = Lire(projet);
+    ASSERT_TRUE(octets.endsWith("\r\n"));
+    EXPECT_EQ(octets.count('\n'), octets.count("\r\n"));
+    const QList<QByteArray> l = Lignes(octets);
+    ASSERT_EQ(l.size(), 30);
+    const QStringList cles = Projet::ClesReglages();
+    for (int i = 0; i < 19; ++i) EXPECT_TRUE(l[i].startsWith("$$" + cles[i].toLatin1() + "=")) << l[i].constData();
+    EXPECT_TRUE(l[17].startsWith("$$RayonFraise=3\r"));
+    for (int i = 19; i < 30; ++i) EXPECT_EQ(l[i].size(), 61) << i;  // 60 columns and the CR
+    EXPECT_EQ(l[19].trimmed(), QByteArray("$$Seq A011-2,5"));
+    EXPECT_EQ(l[20].trimmed(), QByteArray("$$SeD3"));
+    EXPECT_EQ(l[21].trimmed(), QByteArray("$$Seq B0000"));
+    EXPECT_EQ(l[22].trimmed(), QByteArray("$$SeD2"));
+    const QByteArray p = l[23];
+    EXPECT_EQ(p.mid(0, 15), QByteArray("12,5           "));
+    EXPECT_EQ(p.mid(15, 15), QByteArray("-3             "));
+    EXPECT_EQ(p.mid(30, 15), QByteArray("PD             "));
+    EXPECT_EQ(p.mid(45, 15), QByteArray(" A             "));
+    EXPECT_EQ(l[26].mid(30, 2), QByteArray("PC"));
+    EXPECT_EQ(l[28].trimmed(), QByteArray("$$Mat014,5"));
+    EXPECT_EQ(l[29].trimmed(), QByteArray("$$Mat021"));
+}
+
+// What is read back equals what was saved, whichever locales write and read.
+TEST_F(ProjetTest, RoundTripAcrossLocales) {
+    const QLocale fr(QLocale::French, QLocale::France), en(QLocale::English, QLocale::UnitedStates);
+    const std::pair<QLocale, QLocale> cas[] = {{fr, en}, {en, fr}, {fr, fr}};
+    std::mt19937 alea(7);
+    for (const auto& [ecrit, lu] : cas) {
+        QLocale::setDefault(ecrit);
+        DeuxSequences();
+        // Coordinates whose 7-digit text is not the same float, and others.
+        std::uniform_real_distribution<float> u(-5000.f, 5000.f);
+        for (int i = 0; i < 200; ++i) {
+            PointTrace pt = TraceInitial.back();
+            pt.X = u(alea);
+            pt.Y = i % 2 ? 1e-7f * float(i) : std::nextafter(1234.567f, 2000.f);
+            TraceInitial.push_back(pt);
+        }
+        NbPoints = int32_t(TraceInitial.size());
+        Module_Sequence::TraceModifiee();
+        const auto points = TraceInitial;
+        const auto table = TableSequences;
+        RayonFraise = 1.75;
+        ProfFraisage = -4.25;
+        Vitesse_Mat_H = 3.3f;
+        CouleurDecalage = Module1::RGB(1, 2, 3);
+        ConfirmSuppr = 0;
+        LargeurEncoche = 6.125;
+        MiniEncoche = 0.3;
+        ASSERT_TRUE(Enregistrer(projet));
+
+        // Other values in memory and in the settings file.
+        QLocale::setDefault(lu);
+        RayonFraise = 9;
+        ProfFraisage = -9;
+        Vitesse_Mat_H = 9;
+        CouleurDecalage = 9;
+        ConfirmSuppr = -1;
+        LargeurEncoche = MiniEncoche = 9;
+        Module1::EcrireOutil();
+        Module1::EcrireMateriau();
+        kutest::Dessin({{0, 0, " Z"}});
+
+        ASSERT_TRUE(Charger(projet));
+        EXPECT_EQ(ContexteProjet, QStringLiteral("Chargt"));
+        ASSERT_EQ(TraceInitial.size(), points.size());
+        EXPECT_EQ(NbPoints, int32_t(points.size()));
+        for (size_t i = 0; i < points.size(); ++i) {
+            ASSERT_EQ(TraceInitial[i].X, points[i].X) << i;
+            ASSERT_EQ(TraceInitial[i].Y, points[i].Y) << i;
+            ASSERT_EQ(TraceInitial[i].CodePoint, points[i].CodePoint) << i;
+            ASSERT_EQ(TraceInitial[i].CodeSequence, points[i].CodeSequence) << i;
+        }
+        ASSERT_EQ(TableSequences.size(), table.size());
+        for (size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(TableSequences[i].Code, table[i].Code);
+            EXPECT_EQ(TableSequences[i].Poche, table[i].Poche);
+            EXPECT_EQ(TableSequences[i].Fraiser, table[i].Fraiser);
+            EXPECT_EQ(TableSequences[i].Profondeur, table[i].Profondeur);
+            EXPECT_EQ(TableSequences[i].Decal, table[i].Decal);
+            EXPECT_NE(TableSequences[i].Selection, 0);
+        }
+        EXPECT_EQ(RayonFraise, 1.75);
+        EXPECT_EQ(ProfFraisage, -4.25);
+        EXPECT_EQ(Vitesse_Mat_H, 3.3f);
+        EXPECT_EQ(CouleurDecalage, Module1::RGB(1, 2, 3));
+        EXPECT_EQ(ConfirmSuppr, 0);
+        EXPECT_EQ(LargeurEncoche, 6.125);
+        EXPECT_EQ(MiniEncoche, 0.3);
+        float x0 = points[0].X, x1 = x0, y0 = points[0].Y, y1 = y0;
+        for (const auto& p : points) {
+            x0 = std::min(x0, p.X), x1 = std::max(x1, p.X), y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+        }
+        EXPECT_EQ(Xmin, x0);
+        EXPECT_EQ(Xmax, x1);
+        EXPECT_EQ(Ymin, y0);
+        EXPECT_EQ(Ymax, y1);
+        ContexteProjet.clear();
+    }
+}
+
+TEST_F(ProjetTest, NumberTextIsTheShortFormWheneverItReadsBack) {
+    std::mt19937 alea(3);
+    std::uniform_int_distribution<uint32_t> bits;
+    int plusLongs = 0;
+    for (int i = 0; i < 20000; ++i) {
+        uint32_t b = bits(alea);
+        float f;
+        std::memcpy(&f, &b, 4);
+        if (!std::isfinite(f)) continue;
+        char buf[48];
+        const QString t = QString::fromLatin1(buf, Projet::TexteNombre(buf, f, ','));
+        EXPECT_LE(t.size(), 15);
+        const QString court = Nombres::TexteSimple(f, QLocale(QLocale::French));
+        if (float(Nombres::LireNombre(court, 0.0)) == f) EXPECT_EQ(t, court);
+        else ++plusLongs;
+        const QByteArray l = t.toLatin1();
+        double v = 0;
+        ASSERT_TRUE(Projet::LireChamp(l.constData(), l.constData() + l.size(), v)) << t.toStdString();
+        ASSERT_EQ(float(v), f) << t.toStdString();
+    }
+    EXPECT_GT(plusLongs, 0);
+    char buf[48];
+    for (double d : {-2.5, 0.1, 1e300, -3.0, 1.0 / 3.0}) {
+        const QString t = QString::fromLatin1(buf, Projet::TexteNombre(buf, d, '.'));
+        EXPECT_EQ(Nombres::LireNombre(t, 0.0), d) << t.toStdString();
+    }
+    EXPECT_EQ(QString::fromLatin1(buf, Projet::TexteNombre(buf, -2.5, ',')), QStringLiteral("-2,5"));
+    EXPECT_EQ(QString::fromLatin1(buf, Projet::TexteNombre(buf, 1e7f, '.')), QStringLiteral("1E+07"));
+}
+
+TEST_F(ProjetTest, FieldsReadWithEitherSeparator) {
+    struct { const char* texte; bool nombre; double valeur; } cas[] = {
+        {"12,5", true, 12.5},   {" -3.25  ", true, -3.25}, {"1 2,5", true, 12.5}, {"1.5mm", true, 1.5},
+        {"", false, 0},         {"  ", false, 0},          {"abc", false, 0},     {"-", false, 0},
+        {"1E+07", true, 1e7},   {"+.5", true, 0.5},        {"inf", false, 0},     {"nan", false, 0},
+    };
+    for (auto& c : cas) {
+        double v = -1;
+        EXPECT_EQ(Projet::LireChamp(c.texte, c.texte + std::strlen(c.texte), v), c.nombre) << c.texte;
+        EXPECT_EQ(v, c.valeur) << c.texte;
+    }
+}
+
+// The sequence records: flags, missing lines, codes without records, "PE" points.
+TEST_F(ProjetTest, SequenceHeadersAndPointLines) {
+    ProfFraisage = -7;
+    Module1::EcrireMateriau();
+    auto point = [](const char* x, const char* y, const char* pc, const char* code) {
+        return QByteArray(x).leftJustified(15, ' ') + QByteArray(y).leftJustified(15, ' ') +
+               QByteArray(pc).leftJustified(15, ' ') + QByteArray(code).leftJustified(15, ' ') + "\r\n";
+    };
+    Poser(projet, "$$ProfFraisage=-5\r\n$$MiniEncoche=0,75\r\n"
+                  "$$Seq A010-1.5\r\n"            // pocket, not machined, no $$SeD: offset side 2
+                  "$$Seq BxY9 -2,25\r\n"          // any character but 0 is true
+                  "$$SeD0\r\n" +
+                      point("1", "2", "PD", " A") + point("3,5", "4.5", "PE", " A") + point("5", "6", "PD", " A") +
+                      point("7", "8", "PD", " B") + point("9", "10", "PC", " C") + point("11", "12", "PD", " C") +
+                      "$$Mat01 2,5\r\n$$Mat02 abc\r\n");
+    ASSERT_TRUE(Charger(projet));
+    ASSERT_EQ(NbPoints, 5);  // the "PE" line is neither counted nor read
+    EXPECT_EQ(TraceInitial[1].X, 5.f);
+    EXPECT_EQ(TraceInitial[3].CodePoint, CODE_PC);
+    ASSERT_EQ(TableSequences.size(), 3u);
+    const AttributsSequence& a = TableSequences[0];
+    EXPECT_EQ(a.Code, Code2(" A"));
+    EXPECT_EQ(a.Poche, -1);
+    EXPECT_EQ(a.Fraiser, 0);
+    EXPECT_EQ(a.Profondeur, -1.5);
+    EXPECT_EQ(a.Decal, 2);
+    const AttributsSequence& b = TableSequences[1];
+    EXPECT_EQ(b.Poche, -1);
+    EXPECT_EQ(b.Fraiser, -1);
+    EXPECT_EQ(b.Profondeur, -2.25);
+    EXPECT_EQ(b.Decal, 0);
+    const AttributsSequence& c = TableSequences[2];  // no $$Seq line: made with the project's depth
+    EXPECT_EQ(c.Code, Code2(" C"));
+    EXPECT_EQ(c.Poche, 0);
+    EXPECT_EQ(c.Fraiser, -1);
+    EXPECT_EQ(c.Profondeur, -5);
+    EXPECT_EQ(c.Decal, 1);
+    EXPECT_EQ(LargeurEncoche, 2.5);
+    EXPECT_EQ(MiniEncoche, 0.75);  // not a number: the project's setting stays
+}
+
+TEST_F(ProjetTest, LineEndsLfCrLfAndCr) {
+    const QByteArray crlf = "$$Seq A000\r\n1 2            3              PD              A\r\n"
+                            "5              6              PD              A\r\n";
+    QByteArray lf = crlf;
+    lf.replace("\r\n", "\n");
+    QByteArray cr = crlf;
+    cr.replace("\r\n", "\r");
+    EXPECT_EQ(Projet::ConvertirFinsDeLigne(lf), crlf);
+    EXPECT_EQ(Projet::ConvertirFinsDeLigne(crlf), crlf);
+    EXPECT_EQ(Projet::ConvertirFinsDeLigne(QByteArray()), QByteArray());
+    EXPECT_EQ(Projet::ConvertirFinsDeLigne("a\nb\r\nc"), QByteArray("a\r\nb\r\nc"));
+
+    for (const QByteArray& t : {crlf, lf, cr}) {
+        Poser(projet, t);
+        EXPECT_EQ(Module1::ConvertirFinsDeLigne(projet), t == lf ? crlf : t);
+        kutest::Dessin({{0, 0, " Z"}});
+        ASSERT_TRUE(Charger(projet));
+        ASSERT_EQ(NbPoints, 2);
+        EXPECT_EQ(TraceInitial[0].X, 12.f);  // "1 2": blanks inside a field are ignored
+        EXPECT_EQ(TraceInitial[1].Y, 6.f);
+        EXPECT_EQ(TraceInitial[1].CodeSequence, Code2(" A"));
+        EXPECT_EQ(Lire(projet), t);  // the file keeps its bytes
+    }
+}
+
+TEST_F(ProjetTest, PreScanErrorsLeaveTheDrawing) {
+    kutest::MessageRecorder messages;
+    struct { QByteArray texte; QString cle; } cas[] = {
+        {"$$RayonFraise=3\r\n$$Mat01 5\r\n", QStringLiteral("100")},
+        {"", QStringLiteral("100")},
+        {"\r\n   \r\n", QStringLiteral("100")},
+        {"1              2              PD              A\r\n", QStringLiteral("101")},
+        {"1              2              PD              A\r\n1,0            2.0            PD              A\r\n",
+         QStringLiteral("101")},
+    };
+    for (auto& c : cas) {
+        kutest::Dessin({{1, 1, " Q"}, {2, 3, " Q"}});
+        kutest::Attributs();
+        Xmin = -1, Xmax = 9, Ymin = -2, Ymax = 8;
+        Poser(projet, c.texte);
+        messages.clear();
+        EXPECT_FALSE(Charger(projet));
+        EXPECT_FALSE(Module1::PreAnalyseProjet(projet));
+        ASSERT_EQ(messages.shown().size(), 2u);
+        EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction(QStringLiteral("erreurs"), c.cle));
+        EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+        EXPECT_EQ(NbPoints, 2);
+        EXPECT_EQ(kutest::Texte(), "1,1  Q; 2,3  Q");
+        EXPECT_EQ(TableSequences.size(), 1u);
+        EXPECT_EQ(Xmin, -1.f);
+        EXPECT_EQ(Ymax, 8.f);
+        EXPECT_TRUE(ContexteProjet.isEmpty());
+    }
+    messages.clear();
+    EXPECT_FALSE(Charger(dir.filePath(QStringLiteral("absent.DVK"))));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("absent.DVK")));
+    EXPECT_FALSE(Module1::ChargerProjet(QString()));
+}
+
+TEST_F(ProjetTest, PreScanGivesCountAndExtents) {
+    Poser(projet, "$$Seq A000\r\n3,5            -1             PD              A\r\n"
+                  "-2             4              PD              A\r\n"
+                  "9              9              PE              A\r\n");
+    ASSERT_TRUE(Module1::PreAnalyseProjet(projet));
+    EXPECT_EQ(NbPoints, 2);
+    EXPECT_EQ(Xmin, -2.f);
+    EXPECT_EQ(Xmax, 3.5f);
+    EXPECT_EQ(Ymin, -1.f);
+    EXPECT_EQ(Ymax, 4.f);
+}
+
+// A project cannot change settings that are not its own.
+TEST_F(ProjetTest, OnlyProjectKeysAreTakenFromTheFile) {
+    Module_INI::INI_Ecrire(QStringLiteral("TableDefaut"), QStringLiteral("KV3308"));
+    Module_INI::INI_Ecrire(QStringLiteral("Language"), QStringLiteral("fr"));
+    Poser(projet, "$$TableDefaut=AUTRE\r\n$$Language=xx\r\n$$RayonFraise=2\r\n$$DB1=a\r\n"
+                  "1              2              PD              A\r\n3              4              PD              A\r\n");
+    ASSERT_TRUE(Charger(projet));
+    EXPECT_EQ(RayonFraise, 2.0);
+    ContexteProjet = FichierCourant = projet;
+    EXPECT_EQ(Module_INI::INI_Lire(QStringLiteral("TableDefaut"), QString()), QStringLiteral("KV3308"));
+    EXPECT_EQ(Module_INI::INI_Lire(QStringLiteral("Language"), QString()), QStringLiteral("fr"));
+    EXPECT_EQ(Module_INI::INI_Lire(QStringLiteral("RayonFraise"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(Module_INI::INI_Lire(QStringLiteral("DB1"), QStringLiteral("-")), QStringLiteral("-"));
+}
+
+TEST_F(ProjetTest, SnapshotCarriesTheRecentFilesLengthAndSaveDoesNot) {
+    DeuxSequences();
+    gMaxMRU = 6;
+    const QString instantane = dir.filePath(QStringLiteral("00001.DVK"));
+    ContexteProjet = projet;  // an open project: the snapshot must not touch it
+    Poser(projet, "keep");
+    EcritureAnnulation = true;
+    FichierAnnulation = instantane;
+    ASSERT_TRUE(Module1::EnregistrerProjet(instantane, false));
+    EcritureAnnulation = false;
+    EXPECT_EQ(Lire(projet), QByteArray("keep"));
+    EXPECT_EQ(ContexteProjet, projet);
+    EXPECT_EQ(FichierAnnulation, instantane);
+    QList<QByteArray> l = Lignes(Lire(instantane));
+    ASSERT_GE(l.size(), 20);
+    EXPECT_TRUE(l[15].startsWith("$$TimerInterval="));
+    EXPECT_EQ(l[16], QByteArray("$$gMaxMRU=6\r"));
+
+    ASSERT_TRUE(Enregistrer(projet));
+    EXPECT_FALSE(Lire(projet).contains("gMaxMRU"));
+    // The settings file got the same values.
+    EXPECT_EQ(Module_INI::INI_LireSection(QStringLiteral("KU-DVK"), QStringLiteral("RayonFraise"), QString()),
+              QStringLiteral("3"));
+    // No scratch file is left behind.
+    EXPECT_TRUE(QDir(Dossiers::Temporaire()).entryList({QStringLiteral("projet-*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(ProjetTest, FailedWriteIsReportedAndKeepsTheOldFile) {
+    kutest::MessageRecorder messages;
+    DeuxSequences();
+    QString erreur;
+    EXPECT_FALSE(Module1::EnregistrerProjet(dir.filePath(QStringLiteral("absent/plan.DVK")), false, &erreur));
+    EXPECT_TRUE(erreur.contains(QStringLiteral("absent/plan.DVK")));
+    EXPECT_TRUE(messages.shown().empty());
+
+    if (geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+    const QString dossier = dir.filePath(QStringLiteral("lecture"));
+    ASSERT_TRUE(QDir().mkdir(dossier));
+    const QString ancien = dossier + QStringLiteral("/ancien.DVK");
+    Poser(ancien, "old");
+    QFile::setPermissions(dossier, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(Enregistrer(ancien));
+    QFile::setPermissions(dossier, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains(ancien));
+    EXPECT_EQ(Lire(ancien), QByteArray("old"));
+}
+
+TEST_F(ProjetTest, MaterialLookup) {
+    {
+        Module_INI::ContexteSuspendu hors;
+        Module_INI::INI_Ecrire(QStringLiteral("DB1"), QStringLiteral("Court\t3"));
+        Module_INI::INI_Ecrire(QStringLiteral("DB2"), QStringLiteral("Depron\t1,5\toutil\t-3\t-1.5\t2.2\t1\t4\t0,5"));
+        Module_INI::INI_Ecrire(QStringLiteral("DB3"), QStringLiteral("Balsa\t1.5\toutil\t-3\t-1.5\t2.2\t1\t4\t0.5"));
+    }
+    EXPECT_EQ(Module1::RechercheMateriau(1.5, -3, -1.5, 2.2f, 1.f, 4, 0.5), QStringLiteral("Depron"));
+    EXPECT_EQ(Module1::RechercheMateriau(1.5, -3, -1.5, 2.2f, 1.f, 4, 0.6), QStringLiteral("-1"));
+}
+
+}  // namespace
