@@ -225,7 +225,7 @@ bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double t
 // distance, so a long path is offset in stretches whose outlines, with a disc
 // at every joint between stretches (the round join there), are then united.
 bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& sortie) {
-    constexpr size_t kTroncon = 256;  // segments per stretch
+    constexpr size_t kTroncon = 128;  // segments per stretch
     if (chemin.size() <= 2 * kTroncon) return Offset({chemin}, ClipperLib::etOpenButt, distance, tolArc, sortie);
     Paths tout, joints;
     for (size_t a = 0; a + 1 < chemin.size(); a += kTroncon) {
@@ -406,6 +406,15 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         for (auto& s : sommetDe)
             if (s == v.size()) s = 0;
     }
+    // Clipper sweeps along Y: its cost grows with the number of edges that a
+    // horizontal line crosses, so a path longer in X than in Y is worked on
+    // turned a quarter turn (exactly, and keeping orientations), then turned back.
+    double x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
+    for (const P2& p : v) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    const bool tourne = x1 - x0 > y1 - y0;
+    if (tourne)
+        for (P2& p : v) p = {-p.y, p.x};
+
     std::vector<size_t> pattes;
     for (size_t i = 0; i < n; ++i)
         if (points[i].CodePoint == CODE_PC && !(ferme && i == n - 1)) pattes.push_back(i);
@@ -499,8 +508,10 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Code2 code;
         CodeOrdinal(int32_t(k + 1), code);
         const Morceau& m = ms[k];
-        for (size_t i = 0; i < m.pts.size(); ++i)
-            res.push_back({float(m.pts[i].x), float(m.pts[i].y), m.patte[i] ? CODE_PC : CODE_PD, code});
+        for (size_t i = 0; i < m.pts.size(); ++i) {
+            const P2 q = tourne ? P2{m.pts[i].y, -m.pts[i].x} : m.pts[i];
+            res.push_back({float(q.x), float(q.y), m.patte[i] ? CODE_PC : CODE_PD, code});
+        }
         if (m.ferme) res.push_back(res[res.size() - m.pts.size()]);
     }
     points.swap(res);

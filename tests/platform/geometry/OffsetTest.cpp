@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/geometry/CodesDecalage.h"
+#include "platform/geometry/Mekadra.h"
+
+namespace {
+
+using Trace = std::vector<PointTrace>;
+
+PointTrace Pt(double x, double y, const Code2& code = CODE_PD) { return {float(x), float(y), code, Code2(" A")}; }
+
+Trace Carre(double x0, double y0, double cote, bool anti) {
+    Trace r{Pt(x0, y0), Pt(x0 + cote, y0), Pt(x0 + cote, y0 + cote), Pt(x0, y0 + cote), Pt(x0, y0)};
+    if (!anti) std::reverse(r.begin(), r.end());
+    return r;
+}
+
+Trace Rectangle(double l, double h, bool anti) {
+    Trace r{Pt(0, 0), Pt(l, 0), Pt(l, h), Pt(0, h), Pt(0, 0)};
+    if (!anti) std::reverse(r.begin(), r.end());
+    return r;
+}
+
+Trace Cercle(double r, int n, bool anti) {
+    Trace c;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * M_PI * (i % n) / n * (anti ? 1 : -1);
+        c.push_back(Pt(r * std::cos(a), r * std::sin(a)));
+    }
+    return c;
+}
+
+double Aire(const Trace& r, size_t a, size_t b) {  // signed, over [a, b) taken as a ring
+    double s = 0;
+    for (size_t i = a; i < b; ++i) {
+        const auto& p = r[i];
+        const auto& q = r[i + 1 < b ? i + 1 : a];
+        s += double(p.X) * q.Y - double(q.X) * p.Y;
+    }
+    return s / 2;
+}
+
+double DistSeg(const PointTrace& p, const PointTrace& a, const PointTrace& b) {
+    const double dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.X - (a.X + t * dx), p.Y - (a.Y + t * dy));
+}
+
+double DistChemin(const PointTrace& p, const Trace& chemin) {
+    double d = 1e30;
+    for (size_t i = 0; i + 1 < chemin.size(); ++i) d = std::min(d, DistSeg(p, chemin[i], chemin[i + 1]));
+    return d;
+}
+
+// Side of p against the nearest segment of the path: positive on the left.
+double Cote(const PointTrace& p, const Trace& chemin) {
+    double best = 1e30, cote = 0;
+    for (size_t i = 0; i + 1 < chemin.size(); ++i) {
+        const double d = DistSeg(p, chemin[i], chemin[i + 1]);
+        if (d < best) {
+            best = d;
+            const double dx = chemin[i + 1].X - chemin[i].X, dy = chemin[i + 1].Y - chemin[i].Y;
+            cote = dx * (p.Y - chemin[i].Y) - dy * (p.X - chemin[i].X);
+        }
+    }
+    return cote;
+}
+
+// Runs of equal sequence codes: [start, end) pairs.
+std::vector<std::pair<size_t, size_t>> Morceaux(const Trace& r) {
+    std::vector<std::pair<size_t, size_t>> m;
+    for (size_t i = 0; i < r.size(); ++i)
+        if (i == 0 || r[i].CodeSequence != r[i - 1].CodeSequence) m.push_back({i, i + 1});
+        else m.back().second = i + 1;
+    return m;
+}
+
+bool Ferme(const Trace& r, std::pair<size_t, size_t> m) {
+    return r[m.first].X == r[m.second - 1].X && r[m.first].Y == r[m.second - 1].Y;
+}
+
+}  // namespace
+
+// Outwards for a positive distance, inwards for a negative one, in both
+// orientations: side and size by the area and by the distance of every point
+// to the contour; the path closes exactly, starts at the image of the first
+// point and runs in the input's direction.
+TEST(DecalSequence, ClosedContoursSideSizeStartAndDirection) {
+    struct Cas {
+        const char* nom;
+        Trace entree;
+        float d;
+        double aire;          // expected |area|
+        double tolAire;
+        PointTrace depart;    // expected first point
+    };
+    const double s2 = std::sqrt(0.5);
+    std::vector<Cas> cas = {
+        {"square out, anticlockwise", Carre(0, 0, 10, true), 1.0f, 100 + 40 + M_PI, 0.1, Pt(-s2, -s2)},
+        {"square out, clockwise", Carre(0, 0, 10, false), 1.0f, 100 + 40 + M_PI, 0.1, Pt(-s2, -s2)},
+        {"square in, anticlockwise", Carre(0, 0, 10, true), -1.0f, 64, 1e-3, Pt(1, 1)},
+        {"square in, clockwise", Carre(0, 0, 10, false), -1.0f, 64, 1e-3, Pt(1, 1)},
+        {"wide rectangle in, clockwise", Rectangle(30, 10, false), -1.0f, 28 * 8, 1e-3, Pt(1, 1)},
+        {"tall rectangle out, clockwise", Rectangle(10, 30, false), 1.0f, 300 + 80 + M_PI, 0.1, Pt(-s2, -s2)},
+        {"circle out, anticlockwise", Cercle(10, 360, true), 2.0f, M_PI * 144, 1.0, Pt(12, 0)},
+        {"circle out, clockwise", Cercle(10, 360, false), 2.0f, M_PI * 144, 1.0, Pt(12, 0)},
+        {"circle in, anticlockwise", Cercle(10, 360, true), -2.0f, M_PI * 64, 1.0, Pt(8, 0)},
+        {"circle in, clockwise", Cercle(10, 360, false), -2.0f, M_PI * 64, 1.0, Pt(8, 0)},
+    };
+    for (auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Trace r = c.entree;
+        const double aireEntree = Aire(c.entree, 0, c.entree.size() - 1);
+        const int32_t n = Mekadra::DecalSequence(r, 0.01f, c.d, 100);
+        ASSERT_GT(n, 0);
+        ASSERT_EQ(size_t(n), r.size());
+        ASSERT_EQ(Morceaux(r).size(), 1u);
+        EXPECT_EQ(r.front().X, r.back().X);
+        EXPECT_EQ(r.front().Y, r.back().Y);
+        const double aire = Aire(r, 0, r.size() - 1);
+        EXPECT_NEAR(std::fabs(aire), c.aire, c.tolAire);
+        EXPECT_GT(aire * aireEntree, 0) << "direction of travel changed";
+        EXPECT_NEAR(r.front().X, c.depart.X, 0.02);
+        EXPECT_NEAR(r.front().Y, c.depart.Y, 0.02);
+        for (const auto& p : r) {
+            EXPECT_NEAR(DistChemin(p, c.entree), std::fabs(c.d), 0.012);
+            EXPECT_EQ(p.CodePoint, CODE_PD);
+            EXPECT_EQ(p.CodeSequence, Code2("01"));
+        }
+    }
+}
+
+TEST(DecalSequence, OpenPathOffsetsOneSide) {
+    const Trace chemin{Pt(0, 0), Pt(10, 0), Pt(10, 10)};
+    struct Cas {
+        float d;
+        PointTrace debut, fin;
+        double signe;  // left of travel is +1
+    } cas[] = {{1.0f, Pt(0, 1), Pt(9, 10), 1}, {-1.0f, Pt(0, -1), Pt(11, 10), -1}};
+    for (auto& c : cas) {
+        SCOPED_TRACE(c.d);
+        Trace r = chemin;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
+        ASSERT_EQ(Morceaux(r).size(), 1u);
+        EXPECT_NEAR(r.front().X, c.debut.X, 1e-3);
+        EXPECT_NEAR(r.front().Y, c.debut.Y, 1e-3);
+        EXPECT_NEAR(r.back().X, c.fin.X, 1e-3);
+        EXPECT_NEAR(r.back().Y, c.fin.Y, 1e-3);
+        for (const auto& p : r) {
+            EXPECT_NEAR(DistChemin(p, chemin), 1.0, 0.012);
+            // One side only: on the left every point is inside the corner.
+            if (c.signe > 0) EXPECT_TRUE(p.X <= 9.001 && p.Y >= 0.999) << p.X << " " << p.Y;
+            else EXPECT_TRUE(p.X >= 9.999 || p.Y <= -0.999) << p.X << " " << p.Y;
+        }
+    }
+}
+
+// A long wavy open path (offset in stretches): one piece, every point at the
+// distance from the path and on the left, from the image of the first point
+// to that of the last.
+TEST(DecalSequence, LongOpenPathStaysOneSided) {
+    Trace chemin;
+    for (int i = 0; i < 1500; ++i) chemin.push_back(Pt(i * 0.05, 3 * std::sin(i * 0.05)));
+    Trace r = chemin;
+    ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, 1.0f, 100), 0);
+    ASSERT_EQ(Morceaux(r).size(), 1u);
+    const double s10 = std::sqrt(10.0);
+    EXPECT_NEAR(r.front().X, -3 / s10, 1e-3);
+    EXPECT_NEAR(r.front().Y, 1 / s10, 1e-3);
+    for (size_t k = 0; k < r.size(); k += 7) {
+        const auto& p = r[k];
+        EXPECT_NEAR(DistChemin(p, chemin), 1.0, 0.012) << k;
+        EXPECT_GT(Cote(p, chemin), 0) << k;
+    }
+    const double xs = chemin.back().X;
+    EXPECT_NEAR(std::hypot(r.back().X - xs, r.back().Y - chemin.back().Y), 1.0, 1e-3);
+}
+
+TEST(DecalSequence, TabLandsOnAVertexAtItsImage) {
+    for (float d : {1.0f, -1.0f}) {
+        SCOPED_TRACE(d);
+        Trace r{Pt(0, 0), Pt(5, 0, CODE_PC), Pt(10, 0), Pt(10, 10), Pt(0, 10), Pt(0, 0)};
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, d, 100), 0);
+        int pattes = 0;
+        for (const auto& p : r)
+            if (p.CodePoint == CODE_PC) {
+                ++pattes;
+                EXPECT_NEAR(p.X, 5.0, 1e-4);
+                EXPECT_NEAR(p.Y, -d, 1e-4);
+            }
+        EXPECT_EQ(pattes, 1);
+    }
+    // Open path: the tab's image is on the chosen side.
+    Trace o{Pt(0, 0), Pt(4, 0, CODE_PC), Pt(10, 0)};
+    ASSERT_GT(Mekadra::DecalSequence(o, 0.01f, 2.0f, 100), 0);
+    auto it = std::find_if(o.begin(), o.end(), [](const PointTrace& p) { return p.CodePoint == CODE_PC; });
+    ASSERT_NE(it, o.end());
+    EXPECT_NEAR(it->X, 4.0, 1e-4);
+    EXPECT_NEAR(it->Y, 2.0, 1e-4);
+}
+
+TEST(DecalSequence, PocketPassesInwardsInCuttingOrder) {
+    // Tool radius 1, overlap 50 %: step 1 mm; passes 1, 2, 3 and 4 mm in.
+    for (float d : {1.0f, -1.0f}) {
+        SCOPED_TRACE(d);
+        Trace r = Carre(0, 0, 10, true);
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, d, 50, true), 0);
+        const auto ms = Morceaux(r);
+        ASSERT_EQ(ms.size(), 4u);
+        std::set<uint32_t> codes;
+        for (size_t k = 0; k < ms.size(); ++k) {
+            EXPECT_TRUE(Ferme(r, ms[k]));
+            codes.insert(r[ms[k].first].CodeSequence.key());
+            const double cote = 8.0 - 2.0 * k;
+            EXPECT_NEAR(Aire(r, ms[k].first, ms[k].second - 1), cote * cote, 1e-3) << k;
+        }
+        EXPECT_EQ(codes.size(), 4u);
+        EXPECT_NEAR(r.front().X, 1.0, 1e-4);  // the contour pass first, at the image of the start
+        EXPECT_NEAR(r.front().Y, 1.0, 1e-4);
+    }
+    // Overlaps that give no step, or a step beyond the tool, are refused.
+    for (int ov : {0, -5, 100, 150}) {
+        Trace r = Carre(0, 0, 10, true);
+        const Trace avant = r;
+        EXPECT_EQ(Mekadra::DecalSequence(r, 0.01f, -1.0f, ov, true), 0) << ov;
+        EXPECT_EQ(r.size(), avant.size());
+    }
+}
+
+TEST(DecalSequence, VanishingZeroAndBadInput) {
+    Trace r = Carre(0, 0, 1, true);
+    const Trace avant = r;
+    EXPECT_EQ(Mekadra::DecalSequence(r, 0.01f, -1.0f, 100), 0);
+    ASSERT_EQ(r.size(), avant.size());
+    EXPECT_EQ(r[2].X, avant[2].X);
+
+    EXPECT_EQ(Mekadra::DecalSequence(r, 0.01f, 0.0f, 100), int32_t(avant.size()));
+    EXPECT_EQ(r[1].X, avant[1].X);
+    EXPECT_EQ(r[1].CodeSequence, Code2(" A"));
+
+    Trace un{Pt(1, 1)};
+    EXPECT_EQ(Mekadra::DecalSequence(un, 0.01f, 1.0f, 100), 0);
+    Trace nan{Pt(0, 0), Pt(NAN, 1), Pt(0, 0)};
+    EXPECT_EQ(Mekadra::DecalSequence(nan, 0.01f, 1.0f, 100), 0);
+}
+
+// An inward offset of two squares joined by a thin neck splits in two: two
+// runs of distinct codes, each closed, the first starting at the image of the
+// input's first point.
+TEST(DecalSequence, SplitContourGivesDistinctRuns) {
+    Trace r{Pt(0, 0),  Pt(10, 0),  Pt(10, 4),  Pt(20, 4), Pt(20, 0), Pt(30, 0),
+          Pt(30, 10), Pt(20, 10), Pt(20, 6), Pt(10, 6), Pt(10, 10), Pt(0, 10), Pt(0, 0)};
+    ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, -1.5f, 100), 0);
+    const auto ms = Morceaux(r);
+    ASSERT_EQ(ms.size(), 2u);
+    EXPECT_NE(r[ms[0].first].CodeSequence, r[ms[1].first].CodeSequence);
+    EXPECT_TRUE(Ferme(r, ms[0]));
+    EXPECT_TRUE(Ferme(r, ms[1]));
+    EXPECT_NEAR(r.front().X, 1.5, 1e-4);
+    EXPECT_NEAR(r.front().Y, 1.5, 1e-4);
+    EXPECT_GT(Aire(r, ms[0].first, ms[0].second - 1), 0);
+    EXPECT_GT(Aire(r, ms[1].first, ms[1].second - 1), 0);
+}
+
+TEST(DecalSequence, PieceCodesAreAllDistinctAndPrintable) {
+    Code2 c;
+    ASSERT_TRUE(Mekadra::CodeOrdinal(1, c));
+    EXPECT_EQ(c, Code2("01"));
+    ASSERT_TRUE(Mekadra::CodeOrdinal(99, c));
+    EXPECT_EQ(c, Code2("99"));
+    std::set<uint32_t> vus;
+    for (int32_t k = 1; k <= Mekadra::NbCodesOrdinaux(); ++k) {
+        ASSERT_TRUE(Mekadra::CodeOrdinal(k, c));
+        for (char16_t ch : c.c) {
+            EXPECT_TRUE((ch > 0x20 && ch < 0x7F) || (ch > 0xA0 && ch <= 0xFF)) << k;
+            EXPECT_NE(ch, u',');
+        }
+        EXPECT_TRUE(vus.insert(c.key()).second) << k;
+    }
+    EXPECT_FALSE(Mekadra::CodeOrdinal(Mekadra::NbCodesOrdinaux() + 1, c));
+    EXPECT_FALSE(Mekadra::CodeOrdinal(0, c));
+}
