@@ -26,8 +26,9 @@ namespace Module1 {
 
 namespace detail {
 // The cut extension of one sequence without its message: the 1-based
-// position of the record when its path is open, else 0.
-int32_t Prolonger(const Code2& code);
+// position of the record when its path is open, else 0. The search for the
+// sequence's first record starts at `depuis`.
+int32_t Prolonger(const Code2& code, size_t depuis);
 // The message for the open paths met, by their 1-based record positions.
 void SignalerOuverts(const std::vector<int32_t>& positions);
 }  // namespace detail
@@ -109,7 +110,7 @@ bool CalculerUne(const Code2& code, Rangement rangement, std::vector<int32_t>* o
                            std::make_move_iterator(nouveaux.end()));
     }
     if (reussi && ProlongementDecoupe) {
-        const int32_t ouvert = detail::Prolonger(code);
+        const int32_t ouvert = detail::Prolonger(code, premier);
         if (ouvert) {
             if (ouverts) ouverts->push_back(ouvert);
             else detail::SignalerOuverts({ouvert});

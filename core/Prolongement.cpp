@@ -13,8 +13,8 @@ namespace Module1 {
 
 namespace detail {
 
-int32_t Prolonger(const Code2& code) {
-    size_t i = 0;
+int32_t Prolonger(const Code2& code, size_t depuis) {
+    size_t i = depuis;
     while (i < TraceDecale.size() && TraceDecale[i].Code != code) ++i;
     if (i == TraceDecale.size()) return 0;
     auto& pts = TraceDecale[i].Points;
@@ -60,7 +60,7 @@ void SignalerOuverts(const std::vector<int32_t>& positions) {
 }  // namespace detail
 
 void ProlongerDecoupe(const Code2& code) {
-    const int32_t ouvert = detail::Prolonger(code);
+    const int32_t ouvert = detail::Prolonger(code, 0);
     if (ouvert) {
         detail::SignalerOuverts({ouvert});
         Affichage().PointeurNormal();
