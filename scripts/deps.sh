@@ -9,6 +9,7 @@ PKGS=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core shared-mime-info desktop-file-utils
   python3
+  python3-ezdxf  # the DXF benchmark compares with it
 )
 missing=()
 for p in "${PKGS[@]}"; do

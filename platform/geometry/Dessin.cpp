@@ -43,9 +43,10 @@ void Dessin::ajoute(P2 p) {
         commence(p);
         return;
     }
-    const P2& d = pts_.back();
-    if (d.x == p.x && d.y == p.y) return;
-    pts_.push_back(p);
+    const PF q(p);
+    const PF& d = pts_.back();
+    if (d.x == q.x && d.y == q.y) return;
+    pts_.push_back(q);
     runs_.back().n++;
 }
 
@@ -59,7 +60,7 @@ void Dessin::termine(bool ferme) {
         return;
     }
     if (ferme) {
-        P2 p0 = pts_[r.debut];
+        PF p0 = pts_[r.debut];
         if (pts_.back().x != p0.x || pts_.back().y != p0.y) {
             pts_.push_back(p0);
             r.n++;
@@ -91,9 +92,9 @@ void Dessin::polygone(const std::vector<P2>& p, bool ferme) {
 
 void Dessin::echelle(double s) {
     if (s == 1.0) return;
-    for (P2& p : pts_) {
-        p.x *= s;
-        p.y *= s;
+    for (PF& p : pts_) {
+        p.x = float(double(p.x) * s);
+        p.y = float(double(p.y) * s);
     }
 }
 
@@ -105,7 +106,7 @@ struct Morceau {
 };
 
 struct Extremite {
-    int64_t cx, cy;
+    uint64_t cellule;  // hash of the grid cell; a collision only costs a distance test
     uint32_t run;
     bool fin;  // the run's last point (else its first)
 };
@@ -113,7 +114,7 @@ struct Extremite {
 // Index of the ends of the open runs on a grid of the joining tolerance.
 class IndexExtremites {
 public:
-    IndexExtremites(const std::vector<P2>& pts, const std::vector<Dessin::Run>& runs, double tol)
+    IndexExtremites(const std::vector<PF>& pts, const std::vector<Dessin::Run>& runs, double tol)
         : pts_(pts), runs_(runs), tol_(tol) {
         for (uint32_t i = 0; i < runs.size(); ++i) {
             const auto& r = runs[i];
@@ -121,9 +122,7 @@ public:
             ajoute(pts[r.debut], i, false);
             ajoute(pts[r.debut + r.n - 1], i, true);
         }
-        std::sort(e_.begin(), e_.end(), [](const Extremite& a, const Extremite& b) {
-            return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
-        });
+        std::sort(e_.begin(), e_.end(), [](const Extremite& a, const Extremite& b) { return a.cellule < b.cellule; });
     }
 
     // The unused run with the lowest index that has an end within the
@@ -133,10 +132,10 @@ public:
         bool trouve = false;
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy) {
-                Extremite cle{cx + dx, cy + dy, 0, false};
+                Extremite cle{hache(cx + dx, cy + dy), 0, false};
                 auto [deb, fi] = std::equal_range(e_.begin(), e_.end(), cle,
                                                   [](const Extremite& a, const Extremite& b) {
-                                                      return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
+                                                      return a.cellule < b.cellule;
                                                   });
                 for (auto it = deb; it != fi; ++it) {
                     if (utilise[it->run]) continue;
@@ -155,9 +154,12 @@ public:
 
 private:
     int64_t cellule(double v) const { return int64_t(std::floor(v / tol_)); }
-    void ajoute(P2 p, uint32_t run, bool fin) { e_.push_back({cellule(p.x), cellule(p.y), run, fin}); }
+    static uint64_t hache(int64_t cx, int64_t cy) {
+        return uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ (uint64_t(cy) + 0x632BE59BD9B4E019ull);
+    }
+    void ajoute(P2 p, uint32_t run, bool fin) { e_.push_back({hache(cellule(p.x), cellule(p.y)), run, fin}); }
 
-    const std::vector<P2>& pts_;
+    const std::vector<PF>& pts_;
     const std::vector<Dessin::Run>& runs_;
     double tol_;
     std::vector<Extremite> e_;
@@ -174,7 +176,7 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
                            bool chainer) {
     if (enCours_) termine();
     if (pts_.size() > MAX_POINTS) return ERR_TROP_DE_POINTS;
-    for (const P2& p : pts_)
+    for (const PF& p : pts_)
         if (!dansLimites(p)) return ERR_HORS_LIMITES;
 
     // Contours as lists of pieces, in the order of their first piece.
@@ -265,10 +267,10 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
             const Morceau& m = ordre[j];
             const Run& r = runs_[m.run];
             for (uint32_t q = (j > debutContour[k] ? 1 : 0); q < r.n; ++q) {
-                const P2& p = pts_[m.inverse ? r.debut + r.n - 1 - q : r.debut + q];
+                const PF& p = pts_[m.inverse ? r.debut + r.n - 1 - q : r.debut + q];
                 PointTrace t;
-                t.X = float(p.x);
-                t.Y = float(p.y);
+                t.X = p.x;
+                t.Y = p.y;
                 t.CodePoint = CODE_PD;
                 t.CodeSequence = code;
                 res.push_back(t);

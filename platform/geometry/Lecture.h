@@ -27,6 +27,14 @@ inline constexpr size_t MAX_POINTS = 50'000'000;
 struct P2 {
     double x = 0, y = 0;
 };
+// A point as the drawing keeps it: single precision, as the result will be,
+// which halves the memory of a large drawing.
+struct PF {
+    float x = 0, y = 0;
+    PF() = default;
+    PF(P2 p) : x(float(p.x)), y(float(p.y)) {}
+    operator P2() const { return {x, y}; }
+};
 inline bool proches(P2 a, P2 b, double tol) { return std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol; }
 
 // Affine map x' = a*x + c*y + e, y' = b*x + d*y + f (PostScript order).
@@ -90,7 +98,7 @@ public:
                        bool chainer);
 
 private:
-    std::vector<P2> pts_;
+    std::vector<PF> pts_;
     std::vector<Run> runs_;
     bool enCours_ = false;
 };

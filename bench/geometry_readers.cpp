@@ -1,0 +1,254 @@
+// Speed and memory of the drawing readers on large files made here:
+//  - a DXF of 100,000 entities (lines, arcs, polylines with bulges) in the
+//    layout a CAD program writes (handles, subclass markers), compared with
+//    Debian's python3-ezdxf reading and flattening the same file in the
+//    same run (counter "rapport_ezdxf": its time over ours);
+//  - an HPGL file of 1,000,000 points.
+// Counter "octets_par_point": the most heap the read held at once, beyond
+// the points it returns, per point.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "platform/geometry/Mekadra.h"
+
+// ---------------------------------------------------------------- heap count
+
+namespace {
+std::atomic<long long> g_courant{0}, g_pic{0};
+
+void* alloue(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    long long c = g_courant += (long long)malloc_usable_size(p);
+    long long pic = g_pic.load();
+    while (c > pic && !g_pic.compare_exchange_weak(pic, c)) {
+    }
+    return p;
+}
+void libere(void* p) {
+    if (!p) return;
+    g_courant -= (long long)malloc_usable_size(p);
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(size_t n) { return alloue(n); }
+void* operator new[](size_t n) { return alloue(n); }
+void operator delete(void* p) noexcept { libere(p); }
+void operator delete[](void* p) noexcept { libere(p); }
+void operator delete(void* p, size_t) noexcept { libere(p); }
+void operator delete[](void* p, size_t) noexcept { libere(p); }
+
+namespace {
+
+QTemporaryDir* g_dossier = nullptr;
+
+QString chemin(const char* nom) { return g_dossier->filePath(QString::fromLatin1(nom)); }
+
+// ---------------------------------------------------------------- files
+
+void ecrire(const QString& c, const std::string& t) {
+    QFile f(c);
+    if (!f.open(QIODevice::WriteOnly) || f.write(t.data(), qint64(t.size())) != qint64(t.size())) std::abort();
+}
+
+struct Dxf {
+    std::string t;
+    unsigned handle = 0x100;
+    char b[64];
+    void g(int code, const char* v) {
+        std::snprintf(b, sizeof b, "%3d\r\n", code);
+        t += b;
+        t += v;
+        t += "\r\n";
+    }
+    void n(int code, double v) {
+        std::snprintf(b, sizeof b, "%3d\r\n%.6f\r\n", code, v);
+        t += b;
+    }
+    void entete(const char* type, const char* sousClasse) {
+        g(0, type);
+        char h[16];
+        std::snprintf(h, sizeof h, "%X", handle++);
+        g(5, h);
+        g(330, "1F");
+        g(100, "AcDbEntity");
+        g(8, "DECOUPE");
+        g(100, sousClasse);
+    }
+};
+
+// 2,000 parts of 50 entities: an outline of 24 arcs and 24 lines round a
+// circle (one line in two drawn backwards), a slot with two half circles and
+// an octagon.
+int fabriqueDxf(const QString& c) {
+    Dxf d;
+    d.t.reserve(26u << 20);
+    d.g(0, "SECTION"), d.g(2, "HEADER"), d.g(9, "$ACADVER"), d.g(1, "AC1015"), d.g(9, "$INSUNITS"),
+        d.g(70, "4"), d.g(0, "ENDSEC");
+    d.g(0, "SECTION"), d.g(2, "ENTITIES");
+    int entites = 0;
+    const double R = 20;
+    for (int piece = 0; piece < 2000; ++piece) {
+        double cx = (piece % 50) * 60.0, cy = (piece / 50) * 60.0;
+        for (int k = 0; k < 48; ++k) {
+            double a0 = k * 7.5, a1 = (k + 1) * 7.5;
+            if (k % 2 == 0) {
+                d.entete("ARC", "AcDbCircle");
+                d.n(10, cx), d.n(20, cy), d.n(30, 0), d.n(40, R);
+                d.g(100, "AcDbArc");
+                d.n(50, a0), d.n(51, a1);
+            } else {
+                double r0 = M_PI / 180 * a0, r1 = M_PI / 180 * a1;
+                double x0 = cx + R * std::cos(r0), y0 = cy + R * std::sin(r0);
+                double x1 = cx + R * std::cos(r1), y1 = cy + R * std::sin(r1);
+                if (k % 4 == 3) std::swap(x0, x1), std::swap(y0, y1);
+                d.entete("LINE", "AcDbLine");
+                d.n(10, x0), d.n(20, y0), d.n(30, 0), d.n(11, x1), d.n(21, y1), d.n(31, 0);
+            }
+            ++entites;
+        }
+        d.entete("LWPOLYLINE", "AcDbPolyline");
+        d.g(90, "4"), d.g(70, "1");
+        d.n(10, cx - 5), d.n(20, cy - 2), d.n(10, cx + 5), d.n(20, cy - 2), d.n(42, 1.0), d.n(10, cx + 5),
+            d.n(20, cy + 2), d.n(10, cx - 5), d.n(20, cy + 2), d.n(42, 1.0);
+        d.entete("LWPOLYLINE", "AcDbPolyline");
+        d.g(90, "8"), d.g(70, "1");
+        for (int k = 0; k < 8; ++k) d.n(10, cx + 10 + 3 * std::cos(k * M_PI / 4)), d.n(20, cy + 3 * std::sin(k * M_PI / 4));
+        entites += 2;
+    }
+    d.g(0, "ENDSEC"), d.g(0, "EOF");
+    ecrire(c, d.t);
+    return entites;
+}
+
+// 5,000 pen-down runs of 200 points each.
+void fabriqueHpgl(const QString& c) {
+    std::string t = "IN;SP1;";
+    t.reserve(16u << 20);
+    char b[48];
+    unsigned s = 12345;
+    for (int run = 0; run < 5000; ++run) {
+        int x = (run % 50) * 8000, y = (run / 50) * 400;
+        std::snprintf(b, sizeof b, "PU%d,%d;PD", x, y);
+        t += b;
+        for (int i = 1; i < 200; ++i) {
+            s = s * 1103515245u + 12345u;
+            x += 1 + int((s >> 16) % 37);
+            y += int((s >> 8) % 21) - 10;
+            std::snprintf(b, sizeof b, i == 199 ? "%d,%d;" : "%d,%d,", x, y);
+            t += b;
+        }
+    }
+    t += "PU;SP0;";
+    ecrire(c, t);
+}
+
+// ---------------------------------------------------------------- ezdxf
+
+double g_ezdxf = -1;  // seconds, < 0 when not measured
+long long g_ezdxfPoints = 0;
+
+void mesureEzdxf(const QString& c) {
+    const std::string script =
+        "import sys, time\n"
+        "t = time.perf_counter()\n"
+        "import ezdxf\n"
+        "from ezdxf import path\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "n = 0\n"
+        "for e in doc.modelspace():\n"
+        "    try:\n"
+        "        n += sum(1 for _ in path.make_path(e).flattening(0.01))\n"
+        "    except TypeError:\n"
+        "        pass\n"
+        "print(time.perf_counter() - t, n)\n";
+    const QString fichier = chemin("ezdxf_lecture.py");
+    ecrire(fichier, script);
+    const std::string cmd = "/usr/bin/python3 '" + QFile::encodeName(fichier).toStdString() + "' '" +
+                            QFile::encodeName(c).toStdString() + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return;
+    char ligne[512] = {};
+    if (!std::fgets(ligne, sizeof ligne, p)) ligne[0] = 0;
+    int r = pclose(p);
+    double s = 0;
+    long long n = 0;
+    if (r == 0 && std::sscanf(ligne, "%lf %lld", &s, &n) == 2) {
+        g_ezdxf = s;
+        g_ezdxfPoints = n;
+    } else {
+        std::fprintf(stderr, "python3-ezdxf not measured: %s\n", ligne);
+    }
+}
+
+// ---------------------------------------------------------------- benchmarks
+
+void lecture(benchmark::State& state, const char* nom, bool avecEzdxf) {
+    const QString c = chemin(nom);
+    std::vector<PointTrace> p;
+    float x0, x1, y0, y1;
+    int32_t n = 0;
+    double secondes = 0;
+    long long pireSurplus = 0;
+    for (auto _ : state) {
+        p.assign(1, PointTrace());
+        p.shrink_to_fit();
+        const long long base = g_courant.load();
+        g_pic = base;
+        auto t0 = std::chrono::steady_clock::now();
+        n = Mekadra::LireFichier(p, c, x0, x1, y0, y1);
+        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.data());
+        long long surplus = g_pic.load() - base - (long long)(p.capacity() * sizeof(PointTrace));
+        pireSurplus = std::max(pireSurplus, surplus);
+    }
+    if (n < 0) {
+        state.SkipWithError(("read failed: " + std::to_string(n)).c_str());
+        return;
+    }
+    const double parLecture = secondes / double(state.iterations());
+    state.counters["points"] = n;
+    state.counters["octets_par_point"] = double(pireSurplus) / n;
+    state.counters["secondes"] = parLecture;
+    if (avecEzdxf && g_ezdxf > 0) {
+        state.counters["ezdxf_secondes"] = g_ezdxf;
+        state.counters["ezdxf_points"] = double(g_ezdxfPoints);
+        state.counters["rapport_ezdxf"] = g_ezdxf / parLecture;
+    }
+}
+
+void BM_LireDxf100000Entites(benchmark::State& state) { lecture(state, "grand.dxf", true); }
+void BM_LireHpgl1000000Points(benchmark::State& state) { lecture(state, "grand.plt", false); }
+
+BENCHMARK(BM_LireDxf100000Entites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LireHpgl1000000Points)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dossier;
+    g_dossier = &dossier;
+    const int entites = fabriqueDxf(chemin("grand.dxf"));
+    fabriqueHpgl(chemin("grand.plt"));
+    std::fprintf(stderr, "DXF: %d entities, %lld bytes; HPGL: %lld bytes\n", entites,
+                 (long long)QFile(chemin("grand.dxf")).size(), (long long)QFile(chemin("grand.plt")).size());
+    mesureEzdxf(chemin("grand.dxf"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
