@@ -9,7 +9,6 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
