@@ -13,7 +13,12 @@
 // the wall clock times a speed factor, caught up at every call.
 //
 // Everything the protocol leaves to the card is one field of Reglages; faults
-// are set through the methods of the "Faults" block.
+// are set through the methods of the "Faults" block. Fixed behaviour: moves
+// are numbered from 1 after "B" 0; "S" 0 and "S" 1 both slow down to the
+// given level and halt inside the move, dropping the buffer ("S" 3 only
+// asks); "B" 0 halts a running move at once; a move frame is refused when the
+// buffer is full, after an end of data, after a stop, or while the moves come
+// from the flash; unknown commands come back unchanged.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
