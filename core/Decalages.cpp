@@ -148,6 +148,18 @@ void CalculDecalage(const Code2& code) {
     if (calcule) NumeroterDecalages();
 }
 
+void CalculDecalage(const std::vector<Code2>& codes) {
+    std::vector<Code2> echecs;
+    bool renumeroter = false;
+    for (const Code2& code : codes) {
+        bool calcule = false;
+        if (!CalculerUne(code, Rangement::Remplacer, nullptr, calcule)) echecs.push_back(code);
+        renumeroter = renumeroter || calcule;
+    }
+    if (renumeroter) NumeroterDecalages();
+    SignalerEchecs(echecs);
+}
+
 bool CalculDecalages() {
     if (TraceInitial.empty()) return false;
     AffichageCalcul& aff = Affichage();

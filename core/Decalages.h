@@ -55,6 +55,9 @@ AffichageCalcul& Affichage();
 // as they are. A sequence whose offset fails keeps one record without points
 // and is named in status-bar panel 5; the next success clears that panel.
 void CalculDecalage(const Code2& code);
+// CalculDecalage of several sequences, renumbering the offset records once:
+// an edit of many sequences stays linear.
+void CalculDecalage(const std::vector<Code2>& codes);
 
 // Erases TraceDecale and recomputes every sequence in drawing order with the
 // progress display; gives every record with points its own code ("01",

@@ -63,11 +63,10 @@ void SupprimerSelection() {
 
 void RotationSelection(double angle) {
     TournerSelection(angle);
-    for (size_t r = 0; r < TableSequences.size(); ++r) {
-        if (TableSequences[r].Selection == 0) continue;
-        const Code2 code = TableSequences[r].Code;
-        if (DebutSequence(code) >= 0) Module1::CalculDecalage(code);
-    }
+    std::vector<Code2> codes;
+    for (const AttributsSequence& a : TableSequences)
+        if (a.Selection != 0 && DebutSequence(a.Code) >= 0) codes.push_back(a.Code);
+    Module1::CalculDecalage(codes);
 }
 
 }  // namespace Module_Sequence
