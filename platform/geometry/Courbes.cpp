@@ -10,6 +10,9 @@ namespace Mekadra::Interne {
 int segmentsArc(double rayon, double balayage, double tol) {
     double b = std::abs(balayage);
     if (!(b > 0) || !std::isfinite(b)) return 1;
+    // Beyond the coordinates a drawing may have: refused later, so no need
+    // to make a million points of it.
+    if (!(rayon < 1e10)) return 1;
     double n;
     if (!(rayon > tol)) {
         n = std::ceil(b / (2 * M_PI / 3));

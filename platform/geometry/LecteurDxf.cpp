@@ -138,6 +138,14 @@ struct Bloc {
     std::vector<Entite> entites;
 };
 
+// A sweep brought into (0, 2 pi]: counter-clockwise from start to end.
+double tour(double b) {
+    if (!std::isfinite(b)) return 2 * M_PI;
+    b = std::fmod(b, 2 * M_PI);
+    if (b <= 1e-12) b += 2 * M_PI;
+    return b;
+}
+
 // Object coordinate system of an extrusion, projected on the XY plane.
 Affine ocs(const P3& n, double elevation) {
     double l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
@@ -604,9 +612,7 @@ void LecteurDxf::ellipse(const Entite& e, const Affine& T) {
     P2 ma = T.lineaire({M.x, M.y});
     P2 mi = T.lineaire({m.x * w[4], m.y * w[4]});
     double t0 = w[5], t1 = w[6];
-    double balayage = t1 - t0;
-    while (balayage <= 0) balayage += 2 * M_PI;
-    while (balayage > 2 * M_PI + 1e-9) balayage -= 2 * M_PI;
+    double balayage = tour(t1 - t0);
     bool ferme = std::abs(balayage - 2 * M_PI) < 1e-6;
     if (w[5] == 0 && w[6] == 0) balayage = 2 * M_PI, ferme = true;
     double R = std::max(std::hypot(ma.x, ma.y), std::hypot(mi.x, mi.y));
@@ -720,9 +726,7 @@ int LecteurDxf::emet(const Entite& e, const Affine& T, int prof) {
     case Entite::ARC: {
         if (!(w[3] > 0)) break;
         double a0 = w[4] * DEG, a1 = w[5] * DEG;
-        double b = a1 - a0;
-        while (b <= 0) b += 2 * M_PI;
-        while (b > 2 * M_PI) b -= 2 * M_PI;
+        double b = tour(a1 - a0);
         arc(T.apres(ocs(e.n, w[2])), {w[0], w[1]}, w[3], a0, b, false);
         break;
     }

@@ -28,6 +28,15 @@ constexpr size_t MAX_TABLEAU = 1'000'000;
 
 struct ErreurPS {};
 double Val(const std::string& s);
+
+// A whole number from any double, without the undefined conversion of a
+// value beyond the range (NaN gives 0).
+long long entier(double v) {
+    if (!(v == v)) return 0;
+    return (long long)std::clamp(std::trunc(v), -4.0e18, 4.0e18);
+}
+// An index into a container of n elements, or -1.
+long long indice(double v, size_t n) { return v >= 0 && v < double(n) ? (long long)v : -1; }
 struct SortieBoucle {};
 struct Arret {};
 struct Fin {};
@@ -705,12 +714,10 @@ void Interprete::closepath() {
 
 void Interprete::arc(double x, double y, double r, double a1, double a2, bool horaire) {
     double b = a2 - a1;
-    if (horaire) {
-        while (b > 0) b -= 360;
-    } else {
-        while (b < 0) b += 360;
-    }
-    if (std::abs(b) > 3600) throw ErreurPS{};
+    if (!std::isfinite(b) || !std::isfinite(a1) || std::abs(b) > 1e6) throw ErreurPS{};
+    // Within one turn, as PostScript draws it.
+    if (horaire && b > 0) b = std::fmod(b, 360.0) - 360.0;
+    if (!horaire && b < 0) b = std::fmod(b, 360.0) + 360.0;
     double a0 = a1 * M_PI / 180, sw = b * M_PI / 180;
     auto pt = [&](double a) { return g_.ctm({x + r * std::cos(a), y + r * std::sin(a)}); };
     if (g_.chemin.courant) lineto(pt(a0));
@@ -833,8 +840,9 @@ void Interprete::operateur(int op, int prof) {
     }
     case OP_index: {
         double n = nombreDepile();
-        if (n < 0) throw ErreurPS{};
-        empile(sommet(size_t(n)));
+        long long k = indice(n, pile_.size());
+        if (k < 0) throw ErreurPS{};
+        empile(sommet(size_t(k)));
         break;
     }
     case OP_roll: {
@@ -842,7 +850,7 @@ void Interprete::operateur(int op, int prof) {
         if (n < 0 || n > double(pile_.size())) throw ErreurPS{};
         size_t k = size_t(n);
         if (k == 0) break;
-        long long s = (long long)(j) % (long long)(k);
+        long long s = entier(std::fmod(j, double(k)));
         if (s < 0) s += (long long)k;
         auto deb = pile_.end() - long(k);
         std::rotate(deb, pile_.end() - s, pile_.end());
@@ -910,7 +918,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_idiv:
     case OP_mod: {
         double b = nombreDepile(), a = nombreDepile();
-        long long ib = (long long)b, ia = (long long)a;
+        long long ib = entier(b), ia = entier(a);
         if (ib == 0) throw ErreurPS{};
         empile(Obj::num(double(op == OP_idiv ? ia / ib : ia % ib), true));
         break;
@@ -970,7 +978,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_cvi: {
         Obj a = depile();
         double v = a.t == T::Num ? a.n : a.t == T::Chaine ? Val(*a.s) : throw ErreurPS{};
-        empile(Obj::num(std::trunc(v), true));
+        empile(Obj::num(std::trunc(v), std::abs(v) < 2147483648.0));
         break;
     }
     case OP_cvr: {
@@ -1010,7 +1018,7 @@ void Interprete::operateur(int op, int prof) {
             bool x = a.n != 0, y = b.n != 0;
             empile(Obj::boo(op == OP_and_ ? (x && y) : op == OP_or_ ? (x || y) : (x != y)));
         } else if (a.t == T::Num && b.t == T::Num) {
-            long long x = (long long)a.n, y = (long long)b.n;
+            long long x = entier(a.n), y = entier(b.n);
             empile(Obj::num(double(op == OP_and_ ? (x & y) : op == OP_or_ ? (x | y) : (x ^ y)), true));
         } else {
             throw ErreurPS{};
@@ -1020,14 +1028,14 @@ void Interprete::operateur(int op, int prof) {
     case OP_not_: {
         Obj a = depile();
         if (a.t == T::Bool) empile(Obj::boo(a.n == 0));
-        else if (a.t == T::Num) empile(Obj::num(double(~(long long)a.n), true));
+        else if (a.t == T::Num) empile(Obj::num(double(~entier(a.n)), true));
         else throw ErreurPS{};
         break;
     }
     case OP_bitshift: {
         double s = nombreDepile();
-        long long v = (long long)nombreDepile();
-        int k = int(s);
+        long long v = entier(nombreDepile());
+        int k = int(std::clamp(s, -100.0, 100.0));
         empile(Obj::num(double(k >= 0 ? (k < 62 ? v << k : 0) : (k > -62 ? v >> -k : 0)), true));
         break;
     }
@@ -1209,14 +1217,14 @@ void Interprete::operateur(int op, int prof) {
     case OP_get: {
         Obj k = depile(), x = depile();
         if (x.t == T::Tableau) {
-            if (k.t != T::Num || k.n < 0 || size_t(k.n) >= x.a->size()) throw ErreurPS{};
+            if (k.t != T::Num || indice(k.n, x.a->size()) < 0) throw ErreurPS{};
             empile((*x.a)[size_t(k.n)]);
         } else if (x.t == T::Dict) {
             auto it = x.d->m.find(cle(k));
             if (it == x.d->m.end()) throw ErreurPS{};
             empile(it->second);
         } else if (x.t == T::Chaine) {
-            if (k.t != T::Num || k.n < 0 || size_t(k.n) >= x.s->size()) throw ErreurPS{};
+            if (k.t != T::Num || indice(k.n, x.s->size()) < 0) throw ErreurPS{};
             empile(Obj::num(static_cast<unsigned char>((*x.s)[size_t(k.n)]), true));
         } else {
             throw ErreurPS{};
@@ -1226,13 +1234,13 @@ void Interprete::operateur(int op, int prof) {
     case OP_put: {
         Obj v = depile(), k = depile(), x = depile();
         if (x.t == T::Tableau) {
-            if (k.t != T::Num || k.n < 0 || size_t(k.n) >= x.a->size()) throw ErreurPS{};
+            if (k.t != T::Num || indice(k.n, x.a->size()) < 0) throw ErreurPS{};
             (*x.a)[size_t(k.n)] = v;
         } else if (x.t == T::Dict) {
             x.d->m[cle(k)] = v;
         } else if (x.t == T::Chaine) {
-            if (k.t != T::Num || k.n < 0 || size_t(k.n) >= x.s->size() || v.t != T::Num) throw ErreurPS{};
-            (*x.s)[size_t(k.n)] = char(int(v.n));
+            if (k.t != T::Num || indice(k.n, x.s->size()) < 0 || v.t != T::Num) throw ErreurPS{};
+            (*x.s)[size_t(k.n)] = char(entier(v.n) & 0xFF);
         } else {
             throw ErreurPS{};
         }
@@ -1268,7 +1276,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_getinterval: {
         double n = nombreDepile(), i = nombreDepile();
         Obj x = depile();
-        if (i < 0 || n < 0) throw ErreurPS{};
+        if (!(i >= 0 && n >= 0 && i + n <= double(MAX_TABLEAU))) throw ErreurPS{};
         if (x.t == T::Tableau && size_t(i + n) <= x.a->size())
             empile(Obj::tableau(std::vector<Obj>(x.a->begin() + long(i), x.a->begin() + long(i + n)), x.exec));
         else if (x.t == T::Chaine && size_t(i + n) <= x.s->size())
@@ -1281,7 +1289,7 @@ void Interprete::operateur(int op, int prof) {
         Obj src = depile();
         double i = nombreDepile();
         Obj x = depile();
-        if (i < 0) throw ErreurPS{};
+        if (!(i >= 0 && i <= double(MAX_TABLEAU))) throw ErreurPS{};
         if (x.t == T::Tableau && src.t == T::Tableau && size_t(i) + src.a->size() <= x.a->size())
             std::copy(src.a->begin(), src.a->end(), x.a->begin() + long(i));
         else if (x.t == T::Chaine && src.t == T::Chaine && size_t(i) + src.s->size() <= x.s->size())
@@ -1615,7 +1623,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_colorimage: {
         double nc = nombreDepile();
         bool multi = booleen(depile());
-        depileN((multi ? size_t(std::max(1.0, nc)) : 1) + 4);
+        depileN((multi ? size_t(std::clamp(nc, 1.0, 4.0)) : 1) + 4);
         break;
     }
     case OP_setcolor:

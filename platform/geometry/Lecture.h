@@ -22,7 +22,7 @@ inline constexpr double TOLERANCE_JONCTION = 0.01;
 // Coordinates beyond this (mm) are refused: 1000 km.
 inline constexpr double LIMITE_COORD = 1e9;
 // Points a drawing may hold before it is refused as too large.
-inline constexpr size_t MAX_POINTS = 50'000'000;
+inline constexpr size_t MAX_POINTS = 20'000'000;
 
 struct P2 {
     double x = 0, y = 0;
