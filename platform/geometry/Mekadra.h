@@ -37,6 +37,10 @@ enum Erreur : int32_t {
 inline constexpr const char* SECTION_ERREURS = "Mekadra";
 // Key of an error's text: "lib" followed by the number's absolute value.
 QString CleErreur(int32_t code);
+// The text to show for an error number of LireFichier or Texte: the
+// translation of its key in the library's section, followed for
+// ERR_TYPE_INCONNU by " (" typeFichier ")".
+QString MessageErreur(int32_t code, const QString& typeFichier);
 
 int32_t Version();
 

@@ -155,6 +155,12 @@ TEST(Lecture, ErrorKeysHaveTheirOwnSection) {
     EXPECT_EQ(Mekadra::CleErreur(-101), QStringLiteral("lib101"));
     EXPECT_STREQ(Mekadra::SECTION_ERREURS, "Mekadra");
     EXPECT_GE(Mekadra::Version(), 62);
+    // Every error number has a text; only the unknown type names the type.
+    for (int32_t code = -115; code <= -101; ++code) {
+        const QString t = Mekadra::MessageErreur(code, QStringLiteral("TXT"));
+        EXPECT_NE(t, Mekadra::CleErreur(code)) << code;
+        EXPECT_EQ(t.endsWith(QStringLiteral(" (TXT)")), code == Mekadra::ERR_TYPE_INCONNU) << code;
+    }
 }
 
 }  // namespace
