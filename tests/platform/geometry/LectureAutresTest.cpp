@@ -1,6 +1,7 @@
 // Plotter, drill and point files; the errors of every reader.
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -138,6 +139,36 @@ TEST(Lecture, FewerThanTwoPointsIsRefused) {
     ASSERT_TRUE(v.open(QIODevice::WriteOnly));
     v.close();
     EXPECT_LT(Mekadra::LireFichier(p, v.fileName(), a, b, c, d), 0);
+}
+
+TEST(Lecture, SequenceCodesArePrintableDistinctAndRunOutWithAnError) {
+    QTemporaryDir dir;
+    auto traits = [&](int n) {
+        QByteArray t = "IN;";
+        for (int i = 0; i < n; ++i) t += "PU" + QByteArray::number(i * 100) + ",0;PD" + QByteArray::number(i * 100) + ",40;";
+        const QString c = dir.filePath(QStringLiteral("traits%1.plt").arg(n));
+        QFile f(c);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(t);
+        return c;
+    };
+    Lu l = lireChemin(traits(9256));
+    ASSERT_EQ(l.runs.size(), 9256u);
+    QSet<QString> vus;
+    for (const ::Run& r : l.runs) {
+        const QString code = l.p[r.debut].CodeSequence.str();
+        vus.insert(code);
+        // Survives a Windows-1252 project file, and no blank or control character.
+        static const QString hauts = QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+        for (QChar c : code) {
+            EXPECT_TRUE(c.isPrint()) << code.toStdString();
+            EXPECT_TRUE((c.unicode() < 0x100 && c.unicode() != 0xA0 && c.unicode() != 0xAD) || hauts.contains(c));
+        }
+    }
+    EXPECT_EQ(vus.size(), 9256);
+    EXPECT_EQ(l.p[l.runs[1].debut].CodeSequence.str(), QStringLiteral(" B"));
+    EXPECT_EQ(l.p[l.runs[52].debut].CodeSequence.str(), QStringLiteral("AA"));
+    EXPECT_EQ(lireChemin(traits(9257)).n, Mekadra::ERR_TROP_DE_CONTOURS);
 }
 
 TEST(Lecture, NonLatinPathAndTrailingNul) {
