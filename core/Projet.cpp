@@ -102,6 +102,19 @@ int Ecrire(char* sortie, T v, char separateur) {
     return n;
 }
 
+// A 64-bit value in a 20-column field (depth, trailer): the shortest exact
+// text when it fits, else as many digits as fit, since the reader stops at
+// the field's end and would lose the exponent.
+int TexteChamp(char* sortie, double v, char separateur) {
+    constexpr int kChampLong = 20;
+    int n = Ecrire(sortie, v, separateur);
+    for (int p = 16; n > kChampLong && p >= 1; --p) {
+        n = int(std::to_chars(sortie, sortie + 32, v, std::chars_format::general, p).ptr - sortie);
+        for (int i = 0; i < n; ++i) sortie[i] = sortie[i] == '.' ? separateur : sortie[i] == 'e' ? 'E' : sortie[i];
+    }
+    return n;
+}
+
 void Completer(QByteArray& t, qsizetype debutLigne) {
     const qsizetype n = t.size() - debutLigne;
     if (n < kLargeur) t.append(kLargeur - n, ' ');
@@ -402,7 +415,7 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
         t.append('0');
         t.append(poche ? '1' : '0');
         t.append(fraiser ? '1' : '0');
-        t.append(nombre, TexteNombre(nombre, profondeur, separateur));
+        t.append(nombre, TexteChamp(nombre, profondeur, separateur));
         Completer(t, debut);
         debut = t.size();
         t.append("$$SeD", 5);
@@ -430,11 +443,11 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
 
     qsizetype debut = t.size();
     t.append("$$Mat01", 7);
-    t.append(nombre, TexteNombre(nombre, largeurEncoche, separateur));
+    t.append(nombre, TexteChamp(nombre, largeurEncoche, separateur));
     Completer(t, debut);
     debut = t.size();
     t.append("$$Mat02", 7);
-    t.append(nombre, TexteNombre(nombre, miniEncoche, separateur));
+    t.append(nombre, TexteChamp(nombre, miniEncoche, separateur));
     Completer(t, debut);
     return t;
 }
