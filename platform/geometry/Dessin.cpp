@@ -122,12 +122,19 @@ public:
             ajoute(pts[r.debut], i, false);
             ajoute(pts[r.debut + r.n - 1], i, true);
         }
-        std::sort(e_.begin(), e_.end(), [](const Extremite& a, const Extremite& b) { return a.cellule < b.cellule; });
+        // Within a cell by run, so that the first live end that is near
+        // enough is the one with the lowest run.
+        std::sort(e_.begin(), e_.end(), [](const Extremite& a, const Extremite& b) {
+            if (a.cellule != b.cellule) return a.cellule < b.cellule;
+            return a.run != b.run ? a.run < b.run : a.fin < b.fin;
+        });
+        saut_.resize(e_.size() + 1);
+        for (size_t i = 0; i < saut_.size(); ++i) saut_[i] = uint32_t(i);
     }
 
     // The unused run with the lowest index that has an end within the
     // tolerance of p; `fin` tells which end. False when there is none.
-    bool cherche(P2 p, const std::vector<char>& utilise, uint32_t& run, bool& fin) const {
+    bool cherche(P2 p, const std::vector<char>& utilise, uint32_t& run, bool& fin) {
         int64_t cx = cellule(p.x), cy = cellule(p.y);
         bool trouve = false;
         for (int64_t dx = -1; dx <= 1; ++dx)
@@ -137,16 +144,19 @@ public:
                                                   [](const Extremite& a, const Extremite& b) {
                                                       return a.cellule < b.cellule;
                                                   });
-                for (auto it = deb; it != fi; ++it) {
-                    if (utilise[it->run]) continue;
-                    const auto& r = runs_[it->run];
-                    P2 q = pts_[it->fin ? r.debut + r.n - 1 : r.debut];
+                const size_t f = size_t(fi - e_.begin());
+                for (size_t i = vivant(size_t(deb - e_.begin()), utilise); i < f; i = vivant(i + 1, utilise)) {
+                    const Extremite& e = e_[i];
+                    if (trouve && e.run > run) break;
+                    const auto& r = runs_[e.run];
+                    P2 q = pts_[e.fin ? r.debut + r.n - 1 : r.debut];
                     if (!proches(p, q, tol_)) continue;
-                    if (!trouve || it->run < run || (it->run == run && !it->fin)) {
-                        run = it->run;
-                        fin = it->fin;
+                    if (!trouve || e.run < run || (e.run == run && !e.fin)) {
+                        run = e.run;
+                        fin = e.fin;
                         trouve = true;
                     }
+                    break;
                 }
             }
         return trouve;
@@ -158,11 +168,25 @@ private:
         return uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ (uint64_t(cy) + 0x632BE59BD9B4E019ull);
     }
     void ajoute(P2 p, uint32_t run, bool fin) { e_.push_back({hache(cellule(p.x), cellule(p.y)), run, fin}); }
+    // The first entry from i on whose run is still free; the entries of used
+    // runs are jumped over once and for all, so that many ends in one cell
+    // do not make the joining quadratic.
+    size_t vivant(size_t i, const std::vector<char>& utilise) {
+        size_t r = i;
+        while (r < e_.size() && utilise[e_[r].run]) r = saut_[r] == r ? r + 1 : saut_[r];
+        while (i != r && i < e_.size()) {
+            size_t suivant = saut_[i] == i ? i + 1 : saut_[i];
+            saut_[i] = uint32_t(r);
+            i = suivant;
+        }
+        return r;
+    }
 
     const std::vector<PF>& pts_;
     const std::vector<Dessin::Run>& runs_;
     double tol_;
     std::vector<Extremite> e_;
+    std::vector<uint32_t> saut_;
 };
 
 bool dansLimites(P2 p) {

@@ -15,6 +15,8 @@ struct Cas {
 
 const Cas kCas[] = {
     {"fuzz_code_enorme.drl", Mekadra::ERR_PEU_DE_POINTS, "an M code beyond int overflowed its conversion"},
+    {"fuzz_jonctions_lentes.dxf", Mekadra::ERR_TROP_DE_CONTOURS,
+     "thousands of piece ends in one cell made the joining of pieces quadratic"},
 };
 
 TEST(FuzzRegression, EveryFoundInputGivesItsResult) {
