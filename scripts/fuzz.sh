@@ -8,7 +8,9 @@
 #   FUZZ_JOBS   targets run at once (default half the processors)
 #   FUZZ_FLAGS  more libFuzzer flags for every target
 # A target names its seeds on its first line: "// seeds: <folder or glob> ...",
-# paths from the top of the repository.
+# paths from the top of the repository; a line "// flags: ..." among its first
+# lines gives libFuzzer flags of its own (a longer -timeout for a reader whose
+# work limit takes longer than 10 s under the sanitizers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -49,10 +51,11 @@ run_one() {
       elif [ -f "$f" ]; then cp "$f" "$seeds/"; fi
     done
   done
-  local rc=0
+  local rc=0 propres
+  propres=$(head -5 "fuzz/$t.cpp" | sed -n 's|^// flags: *||p')
   # shellcheck disable=SC2086
   "./$B/fuzz_$t" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$B/crashes/$t-" -print_final_stats=1 ${FUZZ_FLAGS:-} \
+    -artifact_prefix="$B/crashes/$t-" -print_final_stats=1 $propres ${FUZZ_FLAGS:-} \
     "$corpus" "$seeds" >"$B/$t.log" 2>&1 || rc=$?
   echo "$rc" >"$B/$t.rc"
 }
