@@ -23,7 +23,11 @@ constexpr size_t MAX_INSTANCES = 20'000'000;
 
 class Groupes {
 public:
-    explicit Groupes(std::string_view t) : p_(t.data()), fin_(t.data() + t.size()) {}
+    explicit Groupes(std::string_view t) : p_(t.data()), fin_(t.data() + t.size()) {
+        // Lines end with LF or CR LF; a file from an old Mac ends them with CR alone.
+        std::string_view debut = t.substr(0, 4096);
+        if (debut.find('\n') == std::string_view::npos && debut.find('\r') != std::string_view::npos) fin_ligne_ = '\r';
+    }
 
     // 1: a group; 0: end of text; negative: error number.
     int lit(int& code, std::string_view& val) {
@@ -55,7 +59,7 @@ public:
 private:
     bool ligne(std::string_view& l) {
         if (p_ >= fin_) return false;
-        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(fin_ - p_)));
+        const char* nl = static_cast<const char*>(std::memchr(p_, fin_ligne_, size_t(fin_ - p_)));
         const char* e = nl ? nl : fin_;
         l = std::string_view(p_, size_t(e - p_));
         p_ = nl ? nl + 1 : fin_;
@@ -70,6 +74,7 @@ private:
     const char* p_;
     const char* fin_;
     bool remis_ = false;
+    char fin_ligne_ = '\n';
     int code_ = 0;
     std::string_view val_;
 };

@@ -1,4 +1,6 @@
 // DXF drawings: bulges, blocks, units, chaining of separate entities, curves.
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "LectureCommun.h"
@@ -95,6 +97,25 @@ TEST(LectureDxf, InchLinesChainIntoOneClosedContour) {
     EXPECT_EQ(l.premier(0).CodeSequence.str(), QStringLiteral(" A"));
     EXPECT_EQ(l.premier(1).CodeSequence.str(), QStringLiteral(" B"));
     EXPECT_EQ(l.p[3].CodePoint.str(), QStringLiteral("PD"));
+}
+
+TEST(LectureDxf, LinesEndingWithCrAloneOrLf) {
+    QFile f(fixture(QStringLiteral("pouces.dxf")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray crlf = f.readAll();
+    QTemporaryDir dir;
+    for (const char* fin : {"\r", "\n"}) {
+        QByteArray t = crlf;
+        t.replace("\r\n", fin);
+        const QString c = dir.filePath(QStringLiteral("fin.dxf"));
+        QFile g(c);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(t);
+        g.close();
+        Lu l = lireChemin(c);
+        EXPECT_EQ(l.runs.size(), 2u);
+        EXPECT_TRUE(l.runs.size() == 2 && l.ferme(0));
+    }
 }
 
 TEST(LectureDxf, SplinesEllipseAndPoint) {
