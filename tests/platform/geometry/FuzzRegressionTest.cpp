@@ -17,6 +17,9 @@ const Cas kCas[] = {
     {"fuzz_code_enorme.drl", Mekadra::ERR_PEU_DE_POINTS, "an M code beyond int overflowed its conversion"},
     {"fuzz_jonctions_lentes.dxf", Mekadra::ERR_TROP_DE_CONTOURS,
      "thousands of piece ends in one cell made the joining of pieces quadratic"},
+    {"fuzz_ellipse_parametre_enorme.dxf", Mekadra::ERR_CORROMPU,
+     "an ellipse end parameter of 3e12 radians was brought into one turn 2 pi at a time"},
+    {"fuzz_boucles_longues.eps", Mekadra::ERR_TROP_COMPLEXE, "loops of the program ran past the fuzzer's timeout"},
 };
 
 TEST(FuzzRegression, EveryFoundInputGivesItsResult) {
