@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 // One level of the acceleration ramp.
 struct PalierVitesse {
@@ -107,6 +109,79 @@ public:
     // output map) and rebuilds the ramp table.
     void ChargerTable(const QString& nom);
 
+    // ---- Machine tables in the card's slots ----
+    // The gate before every job, jog and test: false when there is no
+    // suitable card (none, firmware too old or not answering, a table the
+    // card cannot take, a slot not written); otherwise the class holds the
+    // current table (TableCourante) and the card holds it in its default
+    // slot. May show the slot choice window F_ChangtTable.
+    bool TableVerif();
+    // The first slot (0 to 3) whose name is the table's name as a slot
+    // stores it (trimmed, cut to 8 characters); -1 when none is.
+    int16_t TableRecherche(const QString& nomTable);
+    // The name held by a slot ("T" 3); empty for a slot never written.
+    QString TableLectureNom(uint8_t Index);
+    // Writes the table of the settings into the slot: header, parameters,
+    // commit. False when an exchange failed or the table does not fit the
+    // card's fields (nothing is then sent).
+    bool TableEcrire(const QString& nomTable, uint8_t Index);
+    void TableDefautEcrire(uint8_t Index);
+    uint8_t TableDefautLire();
+    // The oldest firmware that TableVerif accepts.
+    static constexpr const char* VERSION_MINI = "TOR8M v0.32";
+
+    // ---- Outputs, heater, display ----
+    // PWM output (spindle or hot wire) on (Cde 1) or off (0) at level PC.
+    // Repeated until the card takes it; gives up (false) when the card is
+    // gone, on a stop request made meanwhile, or after DelaiArret seconds.
+    int16_t CommandePWM(uint8_t Cde, uint8_t PC);
+    void ChauffeEcrire(uint8_t PWMA);
+    // PWMA in percent, brought into 0..100 in the caller's variable.
+    void ChauffeEcrirePC(int16_t& PWMA);
+    QString ChauffeLire();  // exactly 4 characters
+    void MotorOnOff(int16_t OnOff);
+    void IO1OnOff(int16_t OnOff);
+    // Up to 20 characters (the caller's text is cut) at a line and position
+    // of the display; repeated and given up as CommandePWM.
+    int16_t DisplaySend(QString& monTxt, uint8_t Line, uint8_t Pos);
+    void DisplayEnable(int16_t bEnable);
+    void DisplayClear();
+
+    // ---- Job storage in the card's flash ----
+    static constexpr int BLOCS_FLASH = 32;
+    static constexpr int TAILLE_BLOC_FLASH = 65536;
+    QString FlashModel();      // the four model bytes, two digits each
+    int16_t Flash_Model();     // the card has flash storage
+    int16_t Flash_Erase(uint8_t NumBlock);
+    // Up to 32 bytes at a block and address (a multiple of 32).
+    int16_t Flash_Write(uint8_t NumBlock, uint16_t AdressFlash, std::span<const uint8_t> TabFlash);
+    // 32 bytes into TabFlash (at least 32 elements); returns an empty text.
+    QString Flash_Read(uint8_t NumBlock, uint16_t AdressFlash, std::span<uint8_t> TabFlash);
+    // Stores a job image (move records and the end byte) from block 0,
+    // address 0, in 32-byte chunks padded with 0xFF, checks every erase and
+    // write and reads the job back. False, with a message, when the image
+    // is larger than the flash, the card fails, or a stop is requested;
+    // EnvoiFLASH then refuses to start from the flash until a store succeeds.
+    bool Flash_Tab(std::span<const uint8_t> TabFlash);
+    // Prepares a job taken from the flash at that block and address
+    // ("B" 0, "B" 2), with the bookkeeping of EnvoiUSB. False (nothing sent)
+    // after a failed store.
+    bool EnvoiFLASH(uint8_t NumBloc, uint16_t AdressFlash);
+
+    // ---- Controller board (KV3308, PIC16F87x/87xA) programming ----
+    void KV3308_LVP(int16_t OnOff);
+    QString KV3308_Version();
+    void KV3308_Erase_Program();
+    void KV3308_Erase_Data();
+    void KV3308_Increment();
+    // Programs one word at an address of a HEX file (program memory,
+    // configuration memory from 0x2000, data EEPROM from 0x2100) and reads
+    // it back; true when it reads back equal.
+    int16_t KV3308_Send_Data(int32_t Adr, uint16_t iData);
+    uint16_t KV3308_Read_Data(int32_t Adr);
+    void KV3308_Send_CW(uint16_t iData);
+    uint16_t KV3308_Read_CW();
+
     // ---- Waiting on the card ----
     // Yields to the event loop once, then tells whether the wait may go on:
     // false on a stop request (when `arretPossible`), and false with one
@@ -134,6 +209,16 @@ private:
     void PreparerTravail(bool flash);
     void AjouterEnregistrement(int32_t numero);
     bool RefuserMouvement(const QString& cle);
+    bool TableComparaison(uint8_t Index);
+    bool EchangeTable(int32_t mode = 0);
+    bool RepeterEchange();
+    bool EchecFlash(const QString& cle, int bloc, int adresse);
+    bool LireFlash(uint8_t bloc, uint16_t adresse, uint8_t* octets);
+    void EchangeKV3308();
+    void AttenteKV3308();
+    void AtteindreKV3308(int32_t a);
+    void RentrerKV3308(bool donnees);
+    uint16_t LireMotKV3308(int32_t a, bool donnees);
 
     // ---- Private fields ----
     int16_t FinTableAjoutee = 0;
@@ -175,6 +260,10 @@ private:
     bool EchecSignale = false;
     bool AbsenceSignalee = false;
     bool ErreurMouvementSignalee = false;
+    // A slot exchange of the running TableVerif failed.
+    bool EchecTable = false;
+    // The last job store into the flash failed: the flash holds no whole job.
+    bool FlashIncomplet = false;
 };
 
 // The single card object of the program (null before start-up and after the

@@ -618,8 +618,9 @@ void SimulateurTOR8M::trameF(uint8_t* t) {
 
 void SimulateurTOR8M::trameE(uint8_t* t) {
     int bloc = t[2];
-    bool ok = reglages_.avecFlash && bloc < BLOCS_FLASH;
-    if (ok) std::fill_n(flash_.begin() + ptrdiff_t(bloc) * TAILLE_BLOC, TAILLE_BLOC, uint8_t(0xFF));
+    bool ok = reglages_.avecFlash && bloc < BLOCS_FLASH && defautsFlash_[size_t(bloc)] != DefautFlash::Refus;
+    if (ok && defautsFlash_[size_t(bloc)] == DefautFlash::Aucun)
+        std::fill_n(flash_.begin() + ptrdiff_t(bloc) * TAILLE_BLOC, TAILLE_BLOC, uint8_t(0xFF));
     t[2] = ok ? 0xFF : 0;
 }
 
@@ -627,8 +628,8 @@ void SimulateurTOR8M::trameW(uint8_t* t) {
     // Flash cells can only be cleared by a write; an erase sets them back.
     int bloc = t[2];
     uint32_t adresse = uint32_t(t[3]) << 8 | t[4];
-    bool ok = reglages_.avecFlash && bloc < BLOCS_FLASH;
-    if (ok) {
+    bool ok = reglages_.avecFlash && bloc < BLOCS_FLASH && defautsFlash_[size_t(bloc)] != DefautFlash::Refus;
+    if (ok && defautsFlash_[size_t(bloc)] == DefautFlash::Aucun) {
         size_t debut = size_t(bloc) * TAILLE_BLOC;
         for (uint32_t i = 0; i < 32; ++i) flash_[debut + ((adresse + i) & 0xFFFF)] &= t[5 + i];
     }
@@ -711,7 +712,7 @@ void SimulateurTOR8M::trameY(uint8_t* t) {
     KV3308& k = kv_;
     switch (t[2]) {
         case 0:
-            k.programmation = true;
+            k.programmation = (k.configuration[7] & 0x80) != 0;
             k.compteur = 0;
             k.verrouDonnees = false;
             break;

@@ -169,7 +169,9 @@ public:
     const std::vector<uint8_t>& Flash() const { return flash_; }
     std::vector<uint8_t>& Flash() { return flash_; }
 
-    // Controller board.
+    // Controller board. A chip whose configuration word has lost its
+    // low-voltage programming bit (bit 7 of 0x2007) no longer enters
+    // programming mode on "Y" 0: the card answers, the chip does not.
     struct KV3308 {
         bool programmation = false;
         uint32_t compteur = 0;          // the chip's address counter
@@ -196,6 +198,13 @@ public:
     void TenirTouches(uint8_t bits) { touches_ = bits; }
     void DeclencherOrigine(bool oui) { origine_ = oui; }
     void DeclencherFinCourse(bool oui);
+    // A flash block that fails: Refus, its erases and writes are not
+    // acknowledged (reply byte 2 = 0); Colle, they are acknowledged but its
+    // cells keep what they held.
+    enum class DefautFlash { Aucun, Refus, Colle };
+    void DefinirDefautFlash(int bloc, DefautFlash d) {
+        if (bloc >= 0 && bloc < BLOCS_FLASH) defautsFlash_[size_t(bloc)] = d;
+    }
     // The card's own keypad menu is open (motion-state 0x02 / 0xA2).
     void OuvrirMenu(bool oui) { menu_ = oui; }
     // Other status inputs.
@@ -325,6 +334,7 @@ private:
 
     // flash and board
     std::vector<uint8_t> flash_;
+    std::array<DefautFlash, BLOCS_FLASH> defautsFlash_{};
     KV3308 kv_;
 
     bool journaliser_ = true;
