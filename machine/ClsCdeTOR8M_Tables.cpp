@@ -255,6 +255,11 @@ bool ClsCdeTOR8M::TableVerif() {
     }
 
     // A table the card cannot take is refused before anything changes.
+    if (TableCourante.trimmed().isEmpty()) {
+        ku::MsgBox(Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib017")),
+                   ku::MsgButtons::Ok, ku::MsgIcon::Warning);
+        return false;
+    }
     {
         ImageTable im;
         QString probleme;

@@ -4,6 +4,7 @@
 // and failed slot exchanges.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <cstring>
 #include <map>
@@ -275,11 +276,38 @@ TEST(TablesCarte, FirmwareCheck) {
     EXPECT_TRUE(messages.shown()[0].text.endsWith(QStringLiteral(" 'TOR8M v0.32' !")));
 }
 
-TEST(TablesCarte, NoCardGivesUpSilently) {
+TEST(TablesCarte, NoCardGivesUpSilentlyAndNoTableIsRefused) {
     Banc b;
     b.sim->Debrancher();
     EXPECT_FALSE(b.carte->TableVerif());
     EXPECT_TRUE(b.messages.shown().empty());
+
+    b.sim->Rebrancher();
+    TableCourante = QStringLiteral("  ");
+    EXPECT_FALSE(b.carte->TableVerif());
+    EXPECT_EQ(b.messages.shown().size(), 1u);
+    EXPECT_EQ(b.sim->Compter('T'), 0);
+}
+
+TEST(TablesCarte, SlotChoiceWindowIsTranslated) {
+    Banc b;
+    b.Occuper(0, QStringLiteral("AUTRE0"));
+    struct Cas {
+        const char* langue;
+        const char* titre;
+    } cas[] = {{"fr", "Mise à jour des tables TOR8M"}, {"en", "Update of the TOR8M tables"}};
+    for (const Cas& c : cas) {
+        Langue = QString::fromLatin1(c.langue);
+        F_ChangtTable f;
+        f.Form_Load();
+        EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.titre));
+        EXPECT_EQ(f.CB_Table(0)->text(), QStringLiteral("AUTRE0  ")) << "names are not translated";
+        EXPECT_EQ(f.CB_Table(1)->text(), QString());
+        auto* label = f.findChild<QLabel*>(QStringLiteral("Label1"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->text().isEmpty());
+        EXPECT_NE(label->text(), QStringLiteral("1"));
+    }
 }
 
 TEST(TablesCarte, SlotChoiceWindow) {
