@@ -190,7 +190,8 @@ public:
     // The event-loop yield used by every wait (tests replace it).
     static void DefinirCeder(std::function<void()> ceder);
     static void Ceder();
-    // Longest wait for the card to confirm a stop, in seconds of real time.
+    // Longest wait for the card to confirm a stop, or to take a command that
+    // must get through (PWM output, display), in seconds of real time.
     double DelaiArret = 30.0;
 
     // The frame buffer (read by tests and by the frames of other operations).
