@@ -8,7 +8,10 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+
+#include "main_window/TraitFin.h"
 
 namespace {
 
@@ -52,6 +55,7 @@ CanevasWidget::~CanevasWidget() {
 void CanevasWidget::MettreAJourMetrique() {
     const int dpi = logicalDpiX();
     twipsParPixel_ = dpi > 0 ? 1440.0f / float(dpi) : 15.0f;
+    pixelsParTwip_ = 1.0 / double(twipsParPixel_);
     const QFontMetricsF fm(police_, this);
     ascent_ = fm.ascent();
     hauteurLigne_ = fm.height();
@@ -62,7 +66,7 @@ void CanevasWidget::MettreAJourMetrique() {
 QPointF CanevasWidget::Px(float x, float y) const {
     // Pixel centres lie at half pixels: a line on a whole twip position of a
     // pixel edge then covers exactly one row of pixels.
-    return QPointF(double(x) / twipsParPixel_ + 0.5, double(y) / twipsParPixel_ + 0.5);
+    return QPointF(double(x) * pixelsParTwip_ + 0.5, double(y) * pixelsParTwip_ + 0.5);
 }
 
 float CanevasWidget::LargeurZone() const { return Twips(width()); }
@@ -86,10 +90,12 @@ CanevasWidget::ClePlume CanevasWidget::CleCourante(int32_t couleur) const {
 
 QPen CanevasWidget::Plume(const ClePlume& cle) const {
     QPen p(Couleur(cle.couleur));
-    // Widths are screen pixels whatever the zoom; a cosmetic pen of one
-    // pixel also takes the fast path of the raster engine.
+    // Widths are screen pixels whatever the zoom: a cosmetic pen, whose
+    // width counts device pixels, so it is scaled by the pixel density (at
+    // a density of 1 a pen of one pixel takes the raster engine's fast path).
     p.setCosmetic(true);
-    p.setWidthF(cle.largeur <= 1 ? 1.0 : double(cle.largeur));
+    const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
+    p.setWidthF(double(cle.largeur < 1 ? 1 : cle.largeur) * densite);
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
     switch (cle.style) {
@@ -122,14 +128,22 @@ QPainter& CanevasWidget::Peintre() {
 }
 
 void CanevasWidget::ViderLot() {
-    if (lot_.isEmpty()) return;
+    if (lot_.empty()) return;
     if (lotPersistant_) {
         QPainter& p = Peintre();
-        p.setPen(Plume(cleLot_));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(lot_);
+        if (cleLot_.style == StyleTrait::Plein && cleLot_.largeur == 1 && image_.devicePixelRatio() == 1.0) {
+            // The bulk of a redraw: thin solid lines, drawn by our own rasteriser.
+            Module_Vue::PolyligneFine(image_, lot_.data(), lot_.size(), Couleur(cleLot_.couleur).rgb());
+        } else {
+            p.setPen(Plume(cleLot_));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(lot_.data(), int(lot_.size()));
+        }
     } else {
-        Forme f{Forme::Polyligne, lot_, {}, Plume(cleLot_), Qt::NoBrush, {}};
+        QPolygonF points;
+        points.reserve(qsizetype(lot_.size()));
+        for (const QPointF& q : lot_) points.append(q);
+        Forme f{Forme::Polyligne, std::move(points), {}, Plume(cleLot_), Qt::NoBrush, {}};
         Ajouter(std::move(f));
     }
     lot_.clear();
@@ -200,16 +214,21 @@ void CanevasWidget::Peindre(QPainter& p, const Forme& f) const {
 // ---- Drawing ----
 
 void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleur) {
-    const QPointF a = Px(x1, y1), b = Px(x2, y2);
-    const ClePlume cle = CleCourante(couleur);
-    if (!lot_.isEmpty() && lotPersistant_ == Persistant && cle == cleLot_ && lot_.constLast() == a) {
-        lot_.append(b);
+    // A line that goes on from the end of the previous one with the same pen
+    // only adds its end to the polyline being gathered.
+    if (!lot_.empty() && x1 == finX_ && y1 == finY_ && lotPersistant_ == Persistant &&
+        couleur == cleLot_.couleur && Style == cleLot_.style && std::max(LargeurTrait, 1) == cleLot_.largeur) {
+        lot_.push_back(Px(x2, y2));
+        finX_ = x2;
+        finY_ = y2;
         return;
     }
     ViderLot();
-    lot_.append(a);
-    lot_.append(b);
-    cleLot_ = cle;
+    lot_.push_back(Px(x1, y1));
+    lot_.push_back(Px(x2, y2));
+    finX_ = x2;
+    finY_ = y2;
+    cleLot_ = CleCourante(couleur);
     lotPersistant_ = Persistant;
 }
 

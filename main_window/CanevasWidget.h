@@ -44,8 +44,11 @@ public:
     void Terminer();
     // The persistent image as it stands (tests, screenshots).
     QImage Image();
-    // Number of shapes in the overlay.
-    int NbSurcouche() const { return int(surcouche_.size()); }
+    // Number of shapes in the overlay (a polyline being gathered counts).
+    int NbSurcouche() {
+        if (!lotPersistant_) ViderLot();
+        return int(surcouche_.size());
+    }
 
     // The canvas's own pointers: the target of the tab mode and the hand of
     // the pan, drawn by the program.
@@ -109,10 +112,12 @@ private:
     QPainter peintre_;
     std::vector<Forme> surcouche_;
     QRectF bornesSurcouche_;
-    QPolygonF lot_;
+    std::vector<QPointF> lot_;  // keeps its storage from one polyline to the next
     ClePlume cleLot_;
     bool lotPersistant_ = true;
+    float finX_ = 0, finY_ = 0;  // end of the polyline being gathered, twips
     float twipsParPixel_ = 15.0f;
+    double pixelsParTwip_ = 1.0 / 15.0;
     QFont police_;
     double ascent_ = 0, hauteurLigne_ = 0;
 };

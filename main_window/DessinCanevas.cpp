@@ -85,12 +85,13 @@ void Cadre(Canevas& c, int32_t n) {
 }
 
 void Dessin(Canevas& c, const OptionsDessin& o, const Attributs& attr, int32_t n) {
+    const Module1::VersEcranLot ecran(c);
     Code2 precedent = CODE_NONE;
     int32_t couleur = CouleurInitial;
     PointTrace s0;
     for (int32_t i = 0; i < n; ++i) {
         const PointTrace& p = TraceInitial[size_t(i)];
-        const PointTrace s = Module1::VersEcran(p, c);
+        const PointTrace s = ecran(p);
         if (p.CodeSequence != precedent) {
             precedent = p.CodeSequence;
             couleur = attr(precedent).selectionne ? Couleurselectionne : CouleurInitial;
@@ -123,6 +124,7 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
     c.Style = StyleTrait::Plein;
     c.LargeurTrait = 1;
     PointTrace s0 = o0;
+    const Module1::VersEcranLot ecran(c);
     const float rayonPatte = float(LargeurEncoche / 2 * Zoom);
 
     for (const SequenceDecalee& d : TraceDecale) {
@@ -136,7 +138,7 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
         }
         if (pts.size() < 2) continue;
         for (size_t j = 0; j < pts.size(); ++j) {
-            const PointTrace s = Module1::VersEcran(pts[j], c);
+            const PointTrace s = ecran(pts[j]);
             if (j == 0) {
                 c.Style = StyleTrait::Points;  // travel from the previous path
                 Module1::DessinerLigne(c, s0, s, c.CouleurTrait);

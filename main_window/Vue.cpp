@@ -61,6 +61,9 @@ PointTrace VersMonde(const PointTrace& s, const Canevas& c) {
     return r;
 }
 
+VersEcranLot::VersEcranLot(const Canevas& c)
+    : h_(c.HauteurExterne()), cx_(CentreVueX), cy_(CentreVueY), z_(Zoom), dx_(DecalageVueX), dy_(DecalageVueY) {}
+
 PointTrace VersEcran(float x, float y, const Canevas& c) { return VersEcran(Point(x, y), c); }
 PointTrace VersMonde(float x, float y, const Canevas& c) { return VersMonde(Point(x, y), c); }
 

@@ -46,6 +46,23 @@ void DessinerCroix(Canevas& c, const PointTrace& p, int32_t couleur);
 // position then goes to a).
 void DessinerFleche(Canevas& c, const PointTrace& a, const PointTrace& b, int32_t couleur);
 
+// VersEcran for many points on one canvas within one redraw: the view and
+// the canvas height are read once, the results are the same.
+class VersEcranLot {
+public:
+    explicit VersEcranLot(const Canevas& c);
+    PointTrace operator()(const PointTrace& p) const {
+        PointTrace r;
+        r.X = float((double(p.X) - cx_) * z_ + dx_);
+        r.Y = float(h_ - ((double(p.Y) - cy_) * z_ + dy_));
+        r.CodePoint = p.CodePoint;
+        return r;
+    }
+
+private:
+    double h_, cx_, cy_, z_, dx_, dy_;
+};
+
 // Canvas diagonal in twips.
 double Diagonale(const Canevas& c);
 

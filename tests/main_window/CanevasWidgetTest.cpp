@@ -1,0 +1,180 @@
+// The canvas widget: persistent image and overlay, clearing and refreshing,
+// measures in twips, mouse events in twips.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "core/Reglages.h"
+#include "main_window/CanevasWidget.h"
+
+namespace {
+
+constexpr int32_t kRouge = Module1::RGB(255, 0, 0);
+constexpr int32_t kBleu = Module1::RGB(0, 0, 255);
+
+class CanevasWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.resize(200, 100);
+        w.show();
+        QApplication::processEvents();
+        tpp = w.TwipsParPixel();
+    }
+    // The widget as shown (image and overlay).
+    QImage Ecran() { return w.grab().toImage(); }
+    // Horizontal line at pixel row y from x0 to x1 (pixels).
+    void Horizontale(int y, int x0, int x1, int32_t couleur) {
+        w.Ligne(x0 * tpp, y * tpp, x1 * tpp, y * tpp, couleur);
+    }
+    CanevasWidget w;
+    float tpp = 15;
+};
+
+TEST_F(CanevasWidgetTest, MeasuresAreTwips) {
+    EXPECT_FLOAT_EQ(w.LargeurZone(), 200 * tpp);
+    EXPECT_FLOAT_EQ(w.HauteurZone(), 100 * tpp);
+    EXPECT_GT(w.LargeurTexte("0000"), w.LargeurTexte("0"));
+    EXPECT_GT(w.HauteurTexte("X"), 0);
+    EXPECT_EQ(w.objectName(), "PB1");
+}
+
+TEST_F(CanevasWidgetTest, PersistentImageAndOverlay) {
+    w.Persistant = true;
+    Horizontale(20, 10, 190, kRouge);
+    w.Persistant = false;
+    Horizontale(60, 10, 190, kBleu);
+    EXPECT_EQ(w.Image().pixelColor(100, 20), QColor(255, 0, 0));
+    EXPECT_EQ(w.Image().pixelColor(100, 60), QColor(255, 255, 255));  // overlay is not in the image
+    QImage e = Ecran();
+    EXPECT_EQ(e.pixelColor(100, 20), QColor(255, 0, 0));
+    EXPECT_EQ(e.pixelColor(100, 60), QColor(0, 0, 255));
+
+    // Clearing in overlay mode erases only the overlay.
+    w.Effacer();
+    e = Ecran();
+    EXPECT_EQ(e.pixelColor(100, 20), QColor(255, 0, 0));
+    EXPECT_EQ(e.pixelColor(100, 60), QColor(255, 255, 255));
+    // Refreshing erases the overlay too.
+    Horizontale(60, 10, 190, kBleu);
+    EXPECT_EQ(w.NbSurcouche(), 1);
+    w.Rafraichir();
+    EXPECT_EQ(w.NbSurcouche(), 0);
+    EXPECT_EQ(Ecran().pixelColor(100, 60), QColor(255, 255, 255));
+    // Clearing in persistent mode erases everything.
+    Horizontale(60, 10, 190, kBleu);
+    w.Persistant = true;
+    w.Effacer();
+    e = Ecran();
+    EXPECT_EQ(e.pixelColor(100, 20), QColor(255, 255, 255));
+    EXPECT_EQ(e.pixelColor(100, 60), QColor(255, 255, 255));
+    EXPECT_EQ(w.NbSurcouche(), 0);
+}
+
+TEST_F(CanevasWidgetTest, ConnectedLinesFormOnePolylineAndFollowTheirPen) {
+    w.Persistant = false;
+    // Three connected lines of one pen: one shape.
+    w.Ligne(0, 0, 300, 0, kRouge);
+    w.Ligne(300, 0, 300, 300, kRouge);
+    w.Ligne(300, 300, 600, 300, kRouge);
+    w.Rafraichir();  // flushes nothing into the image, clears the overlay
+    w.Ligne(0, 0, 300, 0, kRouge);
+    w.Ligne(300, 0, 300, 300, kRouge);
+    w.Ligne(300, 300, 600, 300, kRouge);
+    w.Cercle(600, 600, 100, kBleu);  // ends the polyline
+    EXPECT_EQ(w.NbSurcouche(), 2);
+    // Another colour, a style change or a gap each start a new shape.
+    w.Ligne(0, 0, 300, 0, kRouge);
+    w.Ligne(300, 0, 600, 0, kBleu);
+    w.Style = StyleTrait::Points;
+    w.Ligne(600, 0, 900, 0, kBleu);
+    w.Ligne(1000, 0, 1200, 0, kBleu);
+    w.Style = StyleTrait::Plein;
+    EXPECT_EQ(w.NbSurcouche(), 2 + 4);
+    w.Rafraichir();
+    EXPECT_EQ(w.NbSurcouche(), 0);
+}
+
+TEST_F(CanevasWidgetTest, FilledCircleAndText) {
+    w.Persistant = true;
+    w.Remplissage = StyleRemplissage::Plein;
+    w.CouleurRemplissage = kBleu;
+    w.Cercle(50 * tpp, 50 * tpp, 20 * tpp, kRouge);
+    w.Remplissage = StyleRemplissage::Transparent;
+    w.Cercle(150 * tpp, 50 * tpp, 20 * tpp, kRouge);
+    const QImage im = w.Image();
+    EXPECT_EQ(im.pixelColor(50, 50), QColor(0, 0, 255));
+    EXPECT_EQ(im.pixelColor(150, 50), QColor(255, 255, 255));
+    EXPECT_EQ(im.pixelColor(170, 50).red(), 255);
+
+    w.Effacer();
+    w.CouleurTrait = Module1::RGB(0, 0, 0);
+    w.TexteX = 10 * tpp;
+    w.TexteY = 10 * tpp;
+    w.Imprimer("8888");
+    const QImage t = w.Image();
+    int sombres = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (t.pixelColor(x, y).lightness() < 128) {
+                ++sombres;
+                EXPECT_GE(x, 9);
+                EXPECT_GE(y, 9);
+            }
+    EXPECT_GT(sombres, 10);
+}
+
+TEST_F(CanevasWidgetTest, ImageKeptOnResize) {
+    w.Persistant = true;
+    Horizontale(20, 10, 190, kRouge);
+    w.resize(300, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Image().width(), int(300 * w.devicePixelRatioF()));
+    EXPECT_EQ(w.Image().pixelColor(100, 20), QColor(255, 0, 0));
+}
+
+TEST_F(CanevasWidgetTest, MouseEventsInTwips) {
+    int bouton = -1, maj = -1;
+    float x = -1, y = -1;
+    QObject::connect(&w, &CanevasWidget::SourisEnfoncee, [&](int b, int m, float px, float py) {
+        bouton = b;
+        maj = m;
+        x = px;
+        y = py;
+    });
+    int boutons = -1;
+    QObject::connect(&w, &CanevasWidget::SourisDeplacee, [&](int b, int, float, float) { boutons = b; });
+    int crans = 0;
+    QObject::connect(&w, &CanevasWidget::Molette, [&](int c, int, float px, float) {
+        crans = c;
+        x = px;
+    });
+
+    QMouseEvent appui(QEvent::MouseButtonPress, QPointF(10, 20), w.mapToGlobal(QPointF(10, 20)), Qt::RightButton,
+                      Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&w, &appui);
+    EXPECT_EQ(bouton, 2);
+    EXPECT_EQ(maj, 3);
+    EXPECT_FLOAT_EQ(x, 10 * tpp);
+    EXPECT_FLOAT_EQ(y, 20 * tpp);
+
+    QMouseEvent deplace(QEvent::MouseMove, QPointF(12, 20), w.mapToGlobal(QPointF(12, 20)), Qt::NoButton,
+                        Qt::LeftButton | Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &deplace);
+    EXPECT_EQ(boutons, 1 | 4);
+
+    QWheelEvent molette(QPointF(30, 40), w.mapToGlobal(QPointF(30, 40)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&w, &molette);
+    EXPECT_EQ(crans, 120);
+    EXPECT_FLOAT_EQ(x, 30 * tpp);
+}
+
+TEST_F(CanevasWidgetTest, TargetPointerIsDrawn) {
+    const QCursor c = CanevasWidget::CurseurCible();
+    EXPECT_FALSE(c.pixmap().isNull());
+    EXPECT_EQ(c.hotSpot(), QPoint(16, 16));
+}
+
+}  // namespace
