@@ -1,26 +1,15 @@
 #include <QApplication>
-#include <QLocale>
-#include <QMainWindow>
 
-#include "core/Dossiers.h"
-#include "core/ModuleINI.h"
-#include "core/Traduction.h"
-#include "core/Utilitaires.h"
+#include "core/Startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KU-DVK"));
-
-    Langue = Module_INI::INI_Lire(QStringLiteral("Language"), QLocale::system().name().left(2));
-    SeparateurDecimal = QLocale().decimalPoint();
-    CaracteresNumeriques = QStringLiteral("0123456789-.,\b");
-    // First start: the default settings file.
-    if (!Module1::FichierExiste(Dossiers::FichierIni()))
-        Module_INI::CreerIniDefaut(QStringLiteral("Linux"));
-
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("KU-DVK"));
-    w.resize(1000, 700);
-    w.show();
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(Module1::VERSION_PROGRAMME.majeur)
+                                            .arg(Module1::VERSION_PROGRAMME.mineur)
+                                            .arg(Module1::VERSION_PROGRAMME.revision));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ku-dvk"));
+    if (!Module1::Main()) return 0;
     return app.exec();
 }

@@ -1,0 +1,287 @@
+#pragma once
+// The main window: the application's frame. It is shown last by the start-up
+// and the application ends when it closes.
+//
+// One class whose methods are spread over files by concern:
+//   F_Representation.cpp             the controls (the window's design)
+//   F_Representation_Vie.cpp         load, resize, activation, closing, unloading
+//   F_Representation_Menus.cpp       menu bar, toolbar, switching commands on and off
+//   F_Representation_Avancement.cpp  progress display (status bar and saving box)
+//   F_Representation_Canevas.cpp     redraw of the canvas
+// Other concerns (open and save, trees, side panel, editing and machine
+// commands) add their own file and their own section below.
+//
+// Geometry is in twips where the settings keep it (placement keys) and where
+// the canvas works (view state); Ecran converts through the screen's logical
+// resolution.
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/PointTrace.h"
+#include "main_window/DessinCanevas.h"
+
+class CanevasWidget;
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+
+namespace Module1 {
+class AffichageCalcul;
+}
+
+class F_Representation : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit F_Representation(QWidget* parent = nullptr);
+    ~F_Representation() override;
+
+    // Start-up: creates the main window, runs its load and shows it.
+    static F_Representation* Ouvrir();
+    // The main window while it exists (null before start-up and after unload).
+    static F_Representation* Instance();
+
+    // ===================== Public members other windows call =====================
+
+    // Last fit zoom of the loaded drawing (canvas twips per mm).
+    float MemoCoeffInit = 1.0f;
+    // The command line the load opens a file from: the program's arguments
+    // joined by blanks (set by the constructor; tests replace it).
+    QString LigneDeCommande;
+
+    // ---- Life cycle (F_Representation_Vie.cpp) ----
+    // Load handler: layout, translation, presets, zoom list, recent files,
+    // placement, the file named on the command line. Runs once.
+    void Form_Load();
+    // Lays the window out again, fits the zoom keeping the user's factor and
+    // redraws; called on every resize and by every window that changed
+    // something the canvas shows.
+    void Form_Resize();
+
+    // ---- Side panel ----
+    // Shows page 0 (sequences), 1 (machining parameters) or 2 (points).
+    void Option1_Click(int16_t index);
+
+    // ---- Progress display (F_Representation_Avancement.cpp) ----
+    // Step progress of a computation of n steps in status-bar panels 8 to 10.
+    void SB_Avancement(int32_t n);
+    void SB_AvancementPlus(int32_t i);
+    void SB_AvancementFin();
+
+    // ---- Canvas (F_Representation_Canevas.cpp) ----
+    // The one way to refresh the main view.
+    void Dessin();
+    // The tool marker at the card's position (overlay) and the selected
+    // point's markers; never redraws the drawing, never writes a snapshot.
+    void Dessin_Position_Outil();
+    // A cross at (x, y) mm in the drawing colour.
+    void TraceCroix(float x, float y);
+    // Back to the fit zoom, view centre kept (the machining window calls it).
+    void mnu_Zoom1_Click();
+    QLabel* Label_Couleur_Dessin = nullptr;  // colour legend on the canvas
+    QLabel* Label_Couleur_Decalage = nullptr;
+    // Filled by the other parts of the window; an empty one does nothing.
+    // Writes the undo snapshot at the end of every completed redraw (and
+    // enables "mnu_Undo" from the second one on); false with the reason on
+    // failure, which the redraw reports once.
+    std::function<bool(QString* erreur)> EcritureInstantane;
+    // InitSeq: the side panel follows the selection made on the canvas.
+    std::function<void()> ActualiserPanneau;
+    // Remplissage_Trace_Initial and Remplissage_Trace_Decale, after a tab.
+    std::function<void()> RemplirArbres;
+    // A double click picked a point: the tree of that point is shown, its
+    // node selected, scrolled into view and handled as a click.
+    std::function<void(const Code2& code, bool decale, int32_t index, int32_t indexPoint)> MontrerPointArbre;
+
+    // ---- Commands (F_Representation_Menus.cpp) ----
+    // The menu entry of that name ("mnu_Save", ...), null when there is none.
+    QAction* Menu(const QString& nom) const;
+    // The toolbar button of that key ("mnu_Save", "mnu_Lever", ...), null when none.
+    QAction* Bouton(const QString& cle) const;
+    // Enables or disables the menu entry and the toolbar button of that name.
+    void ActiverCommande(const QString& nom, bool actif);
+    // True when the two-state toolbar button of that key is pressed.
+    bool BoutonEnfonce(const QString& cle) const;
+    void EnfoncerBouton(const QString& cle, bool enfonce);
+    // The toolbar's click handler: runs the command of the button's key.
+    void TB1_ButtonClick(const QString& cle);
+
+    // Text of status-bar panel n (1 to 10).
+    void TexteStatut(int panneau, const QString& texte);
+    QString TexteStatutLu(int panneau) const;
+
+    // ======================= Controls (names as designed) =======================
+
+    CanevasWidget* PB1 = nullptr;  // drawing canvas
+
+    // Side panel.
+    QFrame* Frame_Sequence = nullptr;
+    std::array<QRadioButton*, 3> Option1{};
+    QScrollArea* ZonePages = nullptr;  // scrolls the pages when the window is low
+    QGroupBox* FRAME_ListePoints = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QTreeWidget* TreeView2 = nullptr;
+    std::array<QRadioButton*, 2> Option_DI{};
+    QPushButton* CB_Depart = nullptr;
+    QPushButton* CB_Position = nullptr;
+    QPushButton* CB_Goto = nullptr;
+    QPushButton* CB_Supprimer_Point = nullptr;
+    QPushButton* CB_Origine = nullptr;
+    QGroupBox* Frame_Position = nullptr;
+    QListWidget* List_Position = nullptr;
+    QPushButton* CB_PositionOK = nullptr;
+    QGroupBox* FRAME1_OUTIL = nullptr;
+    QLineEdit* TB_RayonFraise = nullptr;
+    QLineEdit* TB_LargeurEncoche = nullptr;
+    QLineEdit* TB_PCPoche = nullptr;
+    QLineEdit* TB_HautDeg = nullptr;
+    QLineEdit* TB_ProfPasse = nullptr;
+    QLineEdit* TB_MiniEncoche = nullptr;
+    QGroupBox* FRAME1_GESTION = nullptr;
+    QGroupBox* FRAME1_FRAISAGE = nullptr;
+    QGroupBox* FRAME1_GEOMETRIE = nullptr;
+    QGroupBox* FRAME1_DIMENSIONS = nullptr;
+    QGroupBox* FRAME1_DEPLACEMENT = nullptr;
+    QGroupBox* Frame_Recalage = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* TB_X = nullptr;
+    QLineEdit* TB_Y = nullptr;
+    QScrollBar* HScroll_Sequence = nullptr;
+    QScrollBar* VScroll_Sequence = nullptr;
+    QLineEdit* TB_DecalageX = nullptr;
+    QLineEdit* TB_DecalageY = nullptr;
+
+    // Menus, toolbar, status bar.
+    QToolBar* TB1 = nullptr;
+    QComboBox* CB_BD = nullptr;     // material presets
+    QComboBox* Combo_Zoom = nullptr;
+    QStatusBar* SB1 = nullptr;      // ten panels, "Panneau" property 1 to 10
+    QMenu* mnu_Fichier = nullptr;
+    QMenu* mnu_Outils = nullptr;
+    QMenu* mnu_Zoom = nullptr;
+    QMenu* mnu_Parametre = nullptr;
+    QMenu* mnu_Aide = nullptr;
+
+    // Progress display.
+    QProgressBar* PB_Avancement = nullptr;
+    QGroupBox* Frame_Avancement = nullptr;
+    QProgressBar* ProgressBar_Avancement = nullptr;
+    QTimer* Timer_Avancement = nullptr;
+    QTimer* Timer_Decalage = nullptr;
+    QPixmap picStanding;
+    std::array<QPixmap, 4> picWalking;
+
+    // Machine.
+    QPushButton* CB_STOP = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    // ============================ Window state ============================
+
+    // "CB_SAV_13" of the current machine table, read once at load: the
+    // machine's axes are drawn turned.
+    bool OrientationMachine = false;
+    // Remembered values of the move scroll bars.
+    int ValeurDefilementH = 0;
+    int ValeurDefilementV = 0;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* objet, QEvent* e) override;
+
+private:
+    // ---- Design (F_Representation.cpp) ----
+    void CreerControles();
+    void CreerPanneauLateral();
+    void CreerBarreEtat();
+    void CreerAvancement();
+
+    // ---- Menus (F_Representation_Menus.cpp) ----
+    void CreerMenus();
+    void CreerBarreOutils();
+    // Connects the menu entries whose command is in the program.
+    void BrancherCommandes();
+    QAction* AjouterEntree(QMenu* menu, const QString& nom, const QString& cle, bool actif = true);
+    QAction* AjouterBouton(const QString& cle, const QString& bulle, bool deuxEtats = false);
+    void mnu_Quitter_Click();
+    void mnu_Defaut_Click();
+    void mnu_Help_Click();
+    void mnu_Lever_Click();
+    void mnu_ZoomSelection_Click();
+
+    // ---- Life cycle (F_Representation_Vie.cpp) ----
+    void Form_Activate();
+    // Closing: false keeps the application running.
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void PlacerFenetre();
+    void RemplirMateriaux();
+    void OuvrirLigneDeCommande();
+    void AfficherParametres();
+    void DisposerPanneau();
+    void CentrerCadres();
+    void MemoriserPlacement();
+
+    // ---- Progress display (F_Representation_Avancement.cpp) ----
+    void Timer_Avancement_Timer();
+    void Timer_Decalage_Timer();
+    void DessinerImagesAvancement();
+    // Repaints the progress display now, without taking user input.
+    void RafraichirAvancement();
+    void MontrerSauvegarde(bool visible);
+
+    // ---- Canvas (F_Representation_Canevas.cpp) ----
+    Module_Vue::Redessin redessin_;
+    struct EtatCanevas;  // the gestures and what they ask of the window
+    struct FinEtatCanevas {
+        void operator()(EtatCanevas* e) const;
+    };
+    std::unique_ptr<EtatCanevas, FinEtatCanevas> canevas_;
+    // Connects the canvas's mouse, the zoom commands and the legend (once).
+    void InitialiserCanevas();
+    void RedessinerCanevas(bool avecInstantane);
+    Module_Vue::OptionsDessin OptionsCanevas() const;
+    void Legende();
+    void mnu_ZoomPlus_Click();
+    void mnu_ZoomMoins_Click();
+    void Combo_Zoom_Click(int index);
+    void PB1_MouseDown(int bouton, int maj, float x, float y);
+    void PB1_MouseMove(int boutons, int maj, float x, float y);
+    void PB1_MouseUp(int bouton, int maj, float x, float y);
+    void PB1_DblClick();
+
+    QLabel* Panneau(int n) const;
+
+    std::unique_ptr<Module1::AffichageCalcul> affichage_;
+    bool charge_ = false;       // Form_Load has run
+    bool decharge_ = false;     // Form_Unload has run
+    bool miseEnPageEnCours_ = false;
+    int imageAnimation_ = 0;    // frame of the walking figure, 0 to 3
+    qint64 derniereImage_ = 0;  // ms, last animation frame shown during a computation
+    QString fichierSansEtendue_;  // drawing whose missing extent was already reported
+    QWidget* central_ = nullptr;
+};
