@@ -100,10 +100,11 @@ public:
     void mnu_Zoom1_Click();
     QLabel* Label_Couleur_Dessin = nullptr;  // colour legend on the canvas
     QLabel* Label_Couleur_Decalage = nullptr;
-    // Filled by the other parts of the window; an empty one does nothing.
-    // Writes the undo snapshot at the end of every completed redraw (and
-    // enables "mnu_Undo" from the second one on); false with the reason on
-    // failure, which the redraw reports once.
+    // Filled by the other parts of the window; an empty one does nothing,
+    // except this one: empty, every completed redraw writes its undo snapshot
+    // with Module_Annulation::Ecrire and enables "mnu_Undo" from the second
+    // one on. Set, it does that instead; false with the reason on failure,
+    // which the redraw reports once.
     std::function<bool(QString* erreur)> EcritureInstantane;
     // InitSeq: the side panel follows the selection made on the canvas.
     std::function<void()> ActualiserPanneau;

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "core/Annulation.h"
 #include "core/Decalages.h"
 #include "core/Drawing.h"
 #include "core/EtatDocument.h"
@@ -127,7 +128,13 @@ void F_Representation::InitialiserCanevas() {
 
     redessin_.Legende = [this] { Legende(); };
     redessin_.Marqueurs = [this] { Dessin_Position_Outil(); };
-    redessin_.Instantane = [this](QString* erreur) { return EcritureInstantane ? EcritureInstantane(erreur) : true; };
+    redessin_.Instantane = [this](QString* erreur) {
+        if (EcritureInstantane) return EcritureInstantane(erreur);
+        const int n = Module_Annulation::Ecrire(erreur);
+        if (n == 0) return false;
+        ActiverCommande(QStringLiteral("mnu_Undo"), n > 1);
+        return true;
+    };
 
     if (QAction* a = Menu(QStringLiteral("mnu_ZoomPlus")))
         connect(a, &QAction::triggered, this, &F_Representation::mnu_ZoomPlus_Click);

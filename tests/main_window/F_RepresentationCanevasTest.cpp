@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "core/Annulation.h"
 #include "core/Decalages.h"
 #include "core/DrawingFixture.h"
 #include "core/EtatDocument.h"
@@ -111,6 +114,21 @@ TEST_F(CanevasFenetre, RedrawShowsTheLegendAndWritesItsSnapshot) {
     f->Dessin();
     EXPECT_EQ(instantanes, 3);
     EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(CanevasFenetre, WithoutAWriterTheRedrawWritesTheUndoSnapshots) {
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    Module_Annulation::Purger();
+    f->EcritureInstantane = nullptr;
+    f->Dessin();
+    EXPECT_EQ(Module_Annulation::NumeroMax(), 1);
+    EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
+    f->Dessin();
+    EXPECT_EQ(Module_Annulation::NumeroMax(), 2);
+    EXPECT_TRUE(f->Bouton("mnu_Undo")->isEnabled());
+    Module_Annulation::Purger();
+    qunsetenv("TMPDIR");
 }
 
 TEST_F(CanevasFenetre, TabWithTheMouseMarksTheDocumentModified) {
