@@ -3,11 +3,10 @@
 // window reads (flags: -1 true, 0 false).
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 
 #include "core/PointTrace.h"
-
-class QWidget;
 
 extern int16_t Modifie;             // the document changed since it was opened or saved
 extern Code2 SequenceCourante;      // the sequence the side panel shows; "-1" none

@@ -140,10 +140,11 @@ void F_Representation::CreerPanneauLateral() {
         rangee->addWidget(Option1[i]);
         connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(int16_t(i)); });
     }
+    // Shown as a row of tabs: no round indicator, the chosen one stands out.
     pages->setStyleSheet(QStringLiteral(
-        "QRadioButton { padding: 4px 6px; border: 1px solid palette(mid); border-radius: 4px; }"
-        "QRadioButton::indicator { width: 0; height: 0; }"
-        "QRadioButton:checked { font-weight: bold; }"));
+        "QRadioButton { padding: 3px 1px; border: 1px solid palette(mid); border-radius: 3px; }"
+        "QRadioButton::indicator { image: none; width: 0px; height: 0px; margin: 0px; border: none; }"
+        "QRadioButton:checked { font-weight: bold; border-color: palette(dark); }"));
     colonne->addWidget(pages);
 
     ZonePages = new QScrollArea(Frame_Sequence);
@@ -307,6 +308,11 @@ void F_Representation::CreerAvancement() {
 
     Frame_Avancement = Cadre(central_, "Frame_Avancement", QStringLiteral("Sauvegarde"));
     Frame_Avancement->setAutoFillBackground(true);
+    Frame_Avancement->setStyleSheet(QStringLiteral(
+        "QGroupBox#Frame_Avancement { background: palette(window); border: 1px solid palette(dark);"
+        " border-radius: 6px; margin-top: 0px; padding: 26px 12px 12px 12px; font-weight: bold; }"
+        "QGroupBox#Frame_Avancement::title { subcontrol-origin: padding; subcontrol-position: top left;"
+        " left: 12px; top: 6px; }"));
     auto* fa = new QVBoxLayout(Frame_Avancement);
     ProgressBar_Avancement = Nommer(new QProgressBar(Frame_Avancement), "ProgressBar_Avancement");
     ProgressBar_Avancement->setRange(0, 100);

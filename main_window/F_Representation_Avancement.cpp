@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "core/Decalages.h"
@@ -25,40 +26,47 @@
 
 namespace {
 
-// A stick figure 14 units wide and 20 high; `pas` 0 standing, 1 to 4 the
-// four poses of a step.
+// A walking figure, facing right: `pas` 0 standing, 1 to 4 the four poses of
+// a step (contact, passing, the other contact, passing). Drawn on a 16 x 20
+// grid scaled to `hauteur` pixels.
 QPixmap Silhouette(int pas, int hauteur, qreal ratio) {
-    const int h = std::max(8, hauteur);
-    const int l = h * 7 / 10;
+    const int h = std::max(12, hauteur);
+    const int l = h * 4 / 5;
     QPixmap pm(QSize(l, h) * ratio);
     pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter g(&pm);
     g.setRenderHint(QPainter::Antialiasing);
-    g.scale(l / 14.0, h / 20.0);
-    const QColor corps(40, 62, 96);
-    const QColor tete(232, 120, 40);
-    QPen p(corps, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    g.setPen(p);
-    // Angles of the legs and arms (degrees from the vertical, forward positive).
-    static const double jambes[5][2] = {{6, -6}, {24, -20}, {6, -4}, {-20, 24}, {-4, 6}};
-    static const double bras[5][2] = {{10, -10}, {-22, 20}, {-6, 6}, {20, -22}, {6, -6}};
-    static const double genou[5][2] = {{0, 0}, {0, 18}, {30, 0}, {18, 0}, {0, 30}};
-    const QPointF hanche(7, 12), epaule(7, 6.6);
-    g.drawLine(epaule - QPointF(0, 0.4), hanche);
-    for (int k = 0; k < 2; ++k) {
-        const double a = jambes[pas][k] * M_PI / 180.0;
-        const QPointF g1 = hanche + QPointF(std::sin(a) * 3.8, std::cos(a) * 3.8);
-        const double b = a - genou[pas][k] * M_PI / 180.0;
-        const QPointF pied = g1 + QPointF(std::sin(b) * 3.8, std::cos(b) * 3.8);
-        g.setPen(QPen(k == 0 ? corps : corps.lighter(140), 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        g.drawPolyline(QPolygonF({hanche, g1, pied}));
-        const double c = bras[pas][k] * M_PI / 180.0;
-        g.drawLine(epaule, epaule + QPointF(std::sin(c) * 4.6, std::cos(c) * 4.6));
-    }
-    g.setPen(QPen(tete.darker(140), 1.0));
-    g.setBrush(tete);
-    g.drawEllipse(QPointF(7, 3.4), 2.5, 2.5);
+    g.scale(l / 16.0, h / 20.0);
+    // Degrees from the vertical, forward positive: thigh and shin of the near
+    // leg, of the far leg, then the near and the far arm.
+    static const double poses[5][6] = {
+        {4, 4, -4, -4, 10, -10},       // standing
+        {28, 22, -26, -26, -26, 26},   // contact
+        {2, 0, 16, -26, -6, 8},        // passing
+        {-26, -26, 28, 22, 26, -26},   // the other contact
+        {16, -26, 2, 0, 8, -6},        // passing again
+    };
+    const double* a = poses[std::clamp(pas, 0, 4)];
+    auto vers = [](QPointF p, double degres, double longueur) {
+        const double r = degres * M_PI / 180.0;
+        return p + QPointF(std::sin(r) * longueur, std::cos(r) * longueur);
+    };
+    const QColor proche(30, 60, 110), loin(120, 145, 185);
+    const QPointF hanche(8, 11.2), epaule(8, 6.4);
+    auto membres = [&](int k, const QColor& c) {
+        g.setPen(QPen(c, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF genou = vers(hanche, a[2 * k], 4.2);
+        g.drawPolyline(QPolygonF({hanche, genou, vers(genou, a[2 * k + 1], 4.2)}));
+        g.drawLine(epaule, vers(epaule, a[4 + k], 4.6));
+    };
+    membres(1, loin);  // the far side first, behind the body
+    g.setPen(QPen(proche, 2.4, Qt::SolidLine, Qt::RoundCap));
+    g.drawLine(epaule - QPointF(0, 0.6), hanche);
+    membres(0, proche);
+    g.setPen(QPen(QColor(150, 70, 10), 0.8));
+    g.setBrush(QColor(240, 130, 40));
+    g.drawEllipse(QPointF(8.4, 3.2), 2.6, 2.6);
     return pm;
 }
 
@@ -99,7 +107,7 @@ private:
 
 void F_Representation::DessinerImagesAvancement() {
     const qreal ratio = screen() ? screen()->devicePixelRatio() : qreal(1);
-    const int h = std::max(14, fontMetrics().height());
+    const int h = std::max(18, fontMetrics().height() + 2);
     picStanding = Silhouette(0, h, ratio);
     for (int i = 0; i < 4; ++i) picWalking[size_t(i)] = Silhouette(i + 1, h, ratio);
     if (!affichage_) {

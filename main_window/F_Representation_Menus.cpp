@@ -162,6 +162,7 @@ void F_Representation::CreerBarreOutils() {
     Combo_Zoom = new QComboBox(TB1);
     Combo_Zoom->setObjectName(QStringLiteral("Combo_Zoom"));
     Combo_Zoom->setProperty(Module1::PROP_TOOLTIP, QStringLiteral("Combo_Zoom"));
+    Combo_Zoom->setFixedWidth(Combo_Zoom->fontMetrics().horizontalAdvance(QStringLiteral("+")) * 3 + 36);
     TB1->addWidget(Combo_Zoom)->setProperty(kCle, QStringLiteral("Combo_Zoom"));
 
     // Without a drawing (and until their features are in) nothing of this works.
