@@ -229,8 +229,9 @@ void Demarrage::OuvrirSite(const QString& adresse) {
 void Demarrage::CreerCarte() { Module_Carte::CreerCarte(); }
 
 void Demarrage::VerifierTableCarte() {
-    // Call point: CarteTOR8M->TableVerif() checks the machine table against
-    // the card here; it gives up at once when no card answers.
+    // The machine table against the card; gives up at once when no card
+    // answers. The answer matters only before a job.
+    if (CarteTOR8M) CarteTOR8M->TableVerif();
 }
 
 void Demarrage::AfficherFenetrePrincipale() { F_Representation::Ouvrir(); }

@@ -138,6 +138,9 @@ TEST_F(Demarrage, StepsRunInOrderAndTheFirstStartUsesTheDefaultFile) {
     EXPECT_FALSE(DossierTemp.isEmpty());
     EXPECT_EQ(DeplacementEnCours, 0);
     ASSERT_TRUE(CarteTOR8M);
+    // The machine table was checked against the card, which now holds it.
+    ASSERT_TRUE(Module_Carte::Simulateur());
+    EXPECT_TRUE(Module_Carte::Simulateur()->Slot(0).ecrit);
     // A fresh start asks nothing: no keypad key held, the same version.
     EXPECT_TRUE(messages.shown().empty());
 }
