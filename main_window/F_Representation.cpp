@@ -361,7 +361,7 @@ void F_Representation::Option1_Click(int16_t index) {
     FRAME_ListePoints->setVisible(index == 2);
     for (int i = 0; i < 3; ++i) {
         // The chosen page's button stands out in yellow.
-        Option1[i]->setStyleSheet(i == index ? QStringLiteral("background: rgb(255, 255, 0);") : QString());
+        Option1[i]->setStyleSheet(i == index ? QStringLiteral("background: rgb(255, 255, 0); color: #202020;") : QString());
     }
     Option1[index]->setChecked(true);
 }
