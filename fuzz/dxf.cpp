@@ -1,4 +1,5 @@
 // seeds: tests/fixtures/geometry/*.dxf
+// flags: -dict=fuzz/dicts/dxf.dict
 // The reader of DXF drawings, on any bytes.
 #include "fuzz/Geometrie.h"
 

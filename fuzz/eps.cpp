@@ -1,5 +1,5 @@
 // seeds: tests/fixtures/geometry/*.eps tests/fixtures/geometry/*.ps tests/fixtures/geometry/*.ai
-// flags: -timeout=40
+// flags: -timeout=40 -dict=fuzz/dicts/eps.dict
 // The reader of EPS / PostScript drawings, on any bytes. An endless PostScript
 // loop runs to the interpreter's operation limit: about 1 s in a release build,
 // up to 18 s under the sanitizers, hence the longer timeout.

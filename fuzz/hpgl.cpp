@@ -1,4 +1,5 @@
 // seeds: tests/fixtures/geometry/*.plt tests/fixtures/geometry/*.prn
+// flags: -dict=fuzz/dicts/hpgl.dict
 // The reader of HPGL plotter files (and printer files around them), on any bytes.
 #include "fuzz/Geometrie.h"
 

@@ -1,4 +1,5 @@
 // seeds: tests/fixtures/geometry/*.drl tests/fixtures/geometry/*.drd
+// flags: -dict=fuzz/dicts/percage.dict
 // The reader of Excellon drill files, on any bytes.
 #include "fuzz/Geometrie.h"
 

@@ -1,4 +1,5 @@
 // seeds: fuzz/seeds/projet tests/fixtures/projet
+// flags: -dict=fuzz/dicts/projet.dict
 // The project reader on any bytes: what it reads, written back as a project,
 // reads back the same; then the whole load (settings through the project's
 // override, drawing, records) from a file, with no message box shown.
