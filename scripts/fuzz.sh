@@ -53,8 +53,10 @@ run_one() {
   done
   local rc=0 propres
   propres=$(head -5 "fuzz/$t.cpp" | sed -n 's|^// flags: *||p')
+  local chrono=()
+  [ -x /usr/bin/time ] && chrono=(/usr/bin/time -o "$B/$t.cpu" -f '%U %S')
   # shellcheck disable=SC2086
-  "./$B/fuzz_$t" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 \
+  "${chrono[@]}" "./$B/fuzz_$t" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$B/crashes/$t-" -print_final_stats=1 $propres ${FUZZ_FLAGS:-} \
     "$corpus" "$seeds" >"$B/$t.log" 2>&1 || rc=$?
   echo "$rc" >"$B/$t.rc"
@@ -63,7 +65,7 @@ run_one() {
 echo "== ${#targets[@]} targets, ${SECS}s each, $JOBS at once"
 for t in "${targets[@]}"; do
   while (($(jobs -rp | wc -l) >= JOBS)); do wait -n || true; done
-  rm -f "$B/$t.rc"
+  rm -f "$B/$t.rc" "$B/$t.cpu"
   run_one "$t" &
 done
 wait
@@ -77,7 +79,8 @@ for t in "${targets[@]}"; do
     grep -v '^#[0-9]' "$B/$t.log" | tail -60
     status=1
   else
-    echo "-- fuzz_$t ok: ${runs:-?} executions"
+    cpu=$(awk '{printf "%.0f", $1 + $2}' "$B/$t.cpu" 2>/dev/null || true)
+    echo "-- fuzz_$t ok: ${runs:-?} executions${cpu:+ in $cpu s of processor time}"
   fi
 done
 exit $status
