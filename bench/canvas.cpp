@@ -3,7 +3,8 @@
 // canvas of 1600 by 1000 pixels. Each figure includes painting the widget.
 //   redraw:      the whole drawing with its offset paths (the undo snapshot
 //                is the project writer's and is not counted here);
-//   tool marker: the overlay refreshed with the tool marker;
+//   tool marker: the overlay refreshed with the tool marker (and the region
+//                that changed painted);
 //   pan frame:   one step of a pan (the view moves, the drawing is redrawn).
 #include <benchmark/benchmark.h>
 
@@ -94,7 +95,8 @@ void BM_MarqueurOutil(benchmark::State& state) {
     for (auto _ : state) {
         x = x > 1400 ? 100 : x + 1;
         Module_Vue::DessinerMarqueurs(s.w, std::make_pair(x, 200.0));
-        s.w.repaint();
+        // What the event loop does next: paint the region that changed.
+        QCoreApplication::sendPostedEvents(&s.w, QEvent::UpdateRequest);
     }
 }
 

@@ -88,6 +88,21 @@ CanevasWidget::ClePlume CanevasWidget::CleCourante(int32_t couleur) const {
     return k;
 }
 
+std::vector<double> CanevasWidget::Motif(StyleTrait style) {
+    // Dash lengths, on then off, in pen widths.
+    switch (style) {
+    case StyleTrait::Plein:
+        break;
+    case StyleTrait::Tirets:
+        return {6.0, 4.0};
+    case StyleTrait::Points:
+        return {1.0, 2.0};
+    case StyleTrait::TiretPointPoint:
+        return {6.0, 2.0, 1.0, 2.0, 1.0, 2.0};
+    }
+    return {};
+}
+
 QPen CanevasWidget::Plume(const ClePlume& cle) const {
     QPen p(Couleur(cle.couleur));
     // Widths are screen pixels whatever the zoom: a cosmetic pen, whose
@@ -98,19 +113,8 @@ QPen CanevasWidget::Plume(const ClePlume& cle) const {
     p.setWidthF(double(cle.largeur < 1 ? 1 : cle.largeur) * densite);
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
-    switch (cle.style) {
-    case StyleTrait::Plein:
-        break;
-    case StyleTrait::Tirets:
-        p.setDashPattern({6.0, 4.0});
-        break;
-    case StyleTrait::Points:
-        p.setDashPattern({1.0, 2.0});
-        break;
-    case StyleTrait::TiretPointPoint:
-        p.setDashPattern({6.0, 2.0, 1.0, 2.0, 1.0, 2.0});
-        break;
-    }
+    const std::vector<double> motif = Motif(cle.style);
+    if (!motif.empty()) p.setDashPattern(QList<qreal>(motif.begin(), motif.end()));
     return p;
 }
 
@@ -130,15 +134,19 @@ QPainter& CanevasWidget::Peintre() {
 void CanevasWidget::ViderLot() {
     if (lot_.empty()) return;
     if (lotPersistant_) {
-        QPainter& p = Peintre();
-        if (cleLot_.style == StyleTrait::Plein && cleLot_.largeur == 1 && image_.devicePixelRatio() == 1.0) {
-            // The bulk of a redraw: thin solid lines, drawn by our own rasteriser.
-            Module_Vue::PolyligneFine(image_, lot_.data(), lot_.size(), Couleur(cleLot_.couleur).rgb());
-        } else {
-            p.setPen(Plume(cleLot_));
-            p.setBrush(Qt::NoBrush);
-            p.drawPolyline(lot_.data(), int(lot_.size()));
-        }
+        // Into the image by our own rasteriser, at the screen's pixel density.
+        Peintre();
+        const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
+        Module_Vue::Trait t;
+        t.couleur = Couleur(cleLot_.couleur).rgb();
+        t.echelle = densite;
+        t.epaisseur = std::max(1.0, std::round(cleLot_.largeur * densite));
+        double motif[6];
+        const std::vector<double> base = Motif(cleLot_.style);
+        for (size_t k = 0; k < base.size() && k < 6; ++k) motif[k] = base[k] * t.epaisseur;
+        t.motif = base.empty() ? nullptr : motif;
+        t.nbMotif = int(std::min<size_t>(base.size(), 6));
+        Module_Vue::PolyligneFine(image_, lot_.data(), lot_.size(), t);
     } else {
         QPolygonF points;
         points.reserve(qsizetype(lot_.size()));
@@ -180,7 +188,8 @@ QRectF CanevasWidget::Bornes(const Forme& f) const {
 void CanevasWidget::Ajouter(Forme&& f) {
     const QRectF b = Bornes(f);
     bornesSurcouche_ = bornesSurcouche_.isNull() ? b : bornesSurcouche_.united(b);
-    update(b.toAlignedRect());
+    // The paint under way already covers what it flushes (see Ligne).
+    if (!enPeinture_) update(b.toAlignedRect());
     surcouche_.push_back(std::move(f));
 }
 
@@ -214,6 +223,11 @@ void CanevasWidget::Peindre(QPainter& p, const Forme& f) const {
 // ---- Drawing ----
 
 void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleur) {
+    if (!Persistant) {
+        // The overlay's next paint must include a line still being gathered.
+        const double m = std::max(LargeurTrait, 1) + 2;
+        update(QRectF(Px(x1, y1), Px(x2, y2)).normalized().adjusted(-m, -m, m, m).toAlignedRect());
+    }
     // A line that goes on from the end of the previous one with the same pen
     // only adds its end to the polyline being gathered.
     if (!lot_.empty() && x1 == finX_ && y1 == finY_ && lotPersistant_ == Persistant &&
@@ -234,16 +248,17 @@ void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleu
 
 void CanevasWidget::Rectangle(float x1, float y1, float x2, float y2, int32_t couleur) {
     ViderLot();
-    const QRectF r = QRectF(Px(x1, y1), Px(x2, y2)).normalized();
-    const QPen plume = Plume(CleCourante(couleur));
     if (Persistant) {
-        QPainter& p = Peintre();
-        p.setPen(plume);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
-    } else {
-        Ajouter({Forme::Rect, {}, r, plume, Qt::NoBrush, {}});
+        // One closed polyline, so that a dash pattern runs round the corners.
+        Ligne(x1, y1, x2, y1, couleur);
+        Ligne(x2, y1, x2, y2, couleur);
+        Ligne(x2, y2, x1, y2, couleur);
+        Ligne(x1, y2, x1, y1, couleur);
+        ViderLot();
+        return;
     }
+    const QRectF r = QRectF(Px(x1, y1), Px(x2, y2)).normalized();
+    Ajouter({Forme::Rect, {}, r, Plume(CleCourante(couleur)), Qt::NoBrush, {}});
 }
 
 void CanevasWidget::Cercle(float x, float y, float rayon, int32_t couleur) {
@@ -322,7 +337,9 @@ void CanevasWidget::changeEvent(QEvent* e) {
 }
 
 void CanevasWidget::paintEvent(QPaintEvent* e) {
+    enPeinture_ = true;
     Terminer();
+    enPeinture_ = false;
     if (image_.devicePixelRatio() != devicePixelRatioF()) {
         MettreAJourMetrique();
         NouvelleImage(true);

@@ -96,6 +96,7 @@ private:
     };
 
     QPointF Px(float x, float y) const;
+    static std::vector<double> Motif(StyleTrait style);
     QPen Plume(const ClePlume& cle) const;
     ClePlume CleCourante(int32_t couleur) const;
     QPainter& Peintre();
@@ -115,6 +116,7 @@ private:
     std::vector<QPointF> lot_;  // keeps its storage from one polyline to the next
     ClePlume cleLot_;
     bool lotPersistant_ = true;
+    bool enPeinture_ = false;
     float finX_ = 0, finY_ = 0;  // end of the polyline being gathered, twips
     float twipsParPixel_ = 15.0f;
     double pixelsParTwip_ = 1.0 / 15.0;

@@ -30,6 +30,12 @@ struct Cible {
         const uint32_t nb = db + ((int(b) - int(db)) * a >> 8);
         *p = 0xFF000000u | (nr << 16) | (ng << 8) | nb;
     }
+    // Pixel i along the major axis, j across it.
+    template <bool Raide>
+    inline void PoserAxes(int i, int j, int a) const {
+        if constexpr (Raide) Poser(j, i, a);
+        else Poser(i, j, a);
+    }
 };
 
 // floor and ceil of a value well inside the range of int, without a call
@@ -44,8 +50,11 @@ inline int Plafond(double v) {
 }
 
 // Liang-Barsky: the part of a-b inside [x0, x1] x [y0, y1]; false when none.
-bool Decouper(double& ax, double& ay, double& bx, double& by, double x0, double y0, double x1, double y1) {
-    double t0 = 0, t1 = 1;
+// t0 and t1 receive where the kept part starts and ends along a-b.
+bool Decouper(double& ax, double& ay, double& bx, double& by, double x0, double y0, double x1, double y1,
+              double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
     const double dx = bx - ax, dy = by - ay;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
@@ -71,26 +80,33 @@ bool Decouper(double& ax, double& ay, double& bx, double& by, double x0, double 
     return true;
 }
 
-// One segment, Wu's way: along the major axis every pixel column (or row)
-// gets two pixels whose coverages share the distance to the line. The
-// segment covers [a, b) along its major axis, so the next segment of a
-// polyline starts where this one stops; the last one covers [a, b].
-void Segment(const Cible& c, double ax, double ay, double bx, double by, bool dernier) {
-    // Pixel centres at whole numbers from here on.
-    ax -= 0.5;
-    ay -= 0.5;
-    bx -= 0.5;
-    by -= 0.5;
-    const bool raide = std::fabs(by - ay) > std::fabs(bx - ax);
-    if (raide) {
-        std::swap(ax, ay);
-        std::swap(bx, by);
+// Where a dash pattern stands: on or off at a length along the polyline.
+struct Tirets {
+    const double* motif = nullptr;
+    int n = 0;
+    double periode = 0;
+
+    bool Encre(double s) const {
+        double p = s - Plancher(s / periode) * periode;
+        for (int k = 0; k < n; ++k) {
+            if (p < motif[k]) return (k & 1) == 0;
+            p -= motif[k];
+        }
+        return false;
     }
+};
+
+// One segment, Wu's way: along the major axis every pixel column (or row)
+// inks the pixels across it by their share of the line's band. The segment
+// covers [a, b) along its major axis, so the next segment of a polyline
+// starts where this one stops; the last one covers [a, b]. `s0` is the
+// length along the polyline at a, `ds` the length per column.
+template <bool Raide>
+void Segment(const Cible& c, double ax, double ay, double bx, double by, bool dernier, double epaisseur,
+             const Tirets* tirets, double s0, double ds) {
     const double dx = bx - ax, dy = by - ay;
-    if (dx == 0 && dy == 0) return;
     const double pente = dy / dx;  // |pente| <= 1
-    // The columns whose centre lies on the segment, from a included to b
-    // excluded (included for the last segment of a polyline).
+    // The columns whose centre lies on the segment.
     int i0, i1;  // i0 <= i < i1
     if (dx > 0) {
         i0 = Plafond(ax);
@@ -99,39 +115,79 @@ void Segment(const Cible& c, double ax, double ay, double bx, double by, bool de
         i0 = dernier ? Plafond(bx) : Plancher(bx) + 1;
         i1 = Plancher(ax) + 1;
     }
+    const double demi = epaisseur / 2;
     for (int i = i0; i < i1; ++i) {
+        // Pattern edges fall on column centres; a quarter pixel on keeps
+        // rounding from choosing the side.
+        if (tirets && !tirets->Encre(s0 + std::fabs(i - ax) * ds + 0.25)) continue;
         const double y = ay + (i - ax) * pente;
-        const int j = Plancher(y);
-        const int couverture = int((y - j) * 256.0 + 0.5);
-        if (raide) {
-            c.Poser(j, i, 256 - couverture);
-            c.Poser(j + 1, i, couverture);
-        } else {
-            c.Poser(i, j, 256 - couverture);
-            c.Poser(i, j + 1, couverture);
+        if (epaisseur <= 1.0) {
+            const int j = Plancher(y);
+            const int couverture = int((y - j) * 256.0 + 0.5);
+            c.PoserAxes<Raide>(i, j, 256 - couverture);
+            c.PoserAxes<Raide>(i, j + 1, couverture);
+            continue;
         }
+        // Wider: the band [y - e/2, y + e/2]; pixel j covers [j - 1/2, j + 1/2).
+        const double bas = y - demi, haut = y + demi;
+        const int jb = Plancher(bas + 0.5), jh = Plancher(haut + 0.5);
+        if (jb == jh) {
+            c.PoserAxes<Raide>(i, jb, int((haut - bas) * 256.0 + 0.5));
+            continue;
+        }
+        c.PoserAxes<Raide>(i, jb, int((jb + 0.5 - bas) * 256.0 + 0.5));
+        for (int j = jb + 1; j < jh; ++j) c.PoserAxes<Raide>(i, j, 256);
+        c.PoserAxes<Raide>(i, jh, int((haut - (jh - 0.5)) * 256.0 + 0.5));
     }
 }
 
 }  // namespace
 
-void PolyligneFine(QImage& image, const QPointF* points, size_t n, QRgb couleur) {
-    if (n < 2 || image.isNull() || image.depth() != 32) return;
-    const Cible c{image.bits(), image.bytesPerLine(), image.width(), image.height(), uint32_t(qRed(couleur)),
-                  uint32_t(qGreen(couleur)), uint32_t(qBlue(couleur))};
-    // A margin of two pixels keeps the clipped ends out of sight.
-    const double x0 = -2, y0 = -2, x1 = c.l + 2, y1 = c.h + 2;
+void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait) {
+    if (n < 2 || image.isNull() || image.depth() != 32 || !(trait.echelle > 0)) return;
+    const Cible c{image.bits(), image.bytesPerLine(), image.width(), image.height(),
+                  uint32_t(qRed(trait.couleur)), uint32_t(qGreen(trait.couleur)), uint32_t(qBlue(trait.couleur))};
+    const double epaisseur = std::max(1.0, trait.epaisseur);
+    Tirets tirets;
+    if (trait.motif && trait.nbMotif > 0) {
+        tirets.motif = trait.motif;
+        tirets.n = trait.nbMotif;
+        for (int k = 0; k < trait.nbMotif; ++k) tirets.periode += std::max(0.0, trait.motif[k]);
+    }
+    const Tirets* pt = tirets.periode > 0 ? &tirets : nullptr;
+
+    // A margin beyond the line's width keeps the clipped ends out of sight.
+    const double m = 2 + epaisseur;
+    const double x0 = -m, y0 = -m, x1 = c.l + m, y1 = c.h + m;
+    double longueur = 0;  // along the polyline, device pixels, at the segment's start
     for (size_t k = 1; k < n; ++k) {
-        double ax = points[k - 1].x(), ay = points[k - 1].y(), bx = points[k].x(), by = points[k].y();
+        double ax = points[k - 1].x() * trait.echelle, ay = points[k - 1].y() * trait.echelle;
+        double bx = points[k].x() * trait.echelle, by = points[k].y() * trait.echelle;
+        const double l = pt ? std::hypot(bx - ax, by - ay) : 0.0;
+        // Length along the line per pixel of its major axis (kept by the cut).
+        const double ds = pt ? l / std::max(std::fabs(bx - ax), std::fabs(by - ay)) : 0.0;
+        double s0 = longueur;
+        if (pt) longueur += l;
         // Most segments lie inside; the others are cut to the image (which
         // also leaves out infinities and NaN, which no comparison lets in).
         const bool dedans = ax >= x0 && ax <= x1 && bx >= x0 && bx <= x1 && ay >= y0 && ay <= y1 && by >= y0 &&
                             by <= y1;
         if (!dedans) {
             if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) continue;
-            if (!Decouper(ax, ay, bx, by, x0, y0, x1, y1)) continue;
+            double t0, t1;
+            if (!Decouper(ax, ay, bx, by, x0, y0, x1, y1, t0, t1)) continue;
+            s0 += t0 * l;
         }
-        Segment(c, ax, ay, bx, by, k + 1 == n);
+        // Pixel centres at whole numbers from here on.
+        ax -= 0.5;
+        ay -= 0.5;
+        bx -= 0.5;
+        by -= 0.5;
+        const double dx = bx - ax, dy = by - ay;
+        if (dx == 0 && dy == 0) continue;
+        const bool dernier = k + 1 == n;
+        if (std::fabs(dy) > std::fabs(dx)) Segment<true>(c, ay, ax, by, bx, dernier, epaisseur, pt, s0, ds);
+        else Segment<false>(c, ax, ay, bx, by, dernier, epaisseur, pt, s0, ds);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Thin antialiased lines drawn straight into a 32-bit image, for the many
-// one-pixel solid lines of a large drawing: an order of magnitude cheaper
-// than the general painter. Pixel (i, j) covers [i, i+1) x [j, j+1); a point
-// on a pixel's centre is (i + 0.5, j + 0.5), so a horizontal line through
+// Antialiased lines drawn straight into a 32-bit image, for the many lines
+// of a large drawing: an order of magnitude cheaper than the general
+// painter. Pixel (i, j) covers [i, i+1) x [j, j+1); a point on a pixel's
+// centre is (i + 0.5, j + 0.5), so a horizontal line one pixel wide through
 // pixel centres covers exactly one row.
 #include <QPointF>
 #include <QRgb>
@@ -12,10 +12,18 @@ class QImage;
 
 namespace Module_Vue {
 
-// The polyline through the n points (device pixels) in colour c (alpha
-// ignored) on an image of format RGB32 or ARGB32_Premultiplied. The parts
-// outside the image are left out. Consecutive segments share their joint
-// without drawing it twice.
-void PolyligneFine(QImage& image, const QPointF* points, size_t n, QRgb c);
+struct Trait {
+    QRgb couleur = 0;           // alpha ignored
+    double echelle = 1.0;       // the points times this give device pixels
+    double epaisseur = 1.0;     // device pixels across the line
+    const double* motif = nullptr;  // dash pattern: lengths on, off, on, ... (device pixels); null: solid
+    int nbMotif = 0;
+};
+
+// The polyline through the n points on an image of format RGB32 or
+// ARGB32_Premultiplied. The parts outside the image are left out.
+// Consecutive segments share their joint without drawing it twice; a dash
+// pattern runs on from one segment to the next, from the first point.
+void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait);
 
 }  // namespace Module_Vue
