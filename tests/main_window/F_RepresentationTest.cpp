@@ -88,7 +88,8 @@ protected:
 
 TEST_F(Fenetre, MenusAndToolbarCarryTheirNamesKeysAndStates) {
     Charger();
-    // Entries whose command is not in the program yet are off; the frame's own are on.
+    // Captions from the language file; the frame's own commands are on (the
+    // others follow their features as they come into the program).
     const struct {
         const char* nom;
         const char* texte;
@@ -105,8 +106,11 @@ TEST_F(Fenetre, MenusAndToolbarCarryTheirNamesKeysAndStates) {
         QAction* a = f->Menu(e.nom);
         ASSERT_TRUE(a) << e.nom;
         EXPECT_EQ(a->text(), QString::fromUtf8(e.texte)) << e.nom;
-        EXPECT_EQ(a->isEnabled(), e.actif) << e.nom;
+        if (e.actif) EXPECT_TRUE(a->isEnabled()) << e.nom;
     }
+    // Without a drawing there is nothing to save, export or machine.
+    for (const char* nom : {"mnu_Save", "mnu_SaveAs", "mnu_Exporter", "mnu_Optimisation", "mnu_Nettoyage"})
+        EXPECT_FALSE(f->Menu(nom)->isEnabled()) << nom;
     EXPECT_EQ(f->Menu("mnu_Save")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_FALSE(f->Menu("mnu_Undo")->isVisible());
     EXPECT_FALSE(f->Menu("mnu_MRU_0")->isVisible());
