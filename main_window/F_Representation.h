@@ -114,6 +114,27 @@ public:
     // node selected, scrolled into view and handled as a click.
     std::function<void(const Code2& code, bool decale, int32_t index, int32_t indexPoint)> MontrerPointArbre;
 
+    // ---- File commands (F_Representation_Fichier.cpp) ----
+    // Open: the file dialog, or FichierCourant as it stands when
+    // OuvrirSansDialogue is set (the command line at load).
+    void mnu_Ouvrir_Click();
+    // Opens a known file without the dialog; a failed open keeps the document.
+    bool OuvrirFichier(const QString& chemin);
+    void mnu_Save_Click();
+    void mnu_SaveAs_Click();
+    // The recent-files entry "mnu_MRU_<index>".
+    void mnu_MRU_Click(int index);
+    void mnu_Undo_Click();
+    // Call point of the automatic start-point optimisation that an import of
+    // fewer than 5000 points runs (mnu_Optimisation_Click); empty: none.
+    std::function<void()> OptimisationOuverture;
+    // Connects the file commands and enables the open (once, from BrancherCommandes).
+    // A successful open switches on only the commands that need a drawing and
+    // are in the program: the file that connects one marks its menu entry
+    // with the property "Branchee" = true.
+    void BrancherFichier();
+    friend class HoteFichier;
+
     // ---- Commands (F_Representation_Menus.cpp) ----
     // The menu entry of that name ("mnu_Save", ...), null when there is none.
     QAction* Menu(const QString& nom) const;

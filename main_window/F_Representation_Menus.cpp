@@ -116,6 +116,7 @@ void F_Representation::BrancherCommandes() {
     connect(Menu(QStringLiteral("mnu_Quitter")), &QAction::triggered, this, &F_Representation::mnu_Quitter_Click);
     connect(Menu(QStringLiteral("mnu_Defaut")), &QAction::triggered, this, &F_Representation::mnu_Defaut_Click);
     connect(Menu(QStringLiteral("mnu_Help")), &QAction::triggered, this, &F_Representation::mnu_Help_Click);
+    BrancherFichier();
 }
 
 void F_Representation::CreerBarreOutils() {
@@ -166,7 +167,7 @@ void F_Representation::CreerBarreOutils() {
     TB1->addWidget(Combo_Zoom)->setProperty(kCle, QStringLiteral("Combo_Zoom"));
 
     // Without a drawing (and until their features are in) nothing of this works.
-    for (const char* cle : {"mnu_Ouvrir", "mnu_Save", "mnu_Exporter", "mnu_BD", "mnu_Optimisation", "mnu_Fraisage",
+    for (const char* cle : {"mnu_Save", "mnu_Exporter", "mnu_BD", "mnu_Optimisation", "mnu_Fraisage",
                             "mnu_TOR8M", "mnu_ZoomMoins", "mnu_ZoomPlus", "mnu_Zoom1", "mnu_ZoomSelection",
                             "mnu_Sequence", "mnu_NumPoint", "mnu_Nettoyage", "mnu_Lever", "mnu_Undo"})
         Bouton(QString::fromLatin1(cle))->setEnabled(false);
