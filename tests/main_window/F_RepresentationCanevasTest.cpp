@@ -156,6 +156,34 @@ TEST_F(CanevasFenetre, TabWithTheMouseMarksTheDocumentModified) {
     EXPECT_EQ(NbPoints, 5);
 }
 
+TEST_F(CanevasFenetre, DoubleClickShowsThePointInItsTree) {
+    f->Dessin();
+    int panneau = 0;
+    Code2 code;
+    bool decale = false;
+    int32_t index = -1, point = -1;
+    f->ActualiserPanneau = [&] { ++panneau; };
+    f->MontrerPointArbre = [&](const Code2& c, bool d, int32_t i, int32_t p) {
+        code = c;
+        decale = d;
+        index = i;
+        point = p;
+    };
+    // The offset path runs 1 mm outside the rectangle; its corner is nearest.
+    const QPointF p = Px(101.2f, -1.2f);
+    Souris(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, f->PB1->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(f->PB1, &dbl);
+    EXPECT_EQ(code, Code2(" A"));
+    EXPECT_TRUE(decale);
+    EXPECT_EQ(index, 0);
+    EXPECT_GE(point, 0);
+    EXPECT_EQ(SequenceCourante, Code2(" A"));
+    EXPECT_TRUE(Module_Sequence::EstSelectionne(" A"));
+    EXPECT_GE(panneau, 1);
+}
+
 TEST_F(CanevasFenetre, PanWritesOneSnapshotAtTheEnd) {
     f->Dessin();
     instantanes = 0;
