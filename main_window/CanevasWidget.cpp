@@ -126,7 +126,7 @@ QPainter& CanevasWidget::Peintre() {
         peintre_.setRenderHint(QPainter::Antialiasing, true);
         peintre_.setRenderHint(QPainter::TextAntialiasing, true);
         peintre_.setFont(police_);
-        update();
+        MettreAJourTout();
     }
     return peintre_;
 }
@@ -238,6 +238,9 @@ void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleu
         return;
     }
     ViderLot();
+    // A line of the image shows at the next paint, which draws what is
+    // gathered, also when nothing else asks for one (a job's moves).
+    if (Persistant) MettreAJourTout();
     lot_.push_back(Px(x1, y1));
     lot_.push_back(Px(x2, y2));
     finX_ = x2;
@@ -299,7 +302,7 @@ void CanevasWidget::Effacer() {
         image_.fill(kFond);
         surcouche_.clear();
         bornesSurcouche_ = QRectF();
-        update();
+        MettreAJourTout();
     } else {
         EffacerSurcouche();
     }
@@ -336,7 +339,14 @@ void CanevasWidget::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
 }
 
+void CanevasWidget::MettreAJourTout() {
+    if (miseAJourDemandee_) return;
+    miseAJourDemandee_ = true;
+    update();
+}
+
 void CanevasWidget::paintEvent(QPaintEvent* e) {
+    miseAJourDemandee_ = false;
     enPeinture_ = true;
     Terminer();
     enPeinture_ = false;

@@ -101,6 +101,7 @@ private:
     ClePlume CleCourante(int32_t couleur) const;
     QPainter& Peintre();
     void ViderLot();
+    void MettreAJourTout();
     void Ajouter(Forme&& f);
     void EffacerSurcouche();
     void NouvelleImage(bool garder);
@@ -117,6 +118,7 @@ private:
     ClePlume cleLot_;
     bool lotPersistant_ = true;
     bool enPeinture_ = false;
+    bool miseAJourDemandee_ = false;  // a paint of the whole canvas is on its way
     float finX_ = 0, finY_ = 0;  // end of the polyline being gathered, twips
     float twipsParPixel_ = 15.0f;
     double pixelsParTwip_ = 1.0 / 15.0;

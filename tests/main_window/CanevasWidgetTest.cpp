@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
 
 #include "core/Reglages.h"
@@ -94,6 +95,41 @@ TEST_F(CanevasWidgetTest, ConnectedLinesFormOnePolylineAndFollowTheirPen) {
     EXPECT_EQ(w.NbSurcouche(), 2 + 4);
     w.Rafraichir();
     EXPECT_EQ(w.NbSurcouche(), 0);
+}
+
+// Counts its paints.
+struct CanevasCompte : CanevasWidget {
+    int peintures = 0;
+    QRegion region;
+    void paintEvent(QPaintEvent* e) override {
+        ++peintures;
+        region = e->region();
+        CanevasWidget::paintEvent(e);
+    }
+};
+
+TEST(CanevasWidgetPeinture, ALineAloneIsPaintedAndAMarkerOnlyWhereItIs) {
+    CanevasCompte w;
+    w.resize(200, 100);
+    w.show();
+    QApplication::processEvents();
+    const float tpp = w.TwipsParPixel();
+    // A job's move drawn into the image with nothing else asking for a paint.
+    w.Persistant = true;
+    w.Ligne(10 * tpp, 20 * tpp, 190 * tpp, 20 * tpp, kRouge);
+    w.peintures = 0;
+    QCoreApplication::sendPostedEvents(&w, QEvent::UpdateRequest);
+    EXPECT_EQ(w.peintures, 1);
+    EXPECT_TRUE(w.region.contains(QPoint(100, 20)));
+    // A marker in the overlay repaints its own neighbourhood only.
+    w.Persistant = false;
+    w.Rafraichir();
+    w.Ligne(50 * tpp, 50 * tpp, 60 * tpp, 50 * tpp, kBleu);
+    w.peintures = 0;
+    QCoreApplication::sendPostedEvents(&w, QEvent::UpdateRequest);
+    EXPECT_EQ(w.peintures, 1);
+    EXPECT_TRUE(w.region.contains(QPoint(55, 50)));
+    EXPECT_FALSE(w.region.contains(QPoint(150, 90)));
 }
 
 TEST_F(CanevasWidgetTest, FilledCircleAndText) {
