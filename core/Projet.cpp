@@ -74,8 +74,49 @@ bool CommencePar(const char* ligne, qsizetype longueur, const char* prefixe) {
 
 bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
 
+// The text of a float that is a whole number of thousandths with at most 7
+// significant digits, as most drawing coordinates are: written from the
+// integer, no decimal conversion needed. 0 when v is not such a number, or
+// when its 7-digit text would not be these digits (the general path decides).
+int EcrireMilliemes(char* sortie, float v, char separateur) {
+    const double millis = double(v) * 1000.0;  // exact: 24 + 10 bits
+    if (!(std::fabs(millis) < 9999999.5)) return 0;
+    const double n = std::nearbyint(millis);
+    if (n == 0 || float(n / 1000.0) != v) return 0;
+    // Its 7-significant-digit rounding must be n itself: v lies closer to n
+    // than half a step of the 7-digit grid (in thousandths).
+    static const double demiPas[8] = {0, 5e-7, 5e-6, 5e-5, 5e-4, 5e-3, 5e-2, 0.5};
+    int64_t m = int64_t(std::fabs(n));
+    int chiffres = 1;
+    for (int64_t t = m; t >= 10; t /= 10) ++chiffres;
+    if (!(std::fabs(millis - n) < demiPas[chiffres])) return 0;
+    char* d = sortie;
+    if (n < 0) *d++ = '-';
+    const int64_t entier = m / 1000;
+    int frac = int(m % 1000);
+    char tampon[12];
+    int k = 0;
+    int64_t e = entier;
+    do {
+        tampon[k++] = char('0' + e % 10);
+        e /= 10;
+    } while (e);
+    while (k) *d++ = tampon[--k];
+    if (frac) {
+        *d++ = separateur;
+        char f[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
+        int nf = 3;
+        while (f[nf - 1] == '0') --nf;
+        for (int i = 0; i < nf; ++i) *d++ = f[i];
+    }
+    return int(d - sortie);
+}
+
 template <typename T>
 int Ecrire(char* sortie, T v, char separateur) {
+    if constexpr (std::is_same_v<T, float>) {
+        if (const int n = EcrireMilliemes(sortie, v, separateur)) return n;
+    }
     constexpr bool simple = std::is_same_v<T, float>;
     constexpr int court = simple ? 7 : 15;
     constexpr int exact = simple ? 9 : 17;

@@ -213,6 +213,19 @@ TEST_F(ProjetTest, NumberTextIsTheShortFormWheneverItReadsBack) {
         ASSERT_EQ(float(v), f) << t.toStdString();
     }
     EXPECT_GT(plusLongs, 0);
+    // Coordinates in thousandths of a millimetre, as drawings hold them, and
+    // their neighbouring floats: the same rule.
+    std::uniform_int_distribution<int> milliemes(-12'000'000, 12'000'000);
+    for (int i = 0; i < 200000; ++i) {
+        const float base = float(milliemes(alea) / 1000.0);
+        for (float f : {base, std::nextafter(base, 1e9f), std::nextafter(base, -1e9f)}) {
+            char buf[48];
+            const QString t = QString::fromLatin1(buf, Projet::TexteNombre(buf, f, '.'));
+            const QString court = Nombres::TexteSimple(f, QLocale::c());
+            if (float(Nombres::LireNombre(court, 0.0)) == f) ASSERT_EQ(t, court) << f;
+            ASSERT_EQ(float(Nombres::LireNombre(t, 0.0)), f) << t.toStdString();
+        }
+    }
     char buf[48];
     for (double d : {-2.5, 0.1, 1e300, -3.0, 1.0 / 3.0}) {
         const QString t = QString::fromLatin1(buf, Projet::TexteNombre(buf, d, '.'));
