@@ -47,8 +47,10 @@ run_one() {
   local m f
   for m in $motifs; do
     for f in $m; do
-      if [ -d "$f" ]; then find "$f" -maxdepth 1 -type f -exec cp {} "$seeds/" \;
-      elif [ -f "$f" ]; then cp "$f" "$seeds/"; fi
+      # Inputs that a fuzzer found ("fuzz_*") are the regression tests' own:
+      # some of them run to a reader's work limit and would slow every round.
+      if [ -d "$f" ]; then find "$f" -maxdepth 1 -type f ! -name 'fuzz_*' -exec cp {} "$seeds/" \;
+      elif [ -f "$f" ] && [[ "$(basename "$f")" != fuzz_* ]]; then cp "$f" "$seeds/"; fi
     done
   done
   local rc=0 propres
