@@ -27,6 +27,7 @@
 #include "main_window/F_Representation.h"
 #include "main_window/IconesCommandes.h"
 #include "main_window/Vue.h"
+#include "tools/F_Nettoyage.h"
 
 namespace {
 const QString kSection = QStringLiteral("F_Representation");
@@ -117,6 +118,17 @@ void F_Representation::BrancherCommandes() {
     connect(Menu(QStringLiteral("mnu_Defaut")), &QAction::triggered, this, &F_Representation::mnu_Defaut_Click);
     connect(Menu(QStringLiteral("mnu_Help")), &QAction::triggered, this, &F_Representation::mnu_Help_Click);
     BrancherFichier();
+
+    // The tool dialogs. A command that needs a drawing is marked "Branchee":
+    // the open switches it on; the others are on at once.
+    auto outil = [this](const char* nom, auto commande, bool avecDessin) {
+        QAction* a = Menu(QLatin1String(nom));
+        if (!a) return;
+        connect(a, &QAction::triggered, this, commande);
+        a->setProperty("Branchee", true);
+        if (!avecDessin) a->setEnabled(true);
+    };
+    outil("mnu_Nettoyage", [this] { Module_Nettoyage::Commande(*this); }, true);
 }
 
 void F_Representation::CreerBarreOutils() {

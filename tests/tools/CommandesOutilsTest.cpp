@@ -1,0 +1,122 @@
+// The main window's commands that open the tool dialogs: which of them need a
+// drawing, and what the window does around each dialog.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/Annulation.h"
+#include "core/Dossiers.h"
+#include "core/DrawingFixture.h"
+#include "core/EtatDocument.h"
+#include "core/ModuleINI.h"
+#include "core/Projet.h"
+#include "core/Reglages.h"
+#include "core/Traduction.h"
+#include "machine/FabriqueCarte.h"
+#include "main_window/F_Representation.h"
+#include "support/Messages.h"
+#include "tools/F_Nettoyage.h"
+
+namespace {
+
+class CommandesOutils : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QPointer<F_Representation> f;
+    kutest::MessageRecorder messages;
+
+    void SetUp() override {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("TMPDIR", QFile::encodeName(home.path()));
+        QFile::remove(Dossiers::FichierIni());
+        Langue = QStringLiteral("fr");
+        ContexteProjet.clear();
+        FichierCourant.clear();
+        Modifie = 0;
+        kutest::Dessin({});
+        Module_Annulation::Purger();
+        f = new F_Representation;
+        f->LigneDeCommande.clear();
+        f->resize(1000, 700);
+        f->Form_Load();
+        f->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        F_Nettoyage::DefinirExecution(nullptr);
+        if (f) {
+            messages.answer(ku::MsgResult::No);
+            f->close();
+            delete f.data();
+        }
+        Module_Carte::LibererCarte();
+        Module_Annulation::Purger();
+        ContexteProjet.clear();
+        FichierCourant.clear();
+    }
+    // Opens a project of one closed contour whose sides carry points 0.001 mm
+    // apart near each corner.
+    void OuvrirProjet() {
+        kutest::Dessin({{0, 0, " A"},
+                        {0.001f, 0, " A"},
+                        {50, 0, " A"},
+                        {50, 0.001f, " A"},
+                        {50, 30, " A"},
+                        {0, 0, " A"}});
+        kutest::Attributs();
+        const QString c = home.filePath(QStringLiteral("plan.DVK"));
+        ContexteProjet = c;
+        ASSERT_TRUE(Module1::EnregistrerProjet(c, false));
+        ContexteProjet.clear();
+        kutest::Dessin({});
+        ASSERT_TRUE(f->OuvrirFichier(c));
+        Modifie = 0;
+    }
+};
+
+TEST_F(CommandesOutils, CleanUpAsksTheResolutionThenCleansAndRedraws) {
+    // Needs a drawing.
+    EXPECT_FALSE(f->Menu("mnu_Nettoyage")->isEnabled());
+    EXPECT_FALSE(f->Bouton("mnu_Nettoyage")->isEnabled());
+    OuvrirProjet();
+    EXPECT_TRUE(f->Menu("mnu_Nettoyage")->isEnabled());
+    EXPECT_TRUE(f->Bouton("mnu_Nettoyage")->isEnabled());
+    ASSERT_EQ(NbPoints, 6);
+
+    // Cancelled: the drawing stays, the document is marked modified all the same.
+    int montre = 0;
+    F_Nettoyage::DefinirExecution([&](F_Nettoyage& d) {
+        ++montre;
+        d.Btn_Annuler->click();
+    });
+    f->Menu("mnu_Nettoyage")->trigger();
+    EXPECT_EQ(montre, 1);
+    EXPECT_EQ(NbPoints, 6);
+    EXPECT_EQ(Modifie, -1);
+
+    // 0.01 mm from the toolbar: the two close points go, the offsets follow.
+    Modifie = 0;
+    PointSelX = 3;
+    PointSelY = 4;
+    F_Nettoyage::DefinirExecution([&](F_Nettoyage& d) {
+        ++montre;
+        d.TB_Resolution->setText(QStringLiteral("0.01"));
+        d.Btn_OK->click();
+    });
+    f->Bouton("mnu_Nettoyage")->trigger();
+    EXPECT_EQ(montre, 2);
+    EXPECT_EQ(NbPoints, 4);
+    EXPECT_EQ(int(TraceInitial.size()), 4);
+    EXPECT_EQ(f->TexteStatutLu(2), Module_INI::Traduction("F_Representation", "lib200") + " 4 ");
+    EXPECT_FALSE(TraceDecale.empty());
+    EXPECT_EQ(PointSelX, 0.f);
+    EXPECT_EQ(PointSelY, 0.f);
+    EXPECT_EQ(Modifie, -1);
+}
+
+}  // namespace
