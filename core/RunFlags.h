@@ -6,3 +6,6 @@ extern int16_t DemandeArret;        // stop request, polled by every running job
 extern int16_t DeplacementEnCours;  // a job runs: drawing, tables and position are locked
 extern int16_t PauseGcode;          // pause request of the G-code run
 extern int16_t SansLectureEtat;     // card status replies are not decoded
+// A stop of the running job waits for the card to halt and keeps the moves
+// left for a resume (the stop command 1 instead of 0).
+extern int16_t ArretAvecReprise;

@@ -1,3 +1,4 @@
 #include "machine/TableDeplacements.h"
 
 std::vector<Deplacement> TableDeplacements;
+std::vector<Deplacement> ResteDeplacements;

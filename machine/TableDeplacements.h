@@ -2,12 +2,18 @@
 // The motion table of the job being prepared or run. Record 1 (the card's
 // position when the table was started) is TableDeplacements[0]: record n is
 // TableDeplacements[n - 1], and NbDeplacements() is the number of the last.
+// Module_Decoupe (machine/ModuleDecoupe.h) fills it and plays it.
 #include <cstdint>
 #include <vector>
 
 #include "machine/Deplacement.h"
 
 extern std::vector<Deplacement> TableDeplacements;
+
+// After a stopped machining run: the moves from the one the card was
+// executing to the end of the job (record 1 is ResteDeplacements[0]); the
+// machining window resumes from it.
+extern std::vector<Deplacement> ResteDeplacements;
 
 inline int32_t NbDeplacements() { return int32_t(TableDeplacements.size()); }
 // Record number n (1-based); nullptr when it does not exist.
