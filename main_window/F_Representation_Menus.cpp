@@ -27,6 +27,7 @@
 #include "main_window/F_Representation.h"
 #include "main_window/IconesCommandes.h"
 #include "main_window/Vue.h"
+#include "tools/F_About.h"
 #include "tools/F_Nettoyage.h"
 
 namespace {
@@ -129,6 +130,7 @@ void F_Representation::BrancherCommandes() {
         if (!avecDessin) a->setEnabled(true);
     };
     outil("mnu_Nettoyage", [this] { Module_Nettoyage::Commande(*this); }, true);
+    outil("mnu_About", [this] { F_About::Montrer(this); }, false);
 }
 
 void F_Representation::CreerBarreOutils() {

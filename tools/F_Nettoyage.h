@@ -29,8 +29,6 @@ void Commande(F_Representation& f);
 }  // namespace Module_Nettoyage
 
 class F_Nettoyage : public QDialog {
-    Q_OBJECT
-
 public:
     explicit F_Nettoyage(QWidget* parent = nullptr);
 

@@ -20,6 +20,7 @@
 #include "machine/FabriqueCarte.h"
 #include "main_window/F_Representation.h"
 #include "support/Messages.h"
+#include "tools/F_About.h"
 #include "tools/F_Nettoyage.h"
 
 namespace {
@@ -49,6 +50,7 @@ protected:
     }
     void TearDown() override {
         F_Nettoyage::DefinirExecution(nullptr);
+        F_About::DefinirExecution(nullptr);
         if (f) {
             messages.answer(ku::MsgResult::No);
             f->close();
@@ -117,6 +119,19 @@ TEST_F(CommandesOutils, CleanUpAsksTheResolutionThenCleansAndRedraws) {
     EXPECT_EQ(PointSelX, 0.f);
     EXPECT_EQ(PointSelY, 0.f);
     EXPECT_EQ(Modifie, -1);
+}
+
+TEST_F(CommandesOutils, AboutBoxFromTheHelpMenuAtAnyTime) {
+    ASSERT_TRUE(f->Menu("mnu_About")->isEnabled());
+    int montre = 0;
+    F_About::DefinirExecution([&](F_About& d) {
+        ++montre;
+        EXPECT_EQ(d.parentWidget(), f.data());
+        d.cmdOK->click();
+    });
+    f->Menu("mnu_About")->trigger();
+    EXPECT_EQ(montre, 1);
+    EXPECT_EQ(Modifie, 0);
 }
 
 }  // namespace
