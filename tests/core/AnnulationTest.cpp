@@ -9,21 +9,15 @@
 #include "core/ModuleINI.h"
 #include "core/Projet.h"
 #include "core/Reglages.h"
+#include "support/Fichiers.h"
 #include "support/Messages.h"
 
 using namespace Module_Annulation;
 
 namespace {
 
-QByteArray Lire(const QString& f) {
-    QFile q(f);
-    return q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray();
-}
-void Poser(const QString& f, const QByteArray& octets) {
-    QFile q(f);
-    ASSERT_TRUE(q.open(QIODevice::WriteOnly));
-    q.write(octets);
-}
+using kutest::Lire;
+using kutest::Poser;
 
 class AnnulationTest : public ::testing::Test {
 protected:

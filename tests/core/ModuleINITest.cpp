@@ -7,20 +7,14 @@
 #include "core/Dossiers.h"
 #include "core/ModuleINI.h"
 #include "platform/ini/ProfilPrive.h"
+#include "support/Fichiers.h"
 
 using namespace Module_INI;
 
 namespace {
 
-QByteArray Lire(const QString& f) {
-    QFile q(f);
-    return q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray();
-}
-void Poser(const QString& f, const QByteArray& octets) {
-    QFile q(f);
-    ASSERT_TRUE(q.open(QIODevice::WriteOnly));
-    q.write(octets);
-}
+using kutest::Lire;
+using kutest::Poser;
 
 class ModuleINITest : public ::testing::Test {
 protected:

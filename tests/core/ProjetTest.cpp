@@ -17,19 +17,13 @@
 #include "core/Projet.h"
 #include "core/Reglages.h"
 #include "platform/ini/Cp1252.h"
+#include "support/Fichiers.h"
 #include "support/Messages.h"
 
 namespace {
 
-QByteArray Lire(const QString& f) {
-    QFile q(f);
-    return q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray();
-}
-void Poser(const QString& f, const QByteArray& octets) {
-    QFile q(f);
-    ASSERT_TRUE(q.open(QIODevice::WriteOnly));
-    q.write(octets);
-}
+using kutest::Lire;
+using kutest::Poser;
 QList<QByteArray> Lignes(const QByteArray& t) {
     QList<QByteArray> l = t.split('\n');
     if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();

@@ -21,21 +21,15 @@
 #include "main_window/CommandesFichier.h"
 #include "main_window/Vue.h"
 #include "platform/geometry/Mekadra.h"
+#include "support/Fichiers.h"
 #include "support/Messages.h"
 
 using namespace Module_Fichier;
 
 namespace {
 
-QByteArray Lire(const QString& f) {
-    QFile q(f);
-    return q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray();
-}
-void Poser(const QString& f, const QByteArray& octets) {
-    QFile q(f);
-    ASSERT_TRUE(q.open(QIODevice::WriteOnly));
-    q.write(octets);
-}
+using kutest::Lire;
+using kutest::Poser;
 
 PointTrace P(float x, float y, const char* code) {
     PointTrace p;
