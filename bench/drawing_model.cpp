@@ -11,38 +11,13 @@
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
 #include "core/SequenceEdits.h"
+#include "GrandDessin.h"
 
 namespace {
 
-constexpr int kSequences = 2000;
-constexpr int kPointsParSequence = 50;
-
-void GrandDessin() {
-    TraceInitial.clear();
-    TraceInitial.reserve(kSequences * kPointsParSequence);
-    TableSequences.clear();
-    TraceDecale.clear();
-    QString code = QStringLiteral("-1");
-    for (int s = 0; s < kSequences; ++s) {
-        code = Module_Sequence::CodeSuivant(code);
-        const Code2 c(code);
-        const float cx = float(s % 50) * 30, cy = float(s / 50) * 30;
-        for (int i = 0; i < kPointsParSequence; ++i) {
-            const double a = 2 * M_PI * (i % (kPointsParSequence - 1)) / (kPointsParSequence - 1);
-            PointTrace p;
-            p.X = cx + float(10 * std::cos(a));
-            p.Y = cy + float(10 * std::sin(a));
-            p.CodePoint = CODE_PD;
-            p.CodeSequence = c;
-            TraceInitial.push_back(p);
-        }
-        AttributsSequence at;
-        at.Code = c;
-        TableSequences.push_back(at);
-    }
-    NbPoints = static_cast<int32_t>(TraceInitial.size());
-    Module_Sequence::TraceModifiee();
-}
+using kubench::GrandDessin;
+using kubench::kPointsParSequence;
+using kubench::kSequences;
 
 void BM_SelectionTout(benchmark::State& state) {
     GrandDessin();
