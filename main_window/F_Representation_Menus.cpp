@@ -29,6 +29,7 @@
 #include "main_window/Vue.h"
 #include "tools/F_About.h"
 #include "tools/F_Nettoyage.h"
+#include "tools/F_ParamAppli.h"
 
 namespace {
 const QString kSection = QStringLiteral("F_Representation");
@@ -131,6 +132,7 @@ void F_Representation::BrancherCommandes() {
     };
     outil("mnu_Nettoyage", [this] { Module_Nettoyage::Commande(*this); }, true);
     outil("mnu_About", [this] { F_About::Montrer(this); }, false);
+    outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); }, false);
 }
 
 void F_Representation::CreerBarreOutils() {

@@ -22,6 +22,7 @@
 #include "support/Messages.h"
 #include "tools/F_About.h"
 #include "tools/F_Nettoyage.h"
+#include "tools/F_ParamAppli.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ protected:
     void TearDown() override {
         F_Nettoyage::DefinirExecution(nullptr);
         F_About::DefinirExecution(nullptr);
+        F_ParamAppli::DefinirExecution(nullptr);
+        F_ParamAppli::DefinirChoixCouleur(nullptr);
         if (f) {
             messages.answer(ku::MsgResult::No);
             f->close();
@@ -132,6 +135,26 @@ TEST_F(CommandesOutils, AboutBoxFromTheHelpMenuAtAnyTime) {
     f->Menu("mnu_About")->trigger();
     EXPECT_EQ(montre, 1);
     EXPECT_EQ(Modifie, 0);
+}
+
+TEST_F(CommandesOutils, SettingsWindowFromTheSettingsMenuAtAnyTime) {
+    ASSERT_TRUE(f->Menu("mnu_ParamAppli")->isEnabled());
+    Module1::EcrireCouleurs();
+    const int32_t stocke = CouleurDecalage;
+    F_ParamAppli::DefinirChoixCouleur([](QColor& c, QWidget*) {
+        c = QColor(1, 2, 3);
+        return true;
+    });
+    int montre = 0;
+    F_ParamAppli::DefinirExecution([&](F_ParamAppli& d) {
+        ++montre;
+        d.Btn_Couleur[4]->click();
+        EXPECT_EQ(CouleurDecalage, Module1::RGB(1, 2, 3));
+        d.Btn_Annuler->click();
+    });
+    f->Menu("mnu_ParamAppli")->trigger();
+    EXPECT_EQ(montre, 1);
+    EXPECT_EQ(CouleurDecalage, stocke);
 }
 
 }  // namespace
