@@ -113,6 +113,7 @@ void F_Representation::CreerControles() {
     CreerBarreOutils();
     CreerBarreEtat();
     CreerAvancement();
+    CreerPanneauSequence();
 }
 
 void F_Representation::CreerPanneauLateral() {
@@ -231,8 +232,6 @@ void F_Representation::CreerPanneauLateral() {
         e->setWordWrap(true);
         *p.champ = Champ(FRAME1_OUTIL, p.nom);
         (*p.champ)->setMaximumWidth(64);
-        // Shown only until the parameters can be edited here.
-        (*p.champ)->setReadOnly(true);
         fo->addRow(e, *p.champ);
     }
     pile->addWidget(FRAME1_OUTIL);

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,9 @@
 #include "main_window/VueDecoupeRepresentation.h"
 
 class CanevasWidget;
+class QAbstractButton;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -45,6 +48,7 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace Module1 {
 class AffichageCalcul;
@@ -228,6 +232,82 @@ public:
     int ValeurDefilementH = 0;
     int ValeurDefilementV = 0;
 
+    // ========================= Trees and side panel =========================
+    // F_Representation_Arbres.cpp      the two trees of the points page
+    // F_Representation_Panneau.cpp     the page controls, the refresh from the
+    //                                  selection, previous / next sequence
+    // F_Representation_Parametres.cpp  machining parameters, attributes of the
+    //                                  selected sequences, offsets of the selection
+    // F_Representation_Materiaux.cpp   the material presets of CB_BD
+    // The texts, keys and readings of the trees are Module_Arbres (Arbres.h).
+
+    // Rebuild TreeView1 from TraceInitial and TreeView2 from TraceDecale.
+    void Remplissage_Trace_Initial();
+    void Remplissage_Trace_Decale();
+    // The side panel from the selected sequences (sizes, attributes, trees).
+    void InitSeq();
+    // Shows the drawing tree (0) or the offset tree (any other index).
+    void Option_DI_Click(int16_t index);
+    // Tree events: a click on a node, the label edit of a point node.
+    void TreeView1_NodeClick(QTreeWidgetItem* noeud);
+    void TreeView1_BeforeLabelEdit(bool& annuler);
+    void TreeView1_AfterLabelEdit(bool& annuler, const QString& nouveau);
+    void TreeView2_NodeClick(QTreeWidgetItem* noeud);
+    // Key and tag of a tree node (empty and invalid for none).
+    static QString CleNoeud(const QTreeWidgetItem* noeud);
+    static QVariant TagNoeud(const QTreeWidgetItem* noeud);
+    // The selection one sequence back / forward, then the offsets of the selection.
+    void CB_Prec_Click();
+    void CB_Suiv_Click();
+    // Offset paths of the selected sequences to machine, status texts, redraw.
+    void Recalcul_Decalage();
+    // Moves the selection along X (axe 1) or Y (axe 3) by delta (axe 0: no
+    // move), then rebuilds both trees, recomputes the offsets of the
+    // selection and marks the document modified.
+    void Deplacement_MiseAJour(int16_t& axe, float& delta);
+
+    // Validation of the parameter boxes (run on leaving the box and on Enter);
+    // annuler set: the focus stays in the box.
+    void TB_RayonFraise_Validate(bool& annuler);
+    void TB_LargeurEncoche_Validate(bool& annuler);
+    void TB_PCPoche_Validate(bool& annuler);
+    void TB_HautDeg_Validate(bool& annuler);
+    void TB_ProfPasse_Validate(bool& annuler);
+    void TB_MiniEncoche_Validate(bool& annuler);
+    // Depth of the selected sequences.
+    void TB_Profondeur_GotFocus();
+    void TB_Profondeur_LostFocus();
+    // Attribute controls, run when the user releases the mouse on them (a
+    // value set by the program runs nothing).
+    void Option_Decal_MouseUp(int16_t index);
+    void CB_Fraiser_MouseUp();
+    void CB_Poche_MouseUp();
+    // A material preset chosen in CB_BD (entry 0 applies nothing).
+    void CB_BD_Click();
+
+    // Controls of the sequence page (names as designed; arrays by index).
+    std::array<QLineEdit*, 2> TB_Initial{};   // size of the selection, mm (0 = X, 1 = Y)
+    std::array<QLineEdit*, 2> TB_Rapport{};   // scale ratio
+    std::array<QLineEdit*, 2> TB_Resultat{};  // size after scaling, mm
+    QCheckBox* CB_Poche = nullptr;
+    QCheckBox* CB_Fraiser = nullptr;
+    QLineEdit* TB_Profondeur = nullptr;
+    std::array<QAbstractButton*, 4> Option_Decal{};  // elements 1 to 3; there is no element 0
+    QPushButton* CB_Prec = nullptr;
+    QPushButton* CB_Suiv = nullptr;
+
+    // The node of TreeView1 last clicked or edited; null after every rebuild
+    // of that tree.
+    QTreeWidgetItem* NoeudPoint = nullptr;
+    // Text of TB_Profondeur when it last got the focus.
+    QString MemoProfondeur;
+    // Set while the open fills the side panel: the attribute controls ignore
+    // the mouse.
+    bool RemplissageEnCours = false;
+    // Move already applied through TB_X / TB_Y since the last refresh, mm.
+    float DeplacementSaisiX = 0.0f;
+    float DeplacementSaisiY = 0.0f;
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -306,6 +386,23 @@ private:
     int imageAnimation_ = 0;    // frame of the walking figure, 0 to 3
     qint64 derniereImage_ = 0;  // ms, last animation frame shown during a computation
     QString fichierSansEtendue_;  // drawing whose missing extent was already reported
+
+    // ---- Trees and side panel ----
+    // Creates the controls of the sequence page and connects the trees, the
+    // pages and the parameter boxes (once, from CreerControles).
+    void CreerPanneauSequence();
+    void ConnecterArbres();
+    void ConnecterParametres();
+    // Attribute values the panel last showed: for one selected sequence, for
+    // a merged selection, and the depth and offset side of both.
+    struct AttributsPanneau {
+        int16_t pocheSeule = 0, fraiserSeule = -1;
+        int16_t pocheFusion = 0, fraiserFusion = -1;
+        double profondeur = 0;
+        int16_t decal = 1;
+    } panneau_;
+    bool validationEnCours_ = false;  // a box's validation is running
+    bool etiquetteEnCours_ = false;   // a label edit is being applied
     QWidget* central_ = nullptr;
 
     // ---- Job runner ----

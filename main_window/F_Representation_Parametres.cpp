@@ -1,0 +1,346 @@
+// The machining parameters of the side panel: the six boxes of the tool page
+// (validated when the box is left or on Enter, stored, written to their
+// settings group and followed by the recomputation they need), and the
+// attributes of the selected sequences on the sequence page (offset side,
+// depth, machine-it and pocket flags), with the recomputation of the offset
+// paths of the selection.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <map>
+
+#include "core/Decalages.h"
+#include "core/Drawing.h"
+#include "core/EtatDocument.h"
+#include "core/MessageService.h"
+#include "core/ModuleINI.h"
+#include "core/Numbers.h"
+#include "core/Reglages.h"
+#include "core/SequenceAttributes.h"
+#include "core/SequenceDecalee.h"
+#include "core/Utilitaires.h"
+#include "main_window/Arbres.h"
+#include "main_window/F_Representation.h"
+#include "main_window/Parametres.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("F_Representation");
+
+using Module_Parametres::Champ;
+using Module_Parametres::Verdict;
+
+// Leaving a box (with the mouse, Tab or a shortcut) validates it; losing the
+// focus to another window or to a message box does not. Enter validates too
+// and is dropped, as every key the numeric filter refuses.
+class FiltreParametres : public QObject {
+public:
+    struct Handlers {
+        std::function<void(bool&)> valider;  // parameter boxes
+        std::function<void()> entree;        // TB_Profondeur: got focus
+        std::function<void()> sortie;        // TB_Profondeur: lost focus (and Enter)
+    };
+
+    explicit FiltreParametres(QObject* parent) : QObject(parent) {}
+
+    void Surveiller(QLineEdit* champ, Handlers h) {
+        handlers_[champ] = std::move(h);
+        Module1::InstallerFiltreNumerique(champ);
+        // Installed last, so it sees the keys first.
+        champ->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        auto* champ = qobject_cast<QLineEdit*>(objet);
+        auto it = champ ? handlers_.find(champ) : handlers_.end();
+        if (it == handlers_.end()) return false;
+        const Handlers& h = it->second;
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            const int touche = static_cast<QKeyEvent*>(e)->key();
+            if (touche != Qt::Key_Return && touche != Qt::Key_Enter) return false;
+            if (h.valider) {
+                bool annuler = false;  // Enter keeps the focus anyway
+                h.valider(annuler);
+            } else if (h.sortie) {
+                h.sortie();
+            }
+            return true;
+        }
+        case QEvent::FocusIn:
+            if (Compte(static_cast<QFocusEvent*>(e)->reason()) && h.entree) h.entree();
+            return false;
+        case QEvent::FocusOut: {
+            if (retour_ || !Compte(static_cast<QFocusEvent*>(e)->reason())) return false;
+            if (h.sortie) h.sortie();
+            if (!h.valider) return false;
+            bool annuler = false;
+            h.valider(annuler);
+            if (annuler) {
+                // The focus comes back, without validating the box it leaves.
+                QPointer<QLineEdit> p(champ);
+                QTimer::singleShot(0, this, [this, p] {
+                    if (!p || !p->isVisible()) return;
+                    retour_ = true;
+                    p->setFocus(Qt::OtherFocusReason);
+                    p->selectAll();
+                    retour_ = false;
+                });
+            }
+            return false;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    static bool Compte(Qt::FocusReason r) {
+        return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+    }
+
+    std::map<QLineEdit*, Handlers> handlers_;
+    bool retour_ = false;
+};
+
+void MessageNegatif() { ku::MsgBox(QStringLiteral("< 0 !")); }
+
+}  // namespace
+
+void F_Representation::ConnecterParametres() {
+    auto* filtre = new FiltreParametres(this);
+    const struct {
+        QLineEdit* champ;
+        void (F_Representation::*valider)(bool&);
+    } boites[] = {
+        {TB_RayonFraise, &F_Representation::TB_RayonFraise_Validate},
+        {TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate},
+        {TB_PCPoche, &F_Representation::TB_PCPoche_Validate},
+        {TB_HautDeg, &F_Representation::TB_HautDeg_Validate},
+        {TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate},
+        {TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate},
+    };
+    for (const auto& b : boites) {
+        auto valider = b.valider;
+        filtre->Surveiller(b.champ, {[this, valider](bool& annuler) { (this->*valider)(annuler); }, {}, {}});
+    }
+    filtre->Surveiller(TB_Profondeur, {{}, [this] { TB_Profondeur_GotFocus(); }, [this] { TB_Profondeur_LostFocus(); }});
+
+    for (int i = 1; i <= 3; ++i)
+        connect(Option_Decal[size_t(i)], &QAbstractButton::clicked, this, [this, i] { Option_Decal_MouseUp(int16_t(i)); });
+    connect(CB_Fraiser, &QCheckBox::clicked, this, [this] { CB_Fraiser_MouseUp(); });
+    connect(CB_Poche, &QCheckBox::clicked, this, [this] { CB_Poche_MouseUp(); });
+    // A preset chosen by the user (not one shown by the program).
+    connect(CB_BD, &QComboBox::activated, this, [this] { CB_BD_Click(); });
+}
+
+// ============================== Parameter boxes ==============================
+
+namespace {
+
+// Normalises the box's text (shown back in the box) and gives the verdict.
+// The messages are shown here; a refusal keeps the focus in the box.
+Verdict Valider(QLineEdit* champ, Champ c, bool& annuler, double* valeur) {
+    const QLocale l;
+    const QString texte = Module_Parametres::Normaliser(c, champ->text(), l);
+    if (texte != champ->text()) champ->setText(texte);
+    const Verdict v = Module_Parametres::Examiner(c, texte, l, valeur);
+    switch (v) {
+    case Verdict::Rien:
+    case Verdict::Accepter: break;
+    case Verdict::Annuler: annuler = true; break;
+    case Verdict::Negatif:
+        MessageNegatif();
+        annuler = true;
+        break;
+    case Verdict::PasNegatif:
+        ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib361")));
+        annuler = true;
+        break;
+    case Verdict::HorsPlage:
+        ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib362")));
+        annuler = true;
+        break;
+    }
+    return v;
+}
+
+// One validation at a time: a message box must not start another.
+struct Garde {
+    bool& drapeau;
+    bool libre;
+    explicit Garde(bool& d) : drapeau(d), libre(!d) {
+        if (libre) drapeau = true;
+    }
+    ~Garde() {
+        if (libre) drapeau = false;
+    }
+};
+
+}  // namespace
+
+void F_Representation::TB_RayonFraise_Validate(bool& annuler) {
+    Garde g(validationEnCours_);
+    if (!g.libre) return;
+    double v = 0;
+    if (Valider(TB_RayonFraise, Champ::RayonFraise, annuler, &v) != Verdict::Accepter) return;
+    RayonFraise = v;
+    Module1::EcrireOutil();
+    Module1::CalculDecalages();
+    Remplissage_Trace_Decale();
+    Dessin();
+    Modifie = -1;
+}
+
+void F_Representation::TB_LargeurEncoche_Validate(bool& annuler) {
+    Garde g(validationEnCours_);
+    if (!g.libre) return;
+    double v = 0;
+    if (Valider(TB_LargeurEncoche, Champ::LargeurEncoche, annuler, &v) != Verdict::Accepter) return;
+    LargeurEncoche = v;
+    Module1::EcrireOutil();
+    Module1::CalculDecalages();
+    Remplissage_Trace_Initial();
+    Remplissage_Trace_Decale();
+    Dessin();
+    Modifie = -1;
+}
+
+void F_Representation::TB_PCPoche_Validate(bool& annuler) {
+    Garde g(validationEnCours_);
+    if (!g.libre) return;
+    double v = 0;
+    if (Valider(TB_PCPoche, Champ::PCPoche, annuler, &v) != Verdict::Accepter) return;
+    PCPoche = int16_t(v);
+    TB_PCPoche->setText(QString::number(PCPoche));
+    Module1::EcrireOptions();
+    Module1::CalculDecalages();
+    Remplissage_Trace_Initial();
+    Remplissage_Trace_Decale();
+    Form_Resize();
+    Modifie = -1;
+}
+
+void F_Representation::TB_HautDeg_Validate(bool& annuler) {
+    Garde g(validationEnCours_);
+    if (!g.libre) return;
+    double v = 0;
+    if (Valider(TB_HautDeg, Champ::HautDeg, annuler, &v) != Verdict::Accepter) return;
+    HautDeg = float(v);
+    Modifie = -1;
+    Module1::EcrireMateriau();
+}
+
+void F_Representation::TB_ProfPasse_Validate(bool& annuler) {
+    Garde g(validationEnCours_);
+    if (!g.libre) return;
+    double v = 0;
+    if (Valider(TB_ProfPasse, Champ::ProfPasse, annuler, &v) != Verdict::Accepter) return;
+    ProfPasse = v;
+    Modifie = -1;
+    Module1::EcrireMateriau();
+}
+
+void F_Representation::TB_MiniEncoche_Validate(bool& annuler) {
+    Garde g(validationEnCours_);
+    if (!g.libre) return;
+    double v = 0;
+    if (Valider(TB_MiniEncoche, Champ::MiniEncoche, annuler, &v) != Verdict::Accepter) return;
+    MiniEncoche = v;
+    Modifie = -1;
+    Module1::EcrireMateriau();
+}
+
+// ============================== Depth of the selection ==============================
+
+void F_Representation::TB_Profondeur_GotFocus() { MemoProfondeur = TB_Profondeur->text(); }
+
+void F_Representation::TB_Profondeur_LostFocus() {
+    Garde g(validationEnCours_);
+    if (!g.libre) return;
+    const QLocale l;
+    double v = 0;
+    if (!Nombres::LireNombreLocale(TB_Profondeur->text(), l, &v)) return;
+    // Leaving the box without changing it changes nothing.
+    if (TB_Profondeur->text() == MemoProfondeur && !TB_Profondeur->isModified()) return;
+    if (Module_Parametres::ProfondeursSelectionDifferentes() &&
+        ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib106")), ku::MsgButtons::YesNo,
+                   ku::MsgIcon::Question) != ku::MsgResult::Yes) {
+        TB_Profondeur->setText(MemoProfondeur);
+        return;
+    }
+    panneau_.profondeur = v;
+    if (v >= 0) {
+        ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib361")));
+        return;
+    }
+    TB_Profondeur->setText(Nombres::Format(v, QStringLiteral("0.00"), l));
+    MemoProfondeur = TB_Profondeur->text();
+    TB_Profondeur->setModified(false);
+    Module_Parametres::ProfondeurSelection(v);
+    // The offset tree shows the new depth of the selected paths.
+    if (TreeView2->topLevelItemCount() > 0) {
+        QTreeWidgetItem* racine = TreeView2->topLevelItem(0);
+        const QString profondeur = Nombres::TexteDouble(v, l);
+        for (int i = 0; i < racine->childCount(); ++i) {
+            QTreeWidgetItem* n = racine->child(i);
+            if (!Module_Sequence::EstSelectionne(Module_Arbres::CodeDeCleChemin(CleNoeud(n)))) continue;
+            const QString t = n->text(0);
+            const int pf = t.indexOf(QLatin1String("PF:"));
+            if (pf >= 0) n->setText(0, t.left(pf + 3) + profondeur);
+        }
+    }
+    Modifie = -1;
+}
+
+// ============================== Attributes of the selection ==============================
+
+void F_Representation::Option_Decal_MouseUp(int16_t index) {
+    if (RemplissageEnCours) return;
+    Module_Parametres::CoteSelection(index);
+    TexteStatut(1, Module_INI::Traduction(kSection, QStringLiteral("lib102")));
+    int16_t axe = 0;
+    float delta = 0.0f;
+    Deplacement_MiseAJour(axe, delta);
+    Modifie = -1;
+}
+
+void F_Representation::CB_Fraiser_MouseUp() {
+    if (RemplissageEnCours) return;
+    Module_Parametres::FraiserSelection(CB_Fraiser->isChecked());
+    Recalcul_Decalage();
+    Remplissage_Trace_Decale();
+    Modifie = -1;
+}
+
+void F_Representation::CB_Poche_MouseUp() {
+    panneau_.pocheSeule = CB_Poche->isChecked() ? -1 : 0;
+    Module_Parametres::PocheSelection(panneau_.pocheSeule != 0);
+    Recalcul_Decalage();
+    Remplissage_Trace_Decale();
+    Modifie = -1;
+}
+
+// ============================== Offsets of the selection ==============================
+
+void F_Representation::Recalcul_Decalage() {
+    TexteStatut(1, Module_INI::Traduction(kSection, QStringLiteral("lib102")));
+    SB_Avancement(1);
+    std::vector<Code2> codes;
+    for (const AttributsSequence& a : TableSequences)
+        if (a.Selection != 0 && Module_Sequence::LireFraiserI(a.Code) != 0) codes.push_back(a.Code);
+    if (!codes.empty()) Module1::CalculDecalage(codes);
+    TexteStatut(1, Module_INI::Traduction(kSection, QStringLiteral("lib103")));
+    TexteStatut(2, Module_INI::Traduction(QStringLiteral("f_Representation"), QStringLiteral("lib200")) +
+                       QLatin1Char(' ') + QString::number(NbPoints) + QLatin1Char(' '));
+    Dessin();
+    TexteStatut(1, QString());
+    SB_AvancementFin();
+}

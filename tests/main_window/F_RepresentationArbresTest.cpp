@@ -1,0 +1,215 @@
+// The trees of the main window: their rebuild, the clicks on their nodes,
+// the label edit of a point, the choice of the tree shown and the point a
+// double click on the canvas picks.
+#include <QAbstractItemDelegate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "tests/main_window/PanneauFixture.h"
+
+namespace {
+
+using kutest::FenetrePanneau;
+using Arbres = FenetrePanneau;
+
+// Shown by the trees (the points page itself may be hidden).
+bool Visible(QWidget* w) { return !w->isHidden(); }
+
+QString Textes(QTreeWidgetItem* n) {
+    QString t;
+    for (int i = 0; i < n->childCount(); ++i) t += n->child(i)->text(0) + QLatin1Char(';');
+    return t;
+}
+
+TEST_F(Arbres, RebuildShowsTheDrawingAndItsOffsetPaths) {
+    DeuxCarres();
+    QTreeWidgetItem* r1 = Racine(f->TreeView1);
+    ASSERT_TRUE(r1);
+    EXPECT_EQ(f->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(r1->text(0), Texte("lib401"));
+    EXPECT_EQ(F_Representation::CleNoeud(r1), Texte("lib403"));
+    ASSERT_EQ(r1->childCount(), 2);
+    EXPECT_EQ(r1->child(0)->text(0), QStringLiteral("1:5pts 10.0x10.0"));
+    EXPECT_EQ(r1->child(1)->text(0), QStringLiteral("2:5pts 20.0x5.0"));
+    EXPECT_TRUE(r1->isExpanded());
+    EXPECT_EQ(r1->child(1)->child(0)->text(0), QStringLiteral("20.000 | 0.000"));
+    EXPECT_EQ(F_Representation::TagNoeud(r1->child(1)->child(0)), QVariant(5));
+    EXPECT_EQ(f->TreeView1->font().family(), QStringLiteral("Courier New"));
+
+    QTreeWidgetItem* r2 = Racine(f->TreeView2);
+    ASSERT_TRUE(r2);
+    EXPECT_EQ(r2->text(0), Texte("lib402"));
+    ASSERT_EQ(r2->childCount(), 2);
+    EXPECT_EQ(F_Representation::CleNoeud(r2->child(0)), QStringLiteral("Seq A-1"));
+    EXPECT_TRUE(r2->child(0)->text(0).startsWith(QStringLiteral("1-1:")));
+    EXPECT_EQ(r2->child(0)->background(0).color(), QColor(255, 255, 255));
+    EXPECT_EQ(r2->child(0)->child(0)->background(0).color(), QColor(255, 255, 255));
+
+    // Rebuilding replaces every node; without a drawing only the roots stay.
+    kutest::Dessin({});
+    f->Remplissage_Trace_Initial();
+    f->Remplissage_Trace_Decale();
+    EXPECT_EQ(f->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(Racine(f->TreeView1)->childCount(), 0);
+    EXPECT_EQ(Racine(f->TreeView2)->childCount(), 0);
+    EXPECT_EQ(f->NoeudPoint, nullptr);
+}
+
+TEST_F(Arbres, ClicksInTheDrawingTree) {
+    DeuxCarres({" A"});
+    QTreeWidgetItem* r = Racine(f->TreeView1);
+
+    // A sequence node selects that sequence alone.
+    f->TreeView1_NodeClick(r->child(1));
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{0, -1}));
+    EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("20"));
+    for (QPushButton* b : {f->CB_Depart, f->CB_Goto, f->CB_Position, f->CB_Supprimer_Point, f->CB_Origine})
+        EXPECT_FALSE(Visible(b)) << b->objectName().toStdString();
+
+    // A point node: the selected point, the five point buttons; the sequence
+    // selection stays.
+    f->TreeView1_NodeClick(r->child(0)->child(1));
+    EXPECT_EQ(PointSelX, 10.0f);
+    EXPECT_EQ(PointSelY, 1e-7f);  // 0 is not "no point"
+    EXPECT_TRUE(PointSelectionne);
+    EXPECT_EQ(f->NoeudPoint, r->child(0)->child(1));
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{0, -1}));
+    for (QPushButton* b : {f->CB_Depart, f->CB_Goto, f->CB_Position, f->CB_Supprimer_Point, f->CB_Origine})
+        EXPECT_TRUE(Visible(b)) << b->objectName().toStdString();
+
+    // The root selects nothing and hides the buttons; the point is forgotten.
+    f->TreeView1_NodeClick(r);
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{0, 0}));
+    EXPECT_EQ(PointSelX, 0.0f);
+    EXPECT_FALSE(Visible(f->CB_Depart));
+
+    // A real mouse click goes to the same handler.
+    f->Option1_Click(2);
+    f->Option_DI_Click(0);
+    QApplication::processEvents();
+    const QRect zone = f->TreeView1->visualItemRect(r->child(0));
+    QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {}, zone.center());
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{-1, 0}));
+}
+
+TEST_F(Arbres, ClicksInTheOffsetTree) {
+    Francais();
+    DeuxCarres({" A"});
+    QTreeWidgetItem* r = Racine(f->TreeView2);
+    ASSERT_EQ(r->childCount(), 2);
+
+    f->TreeView2_NodeClick(r->child(1));
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{0, -1}));
+
+    // A point of a path: its coordinates, three of the point buttons.
+    QTreeWidgetItem* p = r->child(1)->child(0);
+    float x = 0, y = 0;
+    ASSERT_TRUE(p->text(0).contains(QLatin1Char(',')));
+    f->TreeView2_NodeClick(p);
+    x = PointSelX;
+    y = PointSelY;
+    EXPECT_NEAR(x, TraceDecale[1].Points[0].X, 0.0006);
+    EXPECT_NEAR(y, TraceDecale[1].Points[0].Y, 0.0006);
+    EXPECT_TRUE(PointSelectionne);
+    EXPECT_TRUE(Visible(f->CB_Goto) && Visible(f->CB_Position) && Visible(f->CB_Origine));
+    EXPECT_FALSE(Visible(f->CB_Depart) || Visible(f->CB_Supprimer_Point));
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{0, -1}));
+
+    // The root clears the selection, whatever the text of its key.
+    f->TreeView2_NodeClick(r);
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{0, 0}));
+    EXPECT_FALSE(Visible(f->CB_Goto));
+}
+
+TEST_F(Arbres, EditingAPointLabelMovesThePoint) {
+    Francais();
+    DeuxCarres();
+    QTreeWidgetItem* seq = Racine(f->TreeView1)->child(0);
+    QTreeWidgetItem* p = seq->child(2);  // (10, 10)
+    f->TreeView1_NodeClick(p);
+    const QString avantDecale = Textes(Racine(f->TreeView2)->child(0));
+
+    bool annuler = false;
+    f->TreeView1_AfterLabelEdit(annuler, QStringLiteral("12.5 |  -3"));
+    EXPECT_FALSE(annuler);
+    EXPECT_EQ(TraceInitial[2].X, 12.5f);
+    EXPECT_EQ(TraceInitial[2].Y, -3.0f);
+    EXPECT_EQ(p->text(0), QStringLiteral("12,500 | -3,000"));
+    EXPECT_EQ(PointSelX, 12.5f);
+    EXPECT_EQ(PointSelY, -3.0f);
+    EXPECT_EQ(Modifie, -1);
+    // The count of the sequence's text kept, its size measured again.
+    EXPECT_EQ(seq->text(0), QStringLiteral("1:5pts 12,5x13,0"));
+    EXPECT_TRUE(f->TexteStatutLu(1).isEmpty());
+    // The offset path of that sequence was recomputed and the tree shows it.
+    EXPECT_NE(Textes(Racine(f->TreeView2)->child(0)), avantDecale);
+
+    // Refused labels: a message, nothing changes.
+    for (const char* faux : {"12,5", "a | 3", ""}) {
+        messages.clear();
+        annuler = false;
+        f->TreeView1_AfterLabelEdit(annuler, QString::fromUtf8(faux));
+        EXPECT_TRUE(annuler) << faux;
+        ASSERT_EQ(messages.shown().size(), 1u) << faux;
+        EXPECT_EQ(messages.shown()[0].text, Texte("lib404"));
+        EXPECT_EQ(p->text(0), QStringLiteral("12,500 | -3,000"));
+        EXPECT_EQ(TraceInitial[2].X, 12.5f);
+    }
+
+    // A point moved to 0, 0 is still a selected point.
+    annuler = false;
+    f->TreeView1_AfterLabelEdit(annuler, QStringLiteral("0|0"));
+    EXPECT_EQ(PointSelX, 1e-7f);
+    EXPECT_EQ(PointSelY, 1e-7f);
+}
+
+TEST_F(Arbres, OnlyPointLabelsOpenAnEditor) {
+    DeuxCarres();
+    QTreeWidgetItem* seq = Racine(f->TreeView1)->child(1);
+    f->Option_DI_Click(0);
+    f->TreeView1->setCurrentItem(seq);
+    f->TreeView1->editItem(seq);
+    EXPECT_EQ(f->TreeView1->findChild<QLineEdit*>(), nullptr);
+
+    // Typing over a point's label and Enter move the point.
+    QTreeWidgetItem* p = seq->child(1);  // (40, 0)
+    f->TreeView1->setCurrentItem(p);
+    f->TreeView1->editItem(p);
+    QLineEdit* editeur = f->TreeView1->findChild<QLineEdit*>();
+    ASSERT_TRUE(editeur);
+    editeur->setText(QStringLiteral("41 | 1"));
+    QTest::keyClick(editeur, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(TraceInitial[6].X, 41.0f);
+    EXPECT_EQ(TraceInitial[6].Y, 1.0f);
+    EXPECT_EQ(p->text(0), QStringLiteral("41.000 | 1.000"));
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(Arbres, TheTreeShownAndThePointPickedOnTheCanvas) {
+    DeuxCarres();
+    f->Option_DI_Click(1);
+    EXPECT_TRUE(Visible(f->TreeView2));
+    EXPECT_FALSE(Visible(f->TreeView1));
+    EXPECT_TRUE(f->Option_DI[1]->isChecked());
+    f->Option_DI[0]->click();
+    EXPECT_TRUE(Visible(f->TreeView1));
+    EXPECT_FALSE(Visible(f->TreeView2));
+
+    // A double click on an offset point: that tree, that node, handled as a click.
+    ASSERT_TRUE(f->MontrerPointArbre);
+    f->MontrerPointArbre(Code2(" B"), true, 1, 2);
+    EXPECT_TRUE(Visible(f->TreeView2));
+    EXPECT_EQ(F_Representation::TagNoeud(f->TreeView2->currentItem()), QVariant(QStringLiteral("1/2")));
+    EXPECT_NEAR(PointSelX, TraceDecale[1].Points[2].X, 0.0006);
+    // On a drawing point: the drawing tree.
+    f->MontrerPointArbre(Code2(" A"), false, 3, 0);
+    EXPECT_TRUE(Visible(f->TreeView1));
+    EXPECT_EQ(f->NoeudPoint, Racine(f->TreeView1)->child(0)->child(3));
+    EXPECT_EQ(PointSelX, 1e-7f);
+    EXPECT_EQ(PointSelY, 10.0f);
+}
+
+}  // namespace
