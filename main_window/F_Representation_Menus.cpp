@@ -28,6 +28,7 @@
 #include "main_window/IconesCommandes.h"
 #include "main_window/Vue.h"
 #include "tools/F_About.h"
+#include "tools/F_Exporter.h"
 #include "tools/F_Nettoyage.h"
 #include "tools/F_ParamAppli.h"
 
@@ -133,6 +134,7 @@ void F_Representation::BrancherCommandes() {
     outil("mnu_Nettoyage", [this] { Module_Nettoyage::Commande(*this); }, true);
     outil("mnu_About", [this] { F_About::Montrer(this); }, false);
     outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); }, false);
+    outil("mnu_Exporter", [this] { F_Exporter::Montrer(this); }, true);
 }
 
 void F_Representation::CreerBarreOutils() {

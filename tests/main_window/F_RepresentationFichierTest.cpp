@@ -87,7 +87,7 @@ TEST_F(FenetreFichier, OpenRedrawAndUndo) {
     for (const char* actif : {"mnu_Save", "mnu_Zoom1", "mnu_ZoomPlus", "mnu_Sequence", "mnu_Lever"})
         EXPECT_TRUE(f->Bouton(actif)->isEnabled()) << actif;
     // Commands whose feature is not in the program stay off.
-    for (const char* eteint : {"mnu_Exporter", "mnu_Fraisage"}) EXPECT_FALSE(f->Menu(eteint)->isEnabled()) << eteint;
+    for (const char* eteint : {"mnu_Fraisage"}) EXPECT_FALSE(f->Menu(eteint)->isEnabled()) << eteint;
     EXPECT_EQ(Module_Annulation::Numeros(), std::vector<int>{1});
     EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
     EXPECT_GT(f->MemoCoeffInit, 0.f);

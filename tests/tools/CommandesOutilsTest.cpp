@@ -21,6 +21,7 @@
 #include "main_window/F_Representation.h"
 #include "support/Messages.h"
 #include "tools/F_About.h"
+#include "tools/F_Exporter.h"
 #include "tools/F_Nettoyage.h"
 #include "tools/F_ParamAppli.h"
 
@@ -52,6 +53,7 @@ protected:
     void TearDown() override {
         F_Nettoyage::DefinirExecution(nullptr);
         F_About::DefinirExecution(nullptr);
+        F_Exporter::DefinirExecution(nullptr);
         F_ParamAppli::DefinirExecution(nullptr);
         F_ParamAppli::DefinirChoixCouleur(nullptr);
         if (f) {
@@ -155,6 +157,25 @@ TEST_F(CommandesOutils, SettingsWindowFromTheSettingsMenuAtAnyTime) {
     f->Menu("mnu_ParamAppli")->trigger();
     EXPECT_EQ(montre, 1);
     EXPECT_EQ(CouleurDecalage, stocke);
+}
+
+TEST_F(CommandesOutils, ExportNeedsADrawingAndChangesNothing) {
+    EXPECT_FALSE(f->Menu("mnu_Exporter")->isEnabled());
+    EXPECT_FALSE(f->Bouton("mnu_Exporter")->isEnabled());
+    OuvrirProjet();
+    EXPECT_TRUE(f->Menu("mnu_Exporter")->isEnabled());
+    EXPECT_TRUE(f->Bouton("mnu_Exporter")->isEnabled());
+    int montre = 0;
+    F_Exporter::DefinirExecution([&](F_Exporter& d) {
+        ++montre;
+        EXPECT_EQ(d.parentWidget(), f.data());
+        d.close();
+    });
+    f->Menu("mnu_Exporter")->trigger();
+    f->Bouton("mnu_Exporter")->trigger();
+    EXPECT_EQ(montre, 2);
+    EXPECT_EQ(Modifie, 0);
+    EXPECT_EQ(NbPoints, 6);
 }
 
 }  // namespace
