@@ -6,6 +6,7 @@
 // place to move it.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
@@ -140,6 +141,12 @@ void F_Representation::ConnecterArbres() {
         t->setSelectionMode(QAbstractItemView::SingleSelection);
         t->setUniformRowHeights(true);
         t->setIconSize(QSize(16, 16));
+        t->setIndentation(14);
+        // Long labels scroll sideways rather than being cut short.
+        t->setTextElideMode(Qt::ElideNone);
+        t->header()->setStretchLastSection(false);
+        t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     TreeView1->setItemDelegate(new DelegueEtiquette(*this, TreeView1));
     TreeView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);

@@ -1,0 +1,156 @@
+// The side panel of the main window: its pages, its refresh from the
+// selected sequences and the previous / next buttons.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QAbstractButton>
+
+#include "tests/main_window/PanneauFixture.h"
+
+namespace {
+
+using kutest::FenetrePanneau;
+using Panneau = FenetrePanneau;
+
+bool Montre(QWidget* w) { return w->isVisibleTo(w->window()); }
+
+TEST_F(Panneau, PagesShowTheirFrames) {
+    const struct {
+        int16_t page;
+        bool sequences, outil, points, gestion;
+    } cas[] = {{0, true, false, false, true}, {1, false, true, false, false}, {2, false, false, true, true}};
+    for (const auto& c : cas) {
+        f->Option1_Click(c.page);
+        for (QGroupBox* g : {f->FRAME1_DEPLACEMENT, f->FRAME1_DIMENSIONS, f->FRAME1_GEOMETRIE, f->FRAME1_FRAISAGE})
+            EXPECT_EQ(Montre(g), c.sequences) << c.page << g->objectName().toStdString();
+        EXPECT_EQ(Montre(f->CB_Fraiser), c.sequences) << c.page;
+        EXPECT_EQ(Montre(f->FRAME1_OUTIL), c.outil) << c.page;
+        EXPECT_EQ(Montre(f->FRAME_ListePoints), c.points) << c.page;
+        EXPECT_EQ(Montre(f->FRAME1_GESTION), c.gestion) << c.page;
+        // The chosen page's button in yellow, the others plain.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f->Option1[i]->styleSheet().contains(QStringLiteral("255, 255, 0")), i == c.page) << c.page << i;
+        EXPECT_TRUE(f->Option1[c.page]->isChecked());
+    }
+}
+
+TEST_F(Panneau, ControlsCarryTheirNamesAndKeys) {
+    for (const char* nom : {"TB_Initial_0", "TB_Initial_1", "TB_Rapport_0", "TB_Rapport_1", "TB_Resultat_0",
+                            "TB_Resultat_1", "TB_Profondeur", "CB_Poche", "CB_Fraiser", "Option_Decal_1",
+                            "Option_Decal_2", "Option_Decal_3", "CB_Prec", "CB_Suiv"})
+        EXPECT_TRUE(f->findChild<QWidget*>(QLatin1String(nom))) << nom;
+    EXPECT_EQ(f->Option_Decal[0], nullptr);
+    EXPECT_EQ(f->Option_Decal[2]->toolTip(), Texte("tt43"));
+    EXPECT_EQ(f->CB_Poche->toolTip(), Texte("tt17"));
+    EXPECT_EQ(f->CB_Fraiser->toolTip(), Texte("tt18"));
+    EXPECT_EQ(f->CB_Suiv->text(), Texte("CB_Suiv"));
+}
+
+TEST_F(Panneau, OneSelectedSequenceShowsItsOwnAttributes) {
+    DeuxCarres();
+    TableSequences[1].Poche = -1;
+    TableSequences[1].Decal = 2;
+    ProfFraisage = -3;
+    TableSequences[1].Selection = -1;
+    f->TB_X->setText(QStringLiteral("4"));
+    f->DeplacementSaisiX = 4;
+    f->InitSeq();
+    EXPECT_EQ(f->TB_X->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->DeplacementSaisiX, 0.0f);
+    EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("20"));
+    EXPECT_EQ(f->TB_Initial[1]->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->TB_Resultat[0]->text(), QStringLiteral("20"));
+    EXPECT_EQ(f->TB_Rapport[1]->text(), QStringLiteral("1"));
+    EXPECT_TRUE(f->CB_Poche->isChecked());
+    EXPECT_TRUE(f->CB_Fraiser->isChecked());
+    EXPECT_EQ(f->TB_Profondeur->text(), QStringLiteral("-3"));  // stored 0: the default depth
+    EXPECT_TRUE(f->Option_Decal[2]->isChecked());
+    // A stored side 0 offsets by minus the radius, as side 3.
+    TableSequences[1].Decal = 0;
+    TableSequences[1].Profondeur = -1.5;
+    f->InitSeq();
+    EXPECT_TRUE(f->Option_Decal[3]->isChecked());
+    EXPECT_EQ(f->TB_Profondeur->text(), QStringLiteral("-1.5"));
+
+    // The trees follow: the selected sequence unfolded and current, the other folded.
+    QTreeWidgetItem* r = Racine(f->TreeView1);
+    EXPECT_TRUE(r->child(1)->isExpanded());
+    EXPECT_FALSE(r->child(0)->isExpanded());
+    EXPECT_EQ(f->TreeView1->currentItem(), r->child(1));
+    EXPECT_EQ(f->TreeView2->currentItem(), Racine(f->TreeView2)->child(1));
+}
+
+TEST_F(Panneau, SeveralSelectedSequencesShowMergedAttributes) {
+    DeuxCarres({" A", " B"});
+    TableSequences[0].Poche = -1;
+    TableSequences[1].Fraiser = 0;
+    TableSequences[0].Profondeur = -2;
+    TableSequences[1].Profondeur = -3;
+    TableSequences[0].Decal = TableSequences[1].Decal = 3;
+    f->InitSeq();
+    EXPECT_FALSE(f->CB_Poche->isChecked());   // mixed
+    EXPECT_TRUE(f->CB_Fraiser->isChecked());  // mixed
+    EXPECT_TRUE(f->TB_Profondeur->text().isEmpty());
+    EXPECT_TRUE(f->Option_Decal[3]->isChecked());
+    EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("40"));
+    TableSequences[1].Decal = 2;
+    TableSequences[1].Poche = -1;
+    TableSequences[1].Profondeur = -2;
+    f->InitSeq();
+    EXPECT_TRUE(f->Option_Decal[1]->isChecked());  // differing sides
+    EXPECT_TRUE(f->CB_Poche->isChecked());
+    EXPECT_EQ(f->TB_Profondeur->text(), QStringLiteral("-2"));
+    // Nothing selected: the values of the last refresh are shown again, the size is 0.
+    TableSequences[0].Selection = TableSequences[1].Selection = 0;
+    f->InitSeq();
+    EXPECT_TRUE(f->CB_Poche->isChecked());
+    EXPECT_EQ(f->TB_Profondeur->text(), QStringLiteral("-2"));
+    EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("0"));
+    EXPECT_FALSE(Racine(f->TreeView1)->child(0)->isExpanded());
+}
+
+TEST_F(Panneau, SizeOfTheSelectionIsRoundedToHundredths) {
+    Charger({{0, 0, " A"}, {12.3456f, 3, " A"}}, {" A"});
+    EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("12.35"));
+    EXPECT_EQ(f->TB_Resultat[0]->text(), QStringLiteral("12.35"));
+    EXPECT_EQ(f->TB_Initial[1]->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->TB_Rapport[0]->text(), QStringLiteral("1"));
+    Francais();
+    f->InitSeq();
+    EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("12,35"));
+}
+
+TEST_F(Panneau, PreviousAndNextStepTheSelection) {
+    DeuxCarres({" B"});
+    f->CB_Prec->click();
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{-1, 0}));
+    EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("10"));
+    // At the first sequence: no change, but the panel and offsets are refreshed.
+    f->TB_X->setText(QStringLiteral("3"));
+    f->TexteStatut(2, QString());
+    f->CB_Prec->click();
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{-1, 0}));
+    EXPECT_EQ(f->TB_X->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->TexteStatutLu(2), Texte("lib200") + QStringLiteral(" 10 "));
+    f->CB_Suiv->click();
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{0, -1}));
+    f->CB_Suiv->click();
+    EXPECT_EQ(Selection(), (std::vector<int16_t>{0, -1}));
+}
+
+TEST_F(Panneau, MoveUpdateRebuildsTreesAndOffsets) {
+    DeuxCarres({" A"});
+    const float avant = TraceDecale[0].Points[0].X;
+    int16_t axe = 1;
+    float delta = 2.5f;
+    f->Deplacement_MiseAJour(axe, delta);
+    EXPECT_EQ(TraceInitial[0].X, 2.5f);
+    EXPECT_EQ(TraceInitial[5].X, 20.0f);
+    EXPECT_FLOAT_EQ(TraceDecale[0].Points[0].X, avant + 2.5f);
+    EXPECT_EQ(Racine(f->TreeView1)->child(0)->child(0)->text(0), QStringLiteral("2.500 | 0.000"));
+    EXPECT_EQ(Modifie, -1);
+}
+
+}  // namespace

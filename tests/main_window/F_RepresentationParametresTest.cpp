@@ -1,0 +1,258 @@
+// The machining parameters of the side panel: the six boxes of the tool page
+// and the attributes of the selected sequences on the sequence page.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "tests/main_window/PanneauFixture.h"
+
+namespace {
+
+using kutest::FenetrePanneau;
+using Parametres = FenetrePanneau;
+
+QString Reglage(const char* cle) {
+    Module_INI::ContexteSuspendu hors;
+    return Module_INI::INI_Lire(QLatin1String(cle), QStringLiteral("absent"));
+}
+
+// Width of the offset paths of sequence `code` (the first record).
+float LargeurDecalage(const char* code) {
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const SequenceDecalee& s : TraceDecale)
+        if (s.Code == Code2(code))
+            for (const PointTrace& p : s.Points) {
+                x0 = std::min(x0, p.X);
+                x1 = std::max(x1, p.X);
+            }
+    return x1 - x0;
+}
+
+TEST_F(Parametres, ToolRadiusTypedWithADotOnAFrenchSystem) {
+    Francais();
+    DeuxCarres();
+    f->Option1_Click(1);
+    f->activateWindow();
+    QTest::qWaitForWindowActive(f);
+    f->TB_RayonFraise->setFocus();
+    f->TB_RayonFraise->clear();
+    QTest::keyClicks(f->TB_RayonFraise, QStringLiteral("2.5"));
+    EXPECT_EQ(f->TB_RayonFraise->text(), QStringLiteral("2,5"));  // the key filter
+    QTest::keyClick(f->TB_RayonFraise, Qt::Key_Return);
+    EXPECT_EQ(RayonFraise, 2.5);
+    EXPECT_NEAR(LargeurDecalage(" A"), 15.0f, 0.01f);  // every offset path recomputed
+    EXPECT_EQ(Modifie, -1);
+    EXPECT_EQ(Reglage("RayonFraise"), QStringLiteral("2,5"));
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Below 0: "< 0 !", the radius keeps its value, the focus stays.
+    f->TB_RayonFraise->setText(QStringLiteral("-1"));
+    f->TB_HautDeg->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("< 0 !"));
+    EXPECT_EQ(RayonFraise, 2.5);
+    EXPECT_TRUE(f->TB_RayonFraise->hasFocus());
+}
+
+TEST_F(Parametres, EachBoxValidatesItsOwnWay) {
+    Francais();
+    DeuxCarres();
+    const struct {
+        QLineEdit* F_Representation::*champ;
+        void (F_Representation::*valider)(bool&);
+        const char* texte;
+        bool annuler;
+        const char* message;  // nullptr: none; a key starting "lib": its text
+        const char* affiche;  // the box's text afterwards
+    } cas[] = {
+        {&F_Representation::TB_HautDeg, &F_Representation::TB_HautDeg_Validate, "-5", true, "< 0 !", "-5"},
+        {&F_Representation::TB_HautDeg, &F_Representation::TB_HautDeg_Validate, "5", false, nullptr, "5"},
+        {&F_Representation::TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate, "0", true, nullptr, "0"},
+        {&F_Representation::TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate, "", true, nullptr, ""},
+        {&F_Representation::TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate, "3.5", false, nullptr, "3,5"},
+        {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "15,6", false, nullptr, "16"},
+        {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "100", true, "lib362", "100"},
+        {&F_Representation::TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate, "1", true, "lib361", "1"},
+        {&F_Representation::TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate, "-0.5", false, nullptr, "-0,5"},
+        {&F_Representation::TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate, "-1", true, "< 0 !", "-1"},
+        {&F_Representation::TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate, "0,2", false, nullptr, "0,2"},
+    };
+    for (const auto& c : cas) {
+        messages.clear();
+        QLineEdit* e = f->*c.champ;
+        e->setText(QString::fromUtf8(c.texte));
+        bool annuler = false;
+        (f->*c.valider)(annuler);
+        const std::string nom = e->objectName().toStdString() + " " + c.texte;
+        EXPECT_EQ(annuler, c.annuler) << nom;
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.affiche)) << nom;
+        if (!c.message) {
+            EXPECT_TRUE(messages.shown().empty()) << nom;
+        } else {
+            ASSERT_EQ(messages.shown().size(), 1u) << nom;
+            const QString attendu = QString::fromLatin1(c.message).startsWith(QLatin1String("lib"))
+                                        ? Texte(c.message) : QString::fromLatin1(c.message);
+            EXPECT_EQ(messages.shown()[0].text, attendu) << nom;
+        }
+    }
+    // Only the accepted values were taken, and written to their group.
+    EXPECT_EQ(HautDeg, 5.0f);
+    EXPECT_EQ(LargeurEncoche, 3.5);
+    EXPECT_EQ(PCPoche, 16);
+    EXPECT_EQ(ProfPasse, -0.5);
+    EXPECT_EQ(MiniEncoche, 0.2);
+    EXPECT_EQ(Reglage("HautDeg"), QStringLiteral("5"));
+    EXPECT_EQ(Reglage("LargeurEncoche"), QStringLiteral("3,5"));
+    EXPECT_EQ(Reglage("PCPoche"), QStringLiteral("16"));
+    EXPECT_EQ(Reglage("ProfPasse"), QStringLiteral("-0,5"));
+    EXPECT_EQ(Reglage("MiniEncoche"), QStringLiteral("0,2"));
+    EXPECT_EQ(Modifie, -1);
+}
+
+TEST_F(Parametres, DepthPerPassRefusedKeepsTheSettingsAsTheyWere) {
+    DeuxCarres();
+    f->TB_ProfPasse->setText(QStringLiteral("-2"));
+    bool annuler = false;
+    f->TB_ProfPasse_Validate(annuler);
+    ASSERT_EQ(Reglage("ProfPasse"), QStringLiteral("-2"));
+    Modifie = 0;
+    f->TB_ProfPasse->setText(QStringLiteral("0"));
+    f->TB_ProfPasse_Validate(annuler);
+    EXPECT_TRUE(annuler);
+    EXPECT_EQ(ProfPasse, -2.0);
+    EXPECT_EQ(Reglage("ProfPasse"), QStringLiteral("-2"));
+    EXPECT_EQ(Modifie, 0);
+}
+
+TEST_F(Parametres, DepthOfTheSelectedSequences) {
+    Francais();
+    DeuxCarres({" A", " B"});
+    TableSequences[0].Profondeur = -1;
+    TableSequences[1].Profondeur = -3;
+    f->InitSeq();
+    f->Remplissage_Trace_Decale();
+    f->TB_Profondeur_GotFocus();
+    EXPECT_TRUE(f->TB_Profondeur->text().isEmpty());
+
+    // No: the text the box had when it got the focus, no change.
+    f->TB_Profondeur->setText(QStringLiteral("-2"));
+    messages.answer(ku::MsgResult::No);
+    f->TB_Profondeur_LostFocus();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Texte("lib106"));
+    EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNo);
+    EXPECT_TRUE(f->TB_Profondeur->text().isEmpty());
+    EXPECT_EQ(TableSequences[0].Profondeur, -1);
+    EXPECT_EQ(Modifie, 0);
+
+    // Yes: both get it; the offset tree shows it.
+    messages.clear();
+    f->TB_Profondeur->setText(QStringLiteral("-2"));
+    messages.answer(ku::MsgResult::Yes);
+    f->TB_Profondeur_LostFocus();
+    EXPECT_EQ(TableSequences[0].Profondeur, -2);
+    EXPECT_EQ(TableSequences[1].Profondeur, -2);
+    EXPECT_EQ(f->TB_Profondeur->text(), QStringLiteral("-2,00"));
+    EXPECT_TRUE(Racine(f->TreeView2)->child(1)->text(0).endsWith(QStringLiteral("PF:-2")));
+    EXPECT_EQ(Modifie, -1);
+
+    // 0 or more is not a depth: message, no change.
+    messages.clear();
+    f->TB_Profondeur->setText(QStringLiteral("0"));
+    f->TB_Profondeur_LostFocus();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Texte("lib361"));
+    EXPECT_EQ(TableSequences[0].Profondeur, -2);
+
+    // Enter in the box applies it too.
+    messages.clear();
+    f->TB_Profondeur->setText(QStringLiteral("-4"));
+    QTest::keyClick(f->TB_Profondeur, Qt::Key_Return);
+    EXPECT_EQ(TableSequences[1].Profondeur, -4);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(Parametres, OffsetSideThreeReversesThePointsBackAndForth) {
+    DeuxCarres({" A"});
+    f->Option1_Click(0);
+    const std::string debut = kutest::Texte();
+    f->Option_Decal[3]->click();
+    EXPECT_EQ(TableSequences[0].Decal, 3);
+    EXPECT_EQ(TraceInitial[1].X, 0.0f);  // reversed: (0,0) (0,10) (10,10) ...
+    EXPECT_EQ(TraceInitial[1].Y, 10.0f);
+    EXPECT_EQ(Modifie, -1);
+    f->Option_Decal[1]->click();
+    EXPECT_EQ(kutest::Texte(), debut);
+    f->Option_Decal[2]->click();
+    EXPECT_EQ(kutest::Texte(), debut);
+    EXPECT_EQ(TableSequences[0].Decal, 2);
+    // No offset: the path follows the drawing itself.
+    EXPECT_NEAR(LargeurDecalage(" A"), 10.0f, 1e-4f);
+    EXPECT_EQ(TableSequences[1].Decal, 1);
+
+    // While the open fills the panel the buttons do nothing.
+    f->RemplissageEnCours = true;
+    f->Option_Decal[3]->click();
+    EXPECT_EQ(TableSequences[0].Decal, 2);
+    f->RemplissageEnCours = false;
+}
+
+TEST_F(Parametres, MachineItAndPocketFlags) {
+    DeuxCarres({" B"});
+    f->Option1_Click(0);
+    ASSERT_EQ(Racine(f->TreeView2)->childCount(), 2);
+    f->CB_Fraiser->click();  // unticked
+    EXPECT_EQ(TableSequences[1].Fraiser, 0);
+    EXPECT_EQ(TableSequences[0].Fraiser, -1);
+    ASSERT_EQ(Racine(f->TreeView2)->childCount(), 1);
+    EXPECT_EQ(F_Representation::CleNoeud(Racine(f->TreeView2)->child(0)), QStringLiteral("Seq A-1"));
+    f->CB_Fraiser->click();
+    EXPECT_EQ(Racine(f->TreeView2)->childCount(), 2);
+
+    // The square " A" as a pocket, from the inside.
+    auto points = [] {
+        size_t n = 0;
+        for (const SequenceDecalee& s : TraceDecale)
+            if (s.Code == Code2(" A")) n += s.Points.size();
+        return n;
+    };
+    TableSequences[0].Selection = -1;
+    TableSequences[1].Selection = 0;
+    TableSequences[0].Decal = 3;
+    f->Recalcul_Decalage();
+    const size_t avant = points();
+    f->CB_Poche->click();
+    EXPECT_EQ(TableSequences[0].Poche, -1);
+    EXPECT_EQ(TableSequences[1].Poche, 0);
+    EXPECT_GT(points(), avant);  // the pocket's inward passes
+    EXPECT_EQ(Modifie, -1);
+}
+
+TEST_F(Parametres, RecomputingTheSelectionShowsThePointCount) {
+    std::vector<PointTrace> pts;
+    kutest::Dessin({});
+    for (int i = 0; i < 250; ++i) {
+        PointTrace p;
+        p.X = float(i % 50);
+        p.Y = float(i / 50) * 10 + (i % 2);
+        p.CodePoint = CODE_PD;
+        p.CodeSequence = Code2(i < 125 ? " A" : " B");
+        TraceInitial.push_back(p);
+    }
+    NbPoints = 250;
+    Module_Sequence::TraceModifiee();
+    kutest::Attributs({" A"});
+    f->Frame_Sequence->setEnabled(true);
+    FichierCourant = home.filePath(QStringLiteral("dessin.dxf"));
+    f->Recalcul_Decalage();
+    EXPECT_EQ(f->TexteStatutLu(2), Texte("lib200") + QStringLiteral(" 250 "));
+    EXPECT_TRUE(f->TexteStatutLu(1).isEmpty());
+    // Only the selected sequence got an offset path.
+    ASSERT_FALSE(TraceDecale.empty());
+    for (const SequenceDecalee& s : TraceDecale) EXPECT_EQ(s.Code, Code2(" A"));
+}
+
+}  // namespace
