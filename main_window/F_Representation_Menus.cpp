@@ -28,6 +28,7 @@
 #include "main_window/IconesCommandes.h"
 #include "main_window/Vue.h"
 #include "tools/F_About.h"
+#include "tools/F_BD.h"
 #include "tools/F_Exporter.h"
 #include "tools/F_Nettoyage.h"
 #include "tools/F_ParamAppli.h"
@@ -135,6 +136,7 @@ void F_Representation::BrancherCommandes() {
     outil("mnu_About", [this] { F_About::Montrer(this); }, false);
     outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); }, false);
     outil("mnu_Exporter", [this] { F_Exporter::Montrer(this); }, true);
+    outil("mnu_BD", [this] { F_BD::Montrer(this); }, false);
 }
 
 void F_Representation::CreerBarreOutils() {
@@ -189,6 +191,9 @@ void F_Representation::CreerBarreOutils() {
                             "mnu_TOR8M", "mnu_ZoomMoins", "mnu_ZoomPlus", "mnu_Zoom1", "mnu_ZoomSelection",
                             "mnu_Sequence", "mnu_NumPoint", "mnu_Nettoyage", "mnu_Lever", "mnu_Undo"})
         Bouton(QString::fromLatin1(cle))->setEnabled(false);
+    // The tool commands that need no drawing are on once connected.
+    for (const char* cle : {"mnu_BD"})
+        if (const QAction* m = Menu(QLatin1String(cle)); m && m->isEnabled()) Bouton(QLatin1String(cle))->setEnabled(true);
 }
 
 QAction* F_Representation::Menu(const QString& nom) const {

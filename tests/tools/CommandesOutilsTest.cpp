@@ -1,6 +1,8 @@
 // The main window's commands that open the tool dialogs: which of them need a
 // drawing, and what the window does around each dialog.
 #include <QAction>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include "main_window/F_Representation.h"
 #include "support/Messages.h"
 #include "tools/F_About.h"
+#include "tools/F_BD.h"
 #include "tools/F_Exporter.h"
 #include "tools/F_Nettoyage.h"
 #include "tools/F_ParamAppli.h"
@@ -53,6 +56,7 @@ protected:
     void TearDown() override {
         F_Nettoyage::DefinirExecution(nullptr);
         F_About::DefinirExecution(nullptr);
+        F_BD::DefinirExecution(nullptr);
         F_Exporter::DefinirExecution(nullptr);
         F_ParamAppli::DefinirExecution(nullptr);
         F_ParamAppli::DefinirChoixCouleur(nullptr);
@@ -176,6 +180,39 @@ TEST_F(CommandesOutils, ExportNeedsADrawingAndChangesNothing) {
     EXPECT_EQ(montre, 2);
     EXPECT_EQ(Modifie, 0);
     EXPECT_EQ(NbPoints, 6);
+}
+
+TEST_F(CommandesOutils, DatabaseEditorRebuildsTheMaterialList) {
+    ASSERT_TRUE(f->Menu("mnu_BD")->isEnabled());
+    ASSERT_TRUE(f->Bouton("mnu_BD")->isEnabled());
+    ASSERT_EQ(f->CB_BD->count(), 6);  // the heading and the five built-in presets
+    int choix = 0;
+    QObject::connect(f->CB_BD, &QComboBox::currentIndexChanged, [&] { ++choix; });
+    int montre = 0;
+    F_BD::DefinirExecution([&](F_BD& d) {
+        ++montre;
+        d.DefinirCellule(0, 0, QStringLiteral("Balsa 2 mm"));
+        d.MSFlexGrid1_MouseDown(Qt::RightButton, 4, {});
+        d.mnu_DB_Delete->trigger();
+        d.Btn_OK->click();
+    });
+    f->Bouton("mnu_BD")->trigger();
+    EXPECT_EQ(montre, 1);
+    ASSERT_EQ(f->CB_BD->count(), 5);
+    EXPECT_EQ(f->CB_BD->itemText(0), Module_INI::Traduction("F_Representation", "50"));
+    EXPECT_EQ(f->CB_BD->itemText(1), QStringLiteral("Balsa 2 mm"));
+    EXPECT_EQ(f->CB_BD->currentIndex(), -1);
+    EXPECT_EQ(choix, 0);  // rebuilding the list applies no preset
+
+    // Cancel leaves the list and the presets alone.
+    F_BD::DefinirExecution([&](F_BD& d) {
+        ++montre;
+        d.DefinirCellule(0, 0, QStringLiteral("Autre"));
+        d.Btn_Annuler->click();
+    });
+    f->Menu("mnu_BD")->trigger();
+    EXPECT_EQ(montre, 2);
+    EXPECT_EQ(f->CB_BD->itemText(1), QStringLiteral("Balsa 2 mm"));
 }
 
 }  // namespace
