@@ -23,6 +23,7 @@
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
 #include "core/Traduction.h"
+#include "machine/F_ParamMachine.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
 #include "main_window/IconesCommandes.h"
@@ -137,6 +138,9 @@ void F_Representation::BrancherCommandes() {
     outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); }, false);
     outil("mnu_Exporter", [this] { F_Exporter::Montrer(this); }, true);
     outil("mnu_BD", [this] { F_BD::Montrer(this); }, false);
+    // The machine settings may change the orientation and the travel: the
+    // window is laid out and redrawn after them.
+    outil("mnu_TOR8M", [this] { if (F_ParamMachine::Montrer(this)) Form_Resize(); }, false);
 }
 
 void F_Representation::CreerBarreOutils() {
@@ -192,7 +196,7 @@ void F_Representation::CreerBarreOutils() {
                             "mnu_Sequence", "mnu_NumPoint", "mnu_Nettoyage", "mnu_Lever", "mnu_Undo"})
         Bouton(QString::fromLatin1(cle))->setEnabled(false);
     // The tool commands that need no drawing are on once connected.
-    for (const char* cle : {"mnu_BD"})
+    for (const char* cle : {"mnu_BD", "mnu_TOR8M"})
         if (const QAction* m = Menu(QLatin1String(cle)); m && m->isEnabled()) Bouton(QLatin1String(cle))->setEnabled(true);
 }
 
