@@ -1,4 +1,5 @@
 // seeds: fuzz/seeds/ini data/*.trad
+// flags: -max_len=4096
 // The INI engine on any file: what it reads agrees with itself, and a write,
 // a removal or a renaming changes what it should and nothing else.
 #include <QList>

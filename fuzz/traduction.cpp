@@ -1,4 +1,5 @@
 // seeds: fuzz/seeds/traduction data/*.trad
+// flags: -max_len=4096
 // The translation lookup on any translation file: a window with every kind
 // of control it handles is translated twice (the second time must replace,
 // not add, the list items), and single texts are looked up.
