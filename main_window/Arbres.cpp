@@ -33,9 +33,49 @@ bool LireSimple(const QString& t, const QLocale& l, float& v) {
     return true;
 }
 
+// A single-precision coordinate with the pattern "0.000" (halves away from
+// zero), written into `sortie`; false when it is too large for the short way.
+// A float times 1000 is exact in double precision and never lies closer to a
+// half than the float's own step, so rounding it directly gives what the
+// general pattern formatter gives.
+bool Milliemes(float x, char sep, char* sortie, int* n) {
+    const double v = std::fabs(double(x)) * 1000.0;
+    if (!(v < 9e15)) return false;
+    const auto r = static_cast<long long>(std::floor(v + 0.5));
+    int k = 0;
+    if (x < 0 && r != 0) sortie[k++] = '-';
+    char chiffres[24];
+    int m = 0;
+    long long e = r / 1000;
+    do {
+        chiffres[m++] = char('0' + e % 10);
+        e /= 10;
+    } while (e > 0);
+    while (m > 0) sortie[k++] = chiffres[--m];
+    const int f = int(r % 1000);
+    sortie[k++] = sep;
+    sortie[k++] = char('0' + f / 100);
+    sortie[k++] = char('0' + f / 10 % 10);
+    sortie[k++] = char('0' + f % 10);
+    *n = k;
+    return true;
+}
+
 }  // namespace
 
 QString TextePoint(float x, float y, const QLocale& l) {
+    const QString sep = l.decimalPoint();
+    if (sep.size() == 1 && sep.at(0).unicode() < 128) {
+        char buf[64];
+        int a = 0, b = 0;
+        const char c = char(sep.at(0).unicode());
+        if (Milliemes(x, c, buf, &a)) {
+            buf[a] = ' ';
+            buf[a + 1] = '|';
+            buf[a + 2] = ' ';
+            if (Milliemes(y, c, buf + a + 3, &b)) return QString::fromLatin1(buf, a + 3 + b);
+        }
+    }
     return Nombres::Format(x, kPointDecimal, l) + QStringLiteral(" | ") + Nombres::Format(y, kPointDecimal, l);
 }
 

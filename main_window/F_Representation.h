@@ -401,6 +401,9 @@ private:
         double profondeur = 0;
         int16_t decal = 1;
     } panneau_;
+    // Runs `travail`, which unfolds many nodes of the tree, then fits the
+    // tree's column to its labels once.
+    static void DeplierNoeuds(QTreeWidget* arbre, const std::function<void()>& travail);
     bool validationEnCours_ = false;  // a box's validation is running
     bool etiquetteEnCours_ = false;   // a label edit is being applied
     QWidget* central_ = nullptr;

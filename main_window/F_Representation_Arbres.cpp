@@ -31,6 +31,9 @@ namespace {
 
 const QString kSection = QStringLiteral("F_Representation");
 
+// Set on a tree while the program unfolds many of its nodes.
+constexpr const char* kDepliage = "DepliageEnCours";
+
 // Where a node keeps its key and its tag.
 constexpr int kRoleCle = Qt::UserRole;
 constexpr int kRoleTag = Qt::UserRole + 1;
@@ -128,6 +131,13 @@ private:
 
 }  // namespace
 
+void F_Representation::DeplierNoeuds(QTreeWidget* arbre, const std::function<void()>& travail) {
+    arbre->setProperty(kDepliage, true);
+    travail();
+    arbre->setProperty(kDepliage, false);
+    arbre->resizeColumnToContents(0);
+}
+
 QString F_Representation::CleNoeud(const QTreeWidgetItem* noeud) {
     return noeud ? noeud->data(0, kRoleCle).toString() : QString();
 }
@@ -145,8 +155,12 @@ void F_Representation::ConnecterArbres() {
         // Long labels scroll sideways rather than being cut short.
         t->setTextElideMode(Qt::ElideNone);
         t->header()->setStretchLastSection(false);
-        t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The column takes the width of its labels when a node is unfolded by
+        // hand; rebuilds and refreshes fit it once when they end.
+        connect(t, &QTreeWidget::itemExpanded, t, [t] {
+            if (!t->property(kDepliage).toBool()) t->resizeColumnToContents(0);
+        });
     }
     TreeView1->setItemDelegate(new DelegueEtiquette(*this, TreeView1));
     TreeView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -208,8 +222,10 @@ void F_Representation::Remplissage_Trace_Initial() {
         sequences.append(seq);
     }
     racine->addChildren(sequences);
-    racine->setExpanded(true);
-    for (QTreeWidgetItem* s : sequences) s->setExpanded(true);
+    F_Representation::DeplierNoeuds(TreeView1, [&] {
+        racine->setExpanded(true);
+        for (QTreeWidgetItem* s : sequences) s->setExpanded(true);
+    });
     TreeView1->setUpdatesEnabled(true);
 }
 
@@ -232,8 +248,10 @@ void F_Representation::Remplissage_Trace_Decale() {
         chemins.append(chemin);
     }
     racine->addChildren(chemins);
-    racine->setExpanded(true);
-    for (QTreeWidgetItem* c : chemins) c->setExpanded(true);
+    F_Representation::DeplierNoeuds(TreeView2, [&] {
+        racine->setExpanded(true);
+        for (QTreeWidgetItem* c : chemins) c->setExpanded(true);
+    });
     TreeView2->setUpdatesEnabled(true);
 }
 

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
@@ -233,24 +234,36 @@ void F_Representation::InitSeq() {
         TB_Profondeur->setText(p.profondeur == 0 ? QString() : Nombres::TexteDouble(p.profondeur, l));
     }
 
-    // 5-6. The nodes of the selected sequences expanded and shown, the others
-    // folded; the last selected one is the tree's current node.
+    // 5-6. The nodes of the selected sequences unfolded, the others folded;
+    // the last selected one is made visible and is the tree's current node
+    // (with several selected, that is where showing each in turn ends).
     auto suivre = [](QTreeWidget* t, bool decale) {
         if (!t || t->topLevelItemCount() == 0) return;
         QTreeWidgetItem* racine = t->topLevelItem(0);
+        std::vector<QTreeWidgetItem*> choisis;
+        bool replier = false;
         for (int i = 0; i < racine->childCount(); ++i) {
             QTreeWidgetItem* n = racine->child(i);
             const QString cle = CleNoeud(n);
             const Code2 c = decale ? Module_Arbres::CodeDeCleChemin(cle) : Code2(cle);
-            if (Module_Sequence::EstSelectionne(c)) {
-                n->setExpanded(true);
-                t->scrollToItem(n);
-                if (n->childCount() > 0) t->scrollToItem(n->child(0));
-                t->setCurrentItem(n);
-            } else {
-                n->setExpanded(false);
-            }
+            if (Module_Sequence::EstSelectionne(c)) choisis.push_back(n);
+            else if (n->isExpanded()) replier = true;
         }
+        DeplierNoeuds(t, [&] {
+            if (replier) {
+                // Folding everything at once and unfolding the few chosen
+                // costs one layout instead of one per node.
+                const bool racineOuverte = racine->isExpanded();
+                t->collapseAll();
+                racine->setExpanded(racineOuverte);
+            }
+            for (QTreeWidgetItem* n : choisis) n->setExpanded(true);
+        });
+        if (choisis.empty()) return;
+        QTreeWidgetItem* dernier = choisis.back();
+        if (dernier->childCount() > 0) t->scrollToItem(dernier->child(0));
+        t->scrollToItem(dernier);
+        t->setCurrentItem(dernier);
     };
     suivre(TreeView1, false);
     suivre(TreeView2, true);

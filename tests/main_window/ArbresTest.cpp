@@ -1,9 +1,11 @@
 // The trees of the points page as plain data: keys, texts, colours and tags
 // of the nodes, and the reading back of node texts and edited labels.
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "core/DrawingFixture.h"
+#include "core/Numbers.h"
 #include "core/Reglages.h"
 #include "main_window/Arbres.h"
 
@@ -49,6 +51,24 @@ TEST(Arbres, DrawingTreeHasOneNodePerRunAndPoint) {
     // The locale gives the separator; three decimals, halves away from zero.
     kutest::Dessin({{-0.0625f, 1002.0625f, " A"}});
     EXPECT_EQ(Module_Arbres::ArbreInitial(kVirgule)[0].enfants[0].texte, QStringLiteral("-0,063 | 1002,063"));
+}
+
+TEST(Arbres, PointTextsAgreeWithThePatternFormatter) {
+    // The short way of writing coordinates gives exactly what "0.000" gives.
+    std::vector<float> valeurs = {0.0f, -0.0f, 0.0005f, -0.0005f, 0.0625f, -0.0625f, 0.1f, 1.0005f, 2.675f,
+                                  999.9995f, -999.9995f, 123456.789f, 1e-8f, -1e-8f, 3e7f, -3e7f};
+    uint32_t graine = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        graine = graine * 1664525u + 1013904223u;
+        const float v = float(int32_t(graine)) / float(1 << (graine % 24));
+        valeurs.push_back(v);
+        valeurs.push_back(std::nextafter(std::round(v * 1000) / 1000 + 0.0005f, 0.0f));
+    }
+    for (const QLocale* l : {&kPoint, &kVirgule})
+        for (float v : valeurs)
+            ASSERT_EQ(Module_Arbres::TextePoint(v, -v, *l),
+                      Nombres::Format(v, "0.000", *l) + " | " + Nombres::Format(-v, "0.000", *l))
+                << v;
 }
 
 TEST(Arbres, NoDrawingGivesNoNode) {
