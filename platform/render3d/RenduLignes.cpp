@@ -1,9 +1,12 @@
 #include "platform/render3d/RenduLignes.h"
 
 #include <QLinearGradient>
+#include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+
+#include "main_window/TraitFin.h"
 
 namespace Rendu3D {
 
@@ -38,27 +41,23 @@ Vecteur4 Entre(const Vecteur4& a, const Vecteur4& b, float t) {
 }  // namespace
 
 RenduLignes::RenduLignes(QImage& cible, const MasquesPixel& masques)
-    : image_(cible), peintre_(&cible), masques_(masques), total_(Identite()) {
-    const double r = cible.devicePixelRatio() > 0 ? cible.devicePixelRatio() : 1.0;
-    largeur_ = cible.width() / r;
-    hauteur_ = cible.height() / r;
-    peintre_.setRenderHint(QPainter::Antialiasing, true);
+    : image_(cible), masques_(masques), total_(Identite()) {
+    densite_ = cible.devicePixelRatio() > 0 ? cible.devicePixelRatio() : 1.0;
+    largeur_ = cible.width() / densite_;
+    hauteur_ = cible.height() / densite_;
 }
 
-RenduLignes::~RenduLignes() {
-    Vider();
-    peintre_.end();
-}
+RenduLignes::~RenduLignes() { Vider(); }
 
 void RenduLignes::DefinirTransformations(const Matrice4& monde, const Matrice4& vue, const Matrice4& projection) {
+    Vider();
     total_ = Produit(Produit(monde, vue), projection);
 }
 
 void RenduLignes::Effacer(const QColor& couleur) {
-    lot_.clear();
-    peintre_.setCompositionMode(QPainter::CompositionMode_Source);
-    peintre_.fillRect(QRectF(0, 0, largeur_, hauteur_), couleur);
-    peintre_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    polyligne_.clear();
+    ouverte_ = false;
+    image_.fill(couleur);
 }
 
 QColor RenduLignes::Couleur(uint32_t c) const {
@@ -67,37 +66,68 @@ QColor RenduLignes::Couleur(uint32_t c) const {
     return QColor(r, g, b);
 }
 
+Vecteur4 RenduLignes::Point(const SommetLumineux& s) const { return Transformer(Vecteur3{s.x, s.y, s.z}, total_); }
+
+QPointF RenduLignes::Ecran(const Vecteur4& p) const {
+    return QPointF((double(p.x) / p.w + 1.0) * largeur_ / 2.0, (1.0 - double(p.y) / p.w) * hauteur_ / 2.0);
+}
+
 bool RenduLignes::Projeter(float x, float y, float z, PointEcran& ecran) const {
     const Vecteur4 p = Transformer(Vecteur3{x, y, z}, total_);
     float ta = 0, tb = 0;
     if (!Decouper(p, p, ta, tb) || !(p.w > 0)) return false;
-    ecran.x = (double(p.x) / p.w + 1.0) * largeur_ / 2.0;
-    ecran.y = (1.0 - double(p.y) / p.w) * hauteur_ / 2.0;
+    const QPointF e = Ecran(p);
+    ecran.x = e.x();
+    ecran.y = e.y();
     return true;
 }
 
-Vecteur4 RenduLignes::Point(const SommetLumineux& s) const { return Transformer(Vecteur3{s.x, s.y, s.z}, total_); }
-
 void RenduLignes::Vider() {
-    if (lot_.empty()) return;
-    QPen stylo(Couleur(couleurLot_), epaisseur_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    peintre_.setPen(stylo);
-    peintre_.drawLines(lot_.data(), int(lot_.size()));
-    lot_.clear();
+    ouverte_ = false;
+    if (polyligne_.size() < 2) {
+        polyligne_.clear();
+        return;
+    }
+    const QColor c = Couleur(couleurPolyligne_);
+    const auto format = image_.format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) {
+        Module_Vue::Trait t;
+        t.couleur = c.rgb();
+        t.echelle = densite_;
+        t.epaisseur = epaisseur_ * densite_;
+        Module_Vue::PolyligneFine(image_, polyligne_.data(), polyligne_.size(), t);
+    } else {
+        QPainter p(&image_);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(c, epaisseur_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(polyligne_.data(), int(polyligne_.size()));
+    }
+    polyligne_.clear();
 }
 
-void RenduLignes::Segment(const Vecteur4& pa, uint32_t couleurA, const Vecteur4& pb, uint32_t couleurB) {
+void RenduLignes::Segment(const Vecteur4& pa, uint32_t couleurA, const Vecteur4& pb, uint32_t couleurB, bool suite) {
     float ta = 0, tb = 1;
-    if (!Decouper(pa, pb, ta, tb)) return;
+    if (!Decouper(pa, pb, ta, tb)) {
+        Vider();
+        return;
+    }
     const Vecteur4 ca = ta > 0 ? Entre(pa, pb, ta) : pa;
     const Vecteur4 cb = tb < 1 ? Entre(pa, pb, tb) : pb;
-    if (!(ca.w > 0) || !(cb.w > 0)) return;
-    const QPointF ea((double(ca.x) / ca.w + 1.0) * largeur_ / 2.0, (1.0 - double(ca.y) / ca.w) * hauteur_ / 2.0);
-    const QPointF eb((double(cb.x) / cb.w + 1.0) * largeur_ / 2.0, (1.0 - double(cb.y) / cb.w) * hauteur_ / 2.0);
+    if (!(ca.w > 0) || !(cb.w > 0)) {
+        Vider();
+        return;
+    }
+    const QPointF ea = Ecran(ca), eb = Ecran(cb);
     if (couleurA == couleurB) {
-        if (!lot_.empty() && couleurLot_ != couleurA) Vider();
-        couleurLot_ = couleurA;
-        lot_.emplace_back(ea, eb);
+        const bool enchaine = suite && ouverte_ && ta == 0 && couleurPolyligne_ == couleurA && !polyligne_.empty();
+        if (!enchaine) {
+            Vider();
+            couleurPolyligne_ = couleurA;
+            polyligne_.push_back(ea);
+        }
+        polyligne_.push_back(eb);
+        ouverte_ = tb >= 1;
+        if (!ouverte_) Vider();
         return;
     }
     // Two colours: the shade runs from one end of the whole segment to the
@@ -111,17 +141,19 @@ void RenduLignes::Segment(const Vecteur4& pa, uint32_t couleurA, const Vecteur4&
     QLinearGradient degrade(ea, eb);
     degrade.setColorAt(0, melange(ta));
     degrade.setColorAt(1, melange(tb));
-    peintre_.setPen(QPen(QBrush(degrade), epaisseur_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    peintre_.drawLine(ea, eb);
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QBrush(degrade), epaisseur_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(ea, eb);
 }
 
 void RenduLignes::BandeLignes(const SommetLumineux* sommets, size_t n) {
     if (!sommets || n < 2) return;
-    lot_.reserve(std::min<size_t>(n, 65536));
+    Vider();
     Vecteur4 precedent = Point(sommets[0]);
     for (size_t i = 1; i < n; ++i) {
         const Vecteur4 p = Point(sommets[i]);
-        Segment(precedent, sommets[i - 1].couleur, p, sommets[i].couleur);
+        Segment(precedent, sommets[i - 1].couleur, p, sommets[i].couleur, true);
         precedent = p;
     }
     Vider();
@@ -129,9 +161,11 @@ void RenduLignes::BandeLignes(const SommetLumineux* sommets, size_t n) {
 
 void RenduLignes::ListeLignes(const SommetLumineux* sommets, size_t n) {
     if (!sommets) return;
-    for (size_t i = 0; i + 1 < n; i += 2)
-        Segment(Point(sommets[i]), sommets[i].couleur, Point(sommets[i + 1]), sommets[i + 1].couleur);
     Vider();
+    for (size_t i = 0; i + 1 < n; i += 2) {
+        Segment(Point(sommets[i]), sommets[i].couleur, Point(sommets[i + 1]), sommets[i + 1].couleur, false);
+        Vider();
+    }
 }
 
 }  // namespace Rendu3D

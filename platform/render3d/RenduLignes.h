@@ -1,12 +1,16 @@
 #pragma once
 // Our own 3-D line renderer: lit vertices through the world, view and
 // projection matrices, clipped to the view volume, drawn as antialiased
-// lines with QPainter into an image. Line strips and line lists, each line
-// in its vertices' colour (a line whose two ends differ shades from one to
-// the other). No depth buffer: lines are drawn in order, later over earlier.
+// lines into an image. Line strips and line lists, each line in its
+// vertices' colour (a line whose two ends differ shades from one to the
+// other). No depth buffer: lines are drawn in order, later over earlier.
+//
+// Runs of lines of one colour go through the program's own line drawer (the
+// canvas's), which is many times cheaper than the general painter on the
+// 100,000 lines of a large program; shaded lines, rare, through QPainter.
 #include <QColor>
 #include <QImage>
-#include <QPainter>
+#include <QPointF>
 #include <cstddef>
 #include <vector>
 
@@ -25,6 +29,7 @@ class RenduLignes {
 public:
     // Draws into the image until destroyed. The viewport is the whole image
     // in logical pixels (its size divided by its device pixel ratio).
+    // The image is of format RGB32 or ARGB32_Premultiplied.
     explicit RenduLignes(QImage& cible, const MasquesPixel& masques = MasquesPixel());
     ~RenduLignes();
     RenduLignes(const RenduLignes&) = delete;
@@ -49,18 +54,21 @@ public:
 
 private:
     Vecteur4 Point(const SommetLumineux& s) const;
-    void Segment(const Vecteur4& a, uint32_t couleurA, const Vecteur4& b, uint32_t couleurB);
+    QPointF Ecran(const Vecteur4& p) const;
+    // One line; `suite`: it starts where the previous one ended, unclipped.
+    void Segment(const Vecteur4& a, uint32_t couleurA, const Vecteur4& b, uint32_t couleurB, bool suite);
     void Vider();
     QColor Couleur(uint32_t c) const;
 
     QImage& image_;
-    QPainter peintre_;
     MasquesPixel masques_;
     Matrice4 total_;
-    double largeur_ = 0, hauteur_ = 0, epaisseur_ = 1.0;
-    // Lines waiting to be drawn in one colour.
-    std::vector<QLineF> lot_;
-    uint32_t couleurLot_ = 0;
+    double largeur_ = 0, hauteur_ = 0, epaisseur_ = 1.0, densite_ = 1.0;
+    // The polyline being gathered in one colour, and whether its last point
+    // is the last vertex drawn (the next line may go on from it).
+    std::vector<QPointF> polyligne_;
+    uint32_t couleurPolyligne_ = 0;
+    bool ouverte_ = false;
 };
 
 // Clips the segment from a to b (clip-space points) to the view volume

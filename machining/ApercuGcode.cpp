@@ -1,0 +1,214 @@
+#include "machining/ApercuGcode.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+#include "core/Numbers.h"
+#include "core/Utilitaires.h"
+#include "machining/Gcode.h"
+#include "platform/render3d/RenduLignes.h"
+
+namespace Module_Gcode {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+uint32_t CouleurChemin() { return Rendu3D::RGBtoDXCOLOR(255, 0, 0, kMasques); }
+uint32_t CouleurReperes() { return Rendu3D::RGBtoDXCOLOR(255, 255, 255, kMasques); }
+uint32_t CouleurFaite() { return Rendu3D::RGBtoDXCOLOR(0, 0, 255, kMasques); }
+
+void CreationVertex(ApercuGcode& apercu, double x, double y, double z) {
+    const float fx = float(x), fy = float(y), fz = float(z);
+    Etendues& e = apercu.etendues;
+    if (apercu.chemin.empty()) {
+        e.Xmin = e.Xmax = fx;
+        e.Ymin = e.Ymax = fy;
+        e.Zmin = e.Zmax = fz;
+    } else {
+        e.Xmin = Module1::Mini(fx, e.Xmin), e.Xmax = Module1::Maxi(fx, e.Xmax);
+        e.Ymin = Module1::Mini(fy, e.Ymin), e.Ymax = Module1::Maxi(fy, e.Ymax);
+        e.Zmin = Module1::Mini(fz, e.Zmin), e.Zmax = Module1::Maxi(fz, e.Zmax);
+    }
+    apercu.chemin.push_back(Rendu3D::Sommet(fx, fy, -fz, CouleurChemin()));
+}
+
+float DemiTaille(const Etendues& e) {
+    const float t = std::max({(e.Xmax - e.Xmin) / 2.0f, (e.Ymax - e.Ymin) / 2.0f, (e.Zmax - e.Zmin) / 2.0f});
+    return (t > 1e-6f && std::isfinite(t)) ? t : 1.0f;
+}
+
+namespace {
+
+// The axis marks: X, Y and Z arrows with their letters, in preview
+// coordinates (the depth axis drawn towards -z, the program's +Z).
+std::vector<Rendu3D::SommetLumineux> Reperes(float s) {
+    const float t = s / 10.0f, d = t / 2.0f;
+    const uint32_t c = CouleurReperes();
+    std::vector<Rendu3D::SommetLumineux> r;
+    r.reserve(38);
+    auto ligne = [&](float x0, float y0, float z0, float x1, float y1, float z1) {
+        r.push_back(Rendu3D::Sommet(x0, y0, z0, c));
+        r.push_back(Rendu3D::Sommet(x1, y1, z1, c));
+    };
+    // X axis, arrow head, letter X from its centre.
+    ligne(0, 0, 0, s, 0, 0);
+    ligne(s, 0, 0, s - t, t, 0);
+    ligne(s, 0, 0, s - t, -t, 0);
+    ligne(s + t, 0, 0, s + t + d, d, 0);
+    ligne(s + t, 0, 0, s + t + d, -d, 0);
+    ligne(s + t, 0, 0, s + t - d, d, 0);
+    ligne(s + t, 0, 0, s + t - d, -d, 0);
+    // Y axis, arrow head, letter Y.
+    ligne(0, 0, 0, 0, s, 0);
+    ligne(0, s, 0, t, s - t, 0);
+    ligne(0, s, 0, -t, s - t, 0);
+    ligne(0, s + t, 0, 0, s + d, 0);
+    ligne(0, s + t, 0, d, s + t + d, 0);
+    ligne(0, s + t, 0, -d, s + t + d, 0);
+    // Z axis, arrow head, letter Z.
+    ligne(0, 0, 0, 0, 0, -s);
+    ligne(0, 0, -s, t, 0, -s + t);
+    ligne(0, 0, -s, -t, 0, -s + t);
+    ligne(-d, 0, -s - d, d, 0, -s - d);
+    ligne(-d, 0, -s - d, d, 0, -s - t - d);
+    ligne(d, 0, -s - t - d, -d, 0, -s - t - d);
+    return r;
+}
+
+}  // namespace
+
+ApercuGcode AnalyseGcode(const QStringList& lignes) {
+    ApercuGcode a;
+    Interpreteur interprete;
+    std::vector<QStringView> mots;
+    std::vector<ActionGcode> actions;
+    for (const QString& ligne : lignes) {
+        if (!DecoupeLigne(QStringView(ligne), mots)) continue;
+        actions.clear();
+        if (!interprete.Ligne(mots, actions)) continue;
+        for (const ActionGcode& act : actions) {
+            if (act.type != ActionGcode::Type::Deplacement) continue;
+            const bool longueur = act.depart.X != act.arrivee.X || act.depart.Y != act.arrivee.Y ||
+                                  act.depart.Z != act.arrivee.Z;
+            if (!act.rapide && act.vitesse <= 0 && longueur) a.avanceNulle = true;
+            CreationVertex(a, act.arrivee.X, act.arrivee.Y, act.arrivee.Z);
+        }
+    }
+    const Etendues& e = a.etendues;
+    a.centreX = (e.Xmax + e.Xmin) / 2.0f;
+    a.centreY = (e.Ymax + e.Ymin) / 2.0f;
+    for (Rendu3D::SommetLumineux& s : a.chemin) {
+        s.x -= a.centreX;
+        s.y -= a.centreY;
+    }
+    a.reperes = Reperes(DemiTaille(e) * 2.0f / 3.0f);
+    return a;
+}
+
+float DistanceCamera(const Etendues& e) {
+    const double hx = (double(e.Xmax) - e.Xmin) / 2, hy = (double(e.Ymax) - e.Ymin) / 2,
+                 hz = (double(e.Zmax) - e.Zmin) / 2;
+    const double r = std::sqrt(hx * hx + hy * hy + hz * hz);
+    // Seen through a quarter-turn field, a sphere of radius r fills the view
+    // from r x sqrt(2): a little farther keeps a margin round the path.
+    return float(std::isfinite(r) && r > 1e-6 ? 1.5 * r : 1.5);
+}
+
+QString TexteMaximum(const QString& axe, float valeur) {
+    return axe + QStringLiteral("max : ") + Nombres::Format(valeur, QStringLiteral("0.00"), QLocale());
+}
+
+// ---------------------------------------------------------------------------
+
+void VueApercu::VueAnalyse() {
+    AngleY = 0;
+    AngleX = kPi / 4.0;
+    ZoomVue = 1;
+    DeplX = DeplY = 0;
+}
+
+void VueApercu::VueDefaut() {
+    AngleX = AngleY = 0;
+    ZoomVue = 1;
+    DeplX = DeplY = 0;
+}
+
+bool MouvementSouris(VueApercu& vue, GesteApercu& geste, int boutons, double x, double y, double largeur,
+                     double hauteur, const Etendues& etendues, QString* legende) {
+    const int ix = int(std::lround(x)), iy = int(std::lround(y));
+    if (boutons == 0) {
+        geste.glisse = false;
+        return false;
+    }
+    if (!geste.glisse) {
+        geste.dernierX = ix, geste.dernierY = iy;
+        geste.refZoom = iy;
+        geste.departX = ix, geste.departY = iy;
+        geste.glisse = true;
+        return false;
+    }
+    const double l = largeur > 0 ? largeur : 1.0, h = hauteur > 0 ? hauteur : 1.0;
+    switch (boutons) {
+    case 1:
+        vue.AngleY += double(geste.dernierX - x) / l;
+        vue.AngleX += double(geste.dernierY - y) / h;
+        geste.dernierX = ix, geste.dernierY = iy;
+        break;
+    case 3:
+    case 4:
+        vue.ZoomVue = std::max(vue.ZoomVue * y / double(std::max(geste.refZoom, 1)), 0.001);
+        geste.refZoom = iy;
+        break;
+    case 2: {
+        // A path without width (or height) pans by the size of the view.
+        const double taille = 2.0 * DemiTaille(etendues);
+        const double ex = etendues.Xmax > etendues.Xmin ? double(etendues.Xmax) - etendues.Xmin : taille;
+        const double ey = etendues.Ymax > etendues.Ymin ? double(etendues.Ymax) - etendues.Ymin : taille;
+        vue.DeplX = float((geste.departX - x) * ex / l);
+        vue.DeplY = float((geste.departY - y) * ey / h);
+        if (legende)
+            *legende = QStringLiteral("DeplX= ") + Nombres::TexteSimple(vue.DeplX, QLocale()) +
+                       QStringLiteral("    DeplY= ") + Nombres::TexteSimple(vue.DeplY, QLocale());
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+Transformations TransformationsApercu(const ApercuGcode& apercu, const VueApercu& vue, double rapport) {
+    Transformations t;
+    const float ax = float(vue.AngleX * kPi / 2.0), ay = float(-vue.AngleY * kPi / 2.0);
+    t.monde = Rendu3D::Produit(Rendu3D::Translation(-vue.DeplX, vue.DeplY, 0.0f),
+                               Rendu3D::Produit(Rendu3D::RotationX(ax), Rendu3D::RotationY(ay)));
+    const float taille = DemiTaille(apercu.etendues);
+    const float d = float(double(DistanceCamera(apercu.etendues)) * vue.ZoomVue);
+    t.vue = Rendu3D::VueRegard(Rendu3D::MakeVector(0, 0, -d), Rendu3D::MakeVector(0, 0, 0),
+                               Rendu3D::MakeVector(0, 1, 0));
+    // Everything drawn lies within a sphere about the origin of the path's
+    // size plus the pan; the planes are set around it, whatever the zoom.
+    const float rayon = 3.0f * taille + std::abs(vue.DeplX) + std::abs(vue.DeplY);
+    const float proche = std::max(d * 1e-3f, 1e-4f);
+    const float lointain = d + 2.0f * rayon;
+    t.projection = Rendu3D::Projection(proche, lointain, 3.14f / 2.0f, float(rapport));
+    return t;
+}
+
+void DessinerApercu(QImage& image, const ApercuGcode& apercu, const VueApercu& vue) {
+    const double r = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    const double w = image.width() / r, h = image.height() / r;
+    Rendu3D::RenduLignes rendu(image, kMasques);
+    rendu.Effacer(QColor(kFondR, kFondG, kFondB));
+    if (apercu.chemin.size() < 2) return;
+    const Transformations t = TransformationsApercu(apercu, vue, h > 0 ? w / h : 1.0);
+    rendu.DefinirTransformations(t.monde, t.vue, t.projection);
+    rendu.DefinirEpaisseur(1.5);
+    rendu.BandeLignes(apercu.chemin.data(), apercu.chemin.size());
+    rendu.DefinirEpaisseur(1.2);
+    rendu.ListeLignes(apercu.reperes.data(), apercu.reperes.size());
+}
+
+}  // namespace Module_Gcode

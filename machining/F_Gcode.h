@@ -1,0 +1,107 @@
+#pragma once
+// The G-code window: loads a G-code program (".nc", ".iso") into its list,
+// one row per line, marks the lines outside the dialect (comments grey,
+// others red), previews the tool path in 3-D, and lets the user choose the
+// machine table. It keeps the program only in its list: closing the window
+// forgets it. Shown modal from the main window.
+//
+// Panel 1 of the status bar tells the window's state: the idle text, or
+// anything else while a run is going on; the window refuses to close unless
+// it shows the idle text. The run on the card is connected to the menu entry
+// and toolbar button "mnu_Fraisage", which stay disabled until it is.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+#include "machining/ApercuGcode.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QTreeView;
+class ModeleLignesGcode;
+namespace Rendu3D {
+class ZoneRendu3D;
+}
+
+class F_Gcode : public QDialog {
+    Q_OBJECT
+public:
+    explicit F_Gcode(QWidget* parent = nullptr);
+    ~F_Gcode() override;
+
+    // Loads the window and runs it modally.
+    static void Montrer(QWidget* parent = nullptr);
+    // Tests: what Montrer does with the loaded window instead of exec().
+    static void DefinirExecution(std::function<void(F_Gcode&)> execution);
+
+    // ---- Handlers ----
+    void mnu_Ouvrir_Click();
+    void mnu_Quitter_Click();
+    void Combo_Table_Click();
+    void TB_ButtonClick(const QString& cle);
+    // Lays out the list and the preview (a square beside the list) and draws.
+    void Form_Resize();
+    // Builds the preview from the accepted rows, resets the view, warns about
+    // feed moves made at a feed of 0 and shows the path's maxima.
+    void AnalyseGcode();
+    // Asks for the preview to be drawn again.
+    void PB1_Paint();
+    // A mouse move over the preview (buttons 1 left, 2 right, 4 middle).
+    void PB1_MouseMove(int boutons, int touches, double x, double y);
+
+    // Reads the file into the list and builds the preview; false (after a
+    // message, list and preview unchanged) when it cannot be read.
+    bool ChargerFichier(const QString& chemin);
+
+    // ---- State ----
+    // The idle text of panel 1.
+    QString TexteRepos() const;
+    // True while panel 1 shows anything but the idle text.
+    bool Occupe() const;
+    const Module_Gcode::ApercuGcode& Apercu() const { return apercu_; }
+    // The path's vertices, whose colours the run changes as it goes.
+    Module_Gcode::ApercuGcode& Apercu() { return apercu_; }
+    Module_Gcode::VueApercu& Vue() { return vue_; }
+    bool Initialisation() const { return initialisation_; }
+    // What the window does for a beep (tests count them).
+    std::function<void()> Bip;
+
+    // ---- Controls ----
+    QMenuBar* BarreMenus = nullptr;
+    QMenu* mnu_Fichier = nullptr;
+    QAction* mnu_Ouvrir = nullptr;
+    QAction* mnu_Fraisage = nullptr;
+    QAction* mnu_Quitter = nullptr;
+    QToolBar* TB = nullptr;
+    QComboBox* Combo_Table = nullptr;
+    QTreeView* LV1 = nullptr;
+    ModeleLignesGcode* Lignes = nullptr;  // the rows of LV1
+    Rendu3D::ZoneRendu3D* PB1 = nullptr;
+    QPushButton* Btn_Reprise = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* Panneau(int n) const;
+    // The toolbar button of that key ("mnu_Ouvrir", "mnu_Fraisage", "CB_Table", "mnu_Defaut").
+    QAction* Bouton(const QString& cle) const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+
+private:
+    void CreerControles();
+    void Form_Load();
+    void Rendu(QImage& image);
+
+    bool initialisation_ = true;
+    Module_Gcode::ApercuGcode apercu_;
+    Module_Gcode::VueApercu vue_;
+    Module_Gcode::GesteApercu geste_;
+};
