@@ -166,6 +166,11 @@ enum class FinDecoupe {
 // from the flash.
 FinDecoupe Decoupe(float V, const QString& NomForm);
 
+// True while Decoupe plays a table, also after a stop request until it has
+// halted the card and kept the moves left: the table must not be rebuilt
+// meanwhile (the runner reads it by index between its yields).
+bool DecoupeEnCours();
+
 // The progress of a run in the machining window and on the main window's
 // drawing: every move up to `segment` drawn as done, "Segment n", the
 // remaining time and the progress bar. total: the estimate (s); debut: the

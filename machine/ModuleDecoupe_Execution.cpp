@@ -76,6 +76,7 @@ VueRepresentation* VueRepresentationInstallee() { return vueRepresentation; }
 VueFraisage* VueFraisageInstallee() { return vueFraisage; }
 VuePilMan* VuePilManInstallee() { return vuePilMan; }
 void DefinirHorloge(std::function<double()> secondes) { Horloge() = std::move(secondes); }
+bool DecoupeEnCours() { return executionEnCours; }
 
 void AffichageSegment(double total, int32_t debut, int32_t segment) {
     VueRepresentation& rep = Representation();

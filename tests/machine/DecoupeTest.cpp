@@ -10,6 +10,7 @@
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
 #include "machine/ModuleDecoupe.h"
+#include "machining/CommandesFraisage.h"
 #include "main_window/CanevasEnregistreur.h"
 #include "main_window/Vue.h"
 #include "support/BancCarte.h"
@@ -188,26 +189,6 @@ std::array<int64_t, 3> Sommes(const std::vector<Deplacement>& t) {
     return s;
 }
 
-// The machining window's resume: up to the clearance height, rapid to the
-// start of the interrupted move, down to the surface, plunge to its depth,
-// then the moves left.
-void TableReprise() {
-    ClsCdeTOR8M& c = *CarteTOR8M;
-    const double mm = 0.01;
-    InitDecoupe();
-    AjoutDeplacementZ(HautDeg - float(c.posReelmmZ), 0, 0);
-    const Deplacement R = ResteDeplacements.front();
-    AjoutDeplacement(P(float(c.posReelX * mm), float(c.posReelY * mm)), P(float(R.X - R.PasX * mm), float(R.Y - R.PasY * mm)),
-                     0, 0);
-    AjoutDeplacementZ(-HautDeg, 0, 0);
-    AjoutDeplacementZ(R.Z, -1, 0);
-    for (Deplacement d : ResteDeplacements) {
-        if (d.PasZ == 0) d.Vitesse = Vitesse_Mat_H;
-        if (d.Z == TableDeplacements.back().Z) d.PasZ = 0;
-        TableDeplacements.push_back(d);
-    }
-}
-
 void PositionExacte(Banc& b, const char* quoi) {
     const auto vraie = b.sim->PositionVraie();
     EXPECT_EQ(b.carte->posReelX, vraie[0]) << quoi;
@@ -326,7 +307,10 @@ TEST_P(DecoupeCarte, StopKeepsTheMovesLeftAndTheResumeEndsAtThePlannedPlace) {
         // Resume from where the card halted.
         b.pendantAttente = nullptr;
         DemandeArret = 0;
-        TableReprise();
+        // The machining window's resume, with the bench's step of 0.01 mm.
+        MmParTourX = MmParTourY = 1.0;
+        PasParTourX = PasParTourY = 100;
+        Module_Fraisage::TableReprise();
         EXPECT_EQ(Decoupe(Vitesse_Mat_H, QStringLiteral("F_Fraisage")), FinDecoupe::Terminee);
         b.SondesAuRepos();
         PositionExacte(b, "after the resume");
