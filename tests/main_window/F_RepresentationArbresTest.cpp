@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/Projet.h"
+
 #include "tests/main_window/PanneauFixture.h"
 
 namespace {
@@ -55,6 +57,28 @@ TEST_F(Arbres, RebuildShowsTheDrawingAndItsOffsetPaths) {
     EXPECT_EQ(Racine(f->TreeView1)->childCount(), 0);
     EXPECT_EQ(Racine(f->TreeView2)->childCount(), 0);
     EXPECT_EQ(f->NoeudPoint, nullptr);
+}
+
+TEST_F(Arbres, OpeningAProjectFillsTheTreesAndThePanel) {
+    kutest::Dessin({{0, 0, " A"}, {50, 0, " A"}, {50, 30, " A"}, {0, 0, " A"}, {60, 0, " B"}, {70, 0, " B"}});
+    kutest::Attributs({" B"});
+    TableSequences[1].Profondeur = -2;
+    const QString c = home.filePath(QStringLiteral("plan.DVK"));
+    ContexteProjet = c;
+    ASSERT_TRUE(Module1::EnregistrerProjet(c, false));
+    ContexteProjet.clear();
+    kutest::Dessin({});
+    ASSERT_TRUE(f->OuvrirFichier(c));
+    QTreeWidgetItem* r1 = Racine(f->TreeView1);
+    ASSERT_TRUE(r1);
+    ASSERT_EQ(r1->childCount(), 2);
+    EXPECT_EQ(r1->child(0)->text(0), QStringLiteral("1:4pts 50.0x30.0"));
+    ASSERT_EQ(Racine(f->TreeView2)->childCount(), 2);
+    // The panel shows the selection the project reader left (every sequence).
+    ASSERT_EQ(Selection(), (std::vector<int16_t>{-1, -1}));
+    EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("70"));
+    EXPECT_TRUE(f->TB_Profondeur->text().isEmpty());  // depths 0 and -2
+    EXPECT_FALSE(f->RemplissageEnCours);
 }
 
 TEST_F(Arbres, ClicksInTheDrawingTree) {
