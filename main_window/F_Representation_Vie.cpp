@@ -31,6 +31,7 @@
 #include "core/RunFlags.h"
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
+#include "machine/F_PilMan.h"
 #include "machine/FabriqueCarte.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
@@ -169,7 +170,8 @@ void F_Representation::OuvrirLigneDeCommande() {
         case Module_LigneCommande::Verdict::Rien: break;
     }
     AfficherParametres();
-    // Call point: the manual control window F_PilMan opens beside this one here.
+    // The manual control window opens beside this one, modeless, without owner.
+    F_PilMan::Ouvrir(this);
 }
 
 void F_Representation::AfficherParametres() {
