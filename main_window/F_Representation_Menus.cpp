@@ -24,6 +24,7 @@
 #include "core/Reglages.h"
 #include "core/Traduction.h"
 #include "machine/F_ParamMachine.h"
+#include "machining/F_Gcode.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
 #include "main_window/IconesCommandes.h"
@@ -136,6 +137,7 @@ void F_Representation::BrancherCommandes() {
     outil("mnu_Nettoyage", [this] { Module_Nettoyage::Commande(*this); }, true);
     outil("mnu_About", [this] { F_About::Montrer(this); }, false);
     outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); }, false);
+    outil("mnu_Gcode", [this] { F_Gcode::Montrer(this); }, false);
     outil("mnu_Exporter", [this] { F_Exporter::Montrer(this); }, true);
     outil("mnu_BD", [this] { F_BD::Montrer(this); }, false);
     // The machine settings may change the orientation and the travel: the

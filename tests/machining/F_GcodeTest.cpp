@@ -14,7 +14,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "core/Annulation.h"
 #include "core/Dossiers.h"
+#include "core/DrawingFixture.h"
 #include "core/EtatDocument.h"
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
@@ -23,6 +25,7 @@
 #include "core/Utilitaires.h"
 #include "machining/F_Gcode.h"
 #include "machining/ModeleLignesGcode.h"
+#include "main_window/F_Representation.h"
 #include "platform/render3d/ZoneRendu3D.h"
 #include "support/Fichiers.h"
 #include "support/Messages.h"
@@ -243,6 +246,32 @@ TEST_F(F_GcodeTest, ShownModalFromMontrer) {
     });
     F_Gcode::Montrer();
     EXPECT_EQ(montre, 1);
+}
+
+TEST_F(F_GcodeTest, MainWindowShowsItFromTheFileMenuAtAnyTime) {
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    Modifie = 0;
+    kutest::Dessin({});
+    Module_Annulation::Purger();
+    {
+        F_Representation principale;
+        principale.LigneDeCommande.clear();
+        principale.Form_Load();
+        QAction* commande = principale.Menu(QStringLiteral("mnu_Gcode"));
+        ASSERT_TRUE(commande);
+        EXPECT_TRUE(commande->isEnabled());  // no drawing needed
+        int montre = 0;
+        F_Gcode::DefinirExecution([&](F_Gcode& f) {
+            ++montre;
+            EXPECT_EQ(f.parentWidget(), &principale);
+            EXPECT_TRUE(f.isModal());
+            f.mnu_Quitter->trigger();
+        });
+        commande->trigger();
+        EXPECT_EQ(montre, 1);
+        EXPECT_EQ(Modifie, 0);
+    }
+    Module_Annulation::Purger();
 }
 
 void Souris(QWidget* w, QEvent::Type type, Qt::MouseButton bouton, Qt::MouseButtons boutons, QPoint p) {
