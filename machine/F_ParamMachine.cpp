@@ -24,6 +24,8 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "core/EtatDocument.h"
 #include "core/MessageService.h"
@@ -96,6 +98,7 @@ QLineEdit* F_ParamMachine::NouveauTB(int index, QWidget* parent) {
 QComboBox* F_ParamMachine::NouveauCombo(int index, QWidget* parent, const char* cle) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("Combo_SAV_%1").arg(index));
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     c->setProperty("Index", index);
     if (cle) {
         c->setProperty(Module1::PROP_TAG, QString::fromLatin1(cle));
@@ -179,7 +182,6 @@ void F_ParamMachine::CreerControles() {
     auto* tout = new QVBoxLayout(this);
     tout->addWidget(Frame_Tables);
     tout->addWidget(SSTab1, 1);
-    tout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Shown over the tabs while a table is saved or loaded.
     Frame_Avancement = Cadre(this, "Frame_Avancement", "Frame_Avancement", "Sauvegarde");
@@ -191,6 +193,17 @@ void F_ParamMachine::CreerControles() {
     Frame_Avancement->setAutoFillBackground(true);
     Frame_Avancement->setFixedSize(260, 64);
     Frame_Avancement->hide();
+
+    // The inversion columns come and go with the interface kind; the window
+    // keeps its size.
+    std::vector<QWidget*> colonnes = {Lbl_InverSign, Lbl_InversionSens};
+    for (int i = 1; i <= 3; ++i) colonnes.push_back(CB_SAV(i));
+    for (int i = 101; i <= 110; ++i) colonnes.push_back(CB_SAV(i));
+    for (QWidget* w : colonnes) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
 }
 
 QWidget* F_ParamMachine::CreerOngletInterfaces() {
@@ -244,7 +257,11 @@ QWidget* F_ParamMachine::CreerOngletInterfaces() {
     LB_Interf_Gener = Nommer(new QListWidget(pre), QStringLiteral("LB_Interf_Gener"), nullptr, "tt22");
     for (const PreParametrage::Cablage& c : PreParametrage::Cablages())
         LB_Interf_Gener->addItem(QString::fromLatin1(c.nom));
-    LB_Interf_Gener->setFixedHeight(LB_Interf_Gener->sizeHintForRow(0) * PreParametrage::NB_CABLAGES + 8);
+    LB_Interf_Gener->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LB_Interf_Gener->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LB_Interf_Gener->setFixedHeight(LB_Interf_Gener->sizeHintForRow(0) * PreParametrage::NB_CABLAGES +
+                                    2 * LB_Interf_Gener->frameWidth() + 4);
+    LB_Interf_Gener->setMinimumWidth(LB_Interf_Gener->sizeHintForColumn(0) + 2 * LB_Interf_Gener->frameWidth() + 8);
     connect(LB_Interf_Gener, &QListWidget::itemClicked, this, [this] { LB_Interf_Gener_Click(); });
     connect(LB_Interf_Gener, &QListWidget::currentRowChanged, this, [this] { LB_Interf_Gener_Click(); });
     lp->addWidget(LB_Interf_Gener);
@@ -260,7 +277,7 @@ QWidget* F_ParamMachine::CreerOngletInterfaces() {
     lb->addWidget(Etiquette(broche, "34", "Vit. max t/mn"), 3, 0);
     lb->addWidget(NouveauTB(21, broche), 3, 1);
     droite->addWidget(broche);
-    droite->addStretch();
+    droite->addStretch(1);
     h->addLayout(droite);
     return page;
 }
@@ -312,6 +329,7 @@ QWidget* F_ParamMachine::CreerOngletMoteurs() {
     explication->setWordWrap(true);
     explication->setMinimumWidth(220);
     lp->addWidget(explication, 2, 2, 2, 1);
+    lp->setColumnStretch(2, 1);
     g->addWidget(perdus, 1, 0, 1, 2);
 
     auto* gestion = Cadre(page, "Frame_GestionMoteurs", "75", "Gestion Moteurs");
@@ -460,6 +478,14 @@ void F_ParamMachine::Form_Load() {
         c->addItem(Module_INI::Traduction(kSection, QStringLiteral("lib003")));
     }
 
+    // Each list as wide as its longest translated item.
+    for (const auto& [index, c] : combo_) {
+        int largeur = 0;
+        for (int i = 0; i < c->count(); ++i)
+            largeur = std::max(largeur, c->fontMetrics().horizontalAdvance(c->itemText(i)));
+        c->setMinimumWidth(largeur + 44);
+    }
+
     // The controls start from their design values, so that a key missing
     // from the first table shown keeps a sound value.
     {
@@ -477,6 +503,12 @@ void F_ParamMachine::Form_Load() {
     else setWindowTitle(TableCourante);
 
     ChargerOutilVitesses();
+
+    // Sized for its translated texts (wrapped explanations included); the
+    // tabs do not change it.
+    adjustSize();
+    if (layout()->hasHeightForWidth())
+        resize(width(), std::max(height(), layout()->totalHeightForWidth(width())));
 }
 
 void F_ParamMachine::Form_QueryUnload(bool& Cancel) {
