@@ -162,8 +162,9 @@ void F_ParamMachine::CB_SAV_MouseUp(int Index) {
     if (Index == 13) {
         MontrerImageMachine();
         // The orientation is written at once: the main window draws with it.
-        Module_INI::INI_EcrireSection(QStringLiteral("table_") + TableCourante, QStringLiteral("CB_SAV_13"),
-                                      CB_SAV(13)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!TableCourante.trimmed().isEmpty())
+            Module_INI::INI_EcrireSection(QStringLiteral("table_") + TableCourante, QStringLiteral("CB_SAV_13"),
+                                          CB_SAV(13)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         if (Module_Decoupe::VueRepresentation* vue = Module_Decoupe::VueRepresentationInstallee()) vue->Redessiner();
     }
     ClavierActif = CB_SAV(17)->isChecked() ? -1 : 0;
