@@ -532,6 +532,11 @@ void F_PilMan::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void F_PilMan::closeEvent(QCloseEvent* e) {
+    // A jog or a return to origin runs inside this window's handlers.
+    if (DeplacementEnCours && !decharge_) {
+        e->ignore();
+        return;
+    }
     if (!decharge_) {
         Form_QueryUnload();
         Form_Unload();

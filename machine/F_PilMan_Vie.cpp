@@ -289,6 +289,9 @@ void F_PilMan::TimerPosition_Timer() {
         if (const int code = CodeToucheCarte(carte)) {
             ToucheCarte = -1;
             Form_KeyDown(code, 0);
+            // A button whose jog stopped early (card busy, table refused, no
+            // distance) must not give the next keyboard jog its slow legs.
+            ToucheCarte = 0;
             return;
         }
     }

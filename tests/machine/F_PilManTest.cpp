@@ -334,6 +334,21 @@ TEST_F(Fenetre, CardButtonsJogWithASlowStart) {
     EXPECT_GT(y, 0);
     EXPECT_LT(y, 40);
     PositionExacte("short press");
+
+    // A button whose jog the table check refuses: the next keyboard jog
+    // gets no slow start.
+    TableCourante.clear();
+    banc->sim->TenirTouches(0x80);
+    f->TimerPosition_Timer();
+    EXPECT_FALSE(messages.shown().empty());
+    EXPECT_EQ(ToucheCarte, 0);
+    banc->sim->TenirTouches(0);
+    f->TimerPosition_Timer();
+    TableCourante = QStringLiteral("ESSAI");
+    f->Form_KeyDown(Touche::F7, 0);
+    f->Form_KeyDown(Touche::Pave6, 0);
+    ASSERT_EQ(NbDeplacements(), 1);
+    EXPECT_EQ(TableDeplacements[0].PasX, 100);
     ClavierActif = 0;
 }
 
@@ -363,6 +378,10 @@ TEST_F(Fenetre, JogsThatSendNothing) {
     EXPECT_EQ(f->VitesseManuelle, 4.0f);
     f->Form_KeyDown(Touche::F8, 0);
     EXPECT_EQ(f->ModePas, 4);
+    // ... and the window does not close under its own jog.
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(F_PilMan::Instance(), f);
     DeplacementEnCours = 0;
 
     // No card object: nothing at all.
