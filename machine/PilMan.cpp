@@ -348,7 +348,13 @@ void FixerOrigine(ClsCdeTOR8M& c, bool x, bool y, bool z) {
 
 // ---- Position carried over ----
 
+namespace {
+// The card object whose position came from the settings in this run.
+const ClsCdeTOR8M* carteRestauree = nullptr;
+}  // namespace
+
 void RestaurerPosition(ClsCdeTOR8M& c) {
+    carteRestauree = &c;
     const Module_INI::ContexteSuspendu horsProjet;
     c.posReelmmX = LireValeurFenetre("_ValeurX", 0);
     c.posReelmmY = LireValeurFenetre("_ValeurY", 0);
@@ -377,6 +383,11 @@ void EnregistrerPosition(const ClsCdeTOR8M& c) {
     Ecrire("_posReelX", QString::number(c.posReelX));
     Ecrire("_posReelY", QString::number(c.posReelY));
     Ecrire("_posReelZ", QString::number(c.posReelZ));
+}
+
+void EnregistrerPositionEnFin() {
+    if (CarteTOR8M && CarteTOR8M.get() == carteRestauree) EnregistrerPosition(*CarteTOR8M);
+    carteRestauree = nullptr;
 }
 
 }  // namespace Module_PilMan

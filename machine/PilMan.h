@@ -175,5 +175,11 @@ void FixerOrigine(ClsCdeTOR8M& carte, bool x, bool y, bool z);
 // open project's: these keys never come from nor go into a project.
 void RestaurerPosition(ClsCdeTOR8M& carte);
 void EnregistrerPosition(const ClsCdeTOR8M& carte);
+// At the end of the run (the main window's unload, before the card goes):
+// the position saved again, so that the jobs run after the manual control
+// window was closed alone still count. Nothing when this card object's
+// position was never restored: its steps would not count from the saved
+// origin.
+void EnregistrerPositionEnFin();
 
 }  // namespace Module_PilMan

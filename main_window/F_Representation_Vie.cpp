@@ -32,6 +32,7 @@
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
 #include "machine/F_PilMan.h"
+#include "machine/PilMan.h"
 #include "machine/FabriqueCarte.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
@@ -341,6 +342,8 @@ void F_Representation::Form_Unload() {
     Module_MRU::MRU_Enregistrer(this);
 
     // 3-4. The card goes; no job can be running here (the closing refused it).
+    // The machine position is kept for the next run first.
+    Module_PilMan::EnregistrerPositionEnFin();
     if (!DeplacementEnCours) Module_Carte::LibererCarte();
 
     // 5-6. Placement and the preset in use.

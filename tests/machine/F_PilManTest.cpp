@@ -696,11 +696,18 @@ TEST_F(Fenetre, TheMainWindowsLoadOpensItBesideAndItsClosingClosesIt) {
     EXPECT_TRUE(p->isVisible());
     EXPECT_FALSE(p->parentWidget()) << "without owner";
     p->VitesseManuelle = 7;
-    principale->close();
-    QApplication::processEvents();
+    // Closed alone, then the machine moves: the end of the run still keeps
+    // where it is.
+    p->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(F_PilMan::Instance());
     EXPECT_EQ(Module_INI::INI_LireValeur("F_PilMan_Vitesse", 0), 7.0);
+    CarteTOR8M->posReelX = 4321;
+    principale->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(CarteTOR8M);
+    EXPECT_EQ(Module_INI::INI_LireValeur("F_PilMan_posReelX", 0), 4321.0);
     delete principale.data();
     banc->carte = nullptr;
 }
