@@ -24,6 +24,7 @@
 #include "core/Reglages.h"
 #include "core/Traduction.h"
 #include "machine/F_ParamMachine.h"
+#include "machining/F_Fraisage.h"
 #include "machining/F_Gcode.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
@@ -139,6 +140,8 @@ void F_Representation::BrancherCommandes() {
     outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); }, false);
     outil("mnu_Gcode", [this] { F_Gcode::Montrer(this); }, false);
     outil("mnu_Exporter", [this] { F_Exporter::Montrer(this); }, true);
+    // The machining window stays beside this one, without owner.
+    outil("mnu_Fraisage", [] { F_Fraisage::Montrer(); }, true);
     outil("mnu_BD", [this] { F_BD::Montrer(this); }, false);
     // The machine settings may change the orientation and the travel: the
     // window is laid out and redrawn after them.

@@ -1,0 +1,667 @@
+// The machining window on the card simulator's virtual clock: a drawing run
+// end to end, stop, resume and abandon, the keyboard stop, the speed
+// questions, the speed buttons and boxes, the load and the unload, the checks
+// of the run button, and the G-code export.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "core/Dossiers.h"
+#include "core/EtatDocument.h"
+#include "core/ModuleINI.h"
+#include "core/Numbers.h"
+#include "core/Reglages.h"
+#include "core/RunFlags.h"
+#include "core/SequenceAttributes.h"
+#include "core/SequenceDecalee.h"
+#include "core/Traduction.h"
+#include "core/Utilitaires.h"
+#include "machine/ModuleDecoupe.h"
+#include "machining/F_Fraisage.h"
+#include "main_window/F_Representation.h"
+#include "platform/desktop/Ecran.h"
+#include "support/BancCarte.h"
+#include "support/Messages.h"
+
+using kutest::MessageRecorder;
+using Etat = F_Fraisage::Etat;
+
+namespace {
+
+QString T(const char* cle) { return Module_INI::Traduction(QStringLiteral("F_Fraisage"), QLatin1String(cle)); }
+
+PointTrace P(float x, float y) {
+    PointTrace p;
+    p.X = x;
+    p.Y = y;
+    p.CodePoint = CODE_PD;
+    p.CodeSequence = Code2(" A");
+    return p;
+}
+
+// The simulator behind the card object, every yield on its virtual clock;
+// `pendantAttente` runs at each yield (the user's clicks and keys).
+struct Banc : kutest::BancCarte {
+    std::function<void()> pendantAttente;
+    int attentes = 0;
+    explicit Banc(SimulateurTOR8M::Reglages r = {}) : BancCarte(std::move(r)) {
+        ClsCdeTOR8M::DefinirCeder([this] {
+            ++attentes;
+            sim->Avancer(0.01);
+            if (pendantAttente) pendantAttente();
+        });
+        Module_Decoupe::DefinirHorloge([this] { return sim->Temps(); });
+    }
+    ~Banc() { Module_Decoupe::DefinirHorloge({}); }
+    // Lets a halted card settle and the program read where it stands.
+    void Repos() {
+        for (int i = 0; i < 60; ++i) {
+            sim->Avancer(0.05);
+            carte->DemandeInformation();
+        }
+    }
+    void PositionExacte(const char* quoi) const {
+        const auto vraie = sim->PositionVraie();
+        EXPECT_EQ(carte->posReelX, vraie[0]) << quoi;
+        EXPECT_EQ(carte->posReelY, vraie[1]) << quoi;
+        EXPECT_EQ(carte->posReelZ, vraie[2]) << quoi;
+    }
+};
+
+std::array<int64_t, 3> Sommes(const std::vector<Deplacement>& t) {
+    std::array<int64_t, 3> s{0, 0, 0};
+    for (const Deplacement& d : t) {
+        s[0] += d.PasX;
+        s[1] += d.PasY;
+        s[2] += d.PasZ;
+    }
+    return s;
+}
+
+class Fraisage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile::remove(Dossiers::FichierIni());
+        Langue = QStringLiteral("fr");
+        ContexteProjet.clear();
+        FichierCourant = QStringLiteral("/dessins/carre.dxf");
+        DeplacementEnCours = 0;
+        DemandeArret = 0;
+        ArretAvecReprise = 0;
+        ModeEnregistrement = 0;
+        EconomiseurEtaitActif = 0;
+        ResteDeplacements.clear();
+        Module_INI::LotIni lot;
+        Module_INI::INI_Ecrire(QStringLiteral("TableDefaut"), QStringLiteral("ESSAI"));
+        Ecrire("Vitesse_Mat_H", "5");
+        Ecrire("Vitesse_Mat_V", "2");
+        Ecrire("HautDeg", "5");
+        Ecrire("ProfFraisage", "-2");
+        Ecrire("ProfPasse", "-1");
+        Ecrire("MiniEncoche", "0");
+        Ecrire("ModeTOR8M", "0");
+        Carre(-2.0);
+    }
+    void TearDown() override {
+        Fermer();
+        TraceDecale.clear();
+        TableSequences.clear();
+        ResteDeplacements.clear();
+        DemandeArret = 0;
+        DeplacementEnCours = 0;
+        Module1::SetDialogueFichierHandler({});
+    }
+    static void Ecrire(const char* cle, const char* valeur) {
+        Module_INI::INI_Ecrire(QLatin1String(cle), QLatin1String(valeur));
+    }
+    // One closed square path, 20 mm a side, at that depth.
+    static void Carre(double profondeur) {
+        TraceDecale.clear();
+        TableSequences.clear();
+        SequenceDecalee s;
+        s.Code = Code2(" A");
+        s.Points = {P(10, 10), P(30, 10), P(30, 30), P(10, 30), P(10, 10)};
+        TraceDecale.push_back(s);
+        Module_Sequence::EcrireAttributs(Code2(" A"), 0, -1, profondeur, 1);
+    }
+    F_Fraisage* Ouvrir() {
+        f = new F_Fraisage;
+        f->Form_Load();
+        f->show();
+        return f;
+    }
+    void Fermer() {
+        if (!f) return;
+        DeplacementEnCours = 0;
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete f.data();
+    }
+    QPointer<F_Fraisage> f;
+    MessageRecorder messages;
+};
+
+}  // namespace
+
+TEST_F(Fraisage, DrawingRunsEndToEndAndEndsWhereTheProgramThinksItIs) {
+    Banc b;
+    Ouvrir();
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_EQ(f->CouleurFond(), Module_Decoupe::COULEUR_VERT_REPOS);
+    EXPECT_EQ(f->Btn_Fraiser_Serie->text(), T("70"));
+    EXPECT_EQ(Module_Decoupe::VueFraisageInstallee(), f.data());
+    // The estimate at opening: the job planned from the card's position.
+    EXPECT_FALSE(f->TB_TempsRestant->isHidden());
+    EXPECT_NE(f->TB_TempsRestant->text(), QStringLiteral("00"));
+    const auto somme = Sommes(TableDeplacements);
+
+    // While the job runs: red, the stop caption, no export, and no closing.
+    bool vu = false;
+    b.pendantAttente = [&] {
+        if (vu || b.sim->MouvementsTermines() < 3) return;
+        vu = true;
+        EXPECT_EQ(f->EtatBouton(), Etat::EnCours);
+        EXPECT_EQ(f->CouleurFond(), Module_Decoupe::COULEUR_ROUGE);
+        EXPECT_EQ(f->Btn_Fraiser_Serie->text(), T("lib001"));
+        EXPECT_EQ(f->Btn_Fraiser_Serie->toolTip(), T("lib002"));
+        EXPECT_TRUE(f->TravailEnCours());
+        EXPECT_FALSE(f->Btn_Gener_GCODE->isEnabled());
+        EXPECT_FALSE(f->ProgressBar1->isHidden());
+        EXPECT_FALSE(f->close()) << "closing during a job is refused";
+    };
+    f->Btn_Fraiser_Serie->click();
+    ASSERT_TRUE(f) << "closing during the job was refused";
+    EXPECT_TRUE(vu);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Idle again, green, and the card where the plan ends: back at the origin, at the surface.
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_FALSE(f->BoutonParDefaut());
+    EXPECT_EQ(f->CouleurFond(), Module_Decoupe::COULEUR_VERT_REPOS);
+    EXPECT_EQ(f->Btn_Fraiser_Serie->text(), T("70"));
+    EXPECT_EQ(f->SB->currentMessage(), QStringLiteral("Terminé"));
+    EXPECT_TRUE(f->ProgressBar1->isHidden());
+    EXPECT_TRUE(f->Btn_Gener_GCODE->isEnabled());
+    EXPECT_EQ(DeplacementEnCours, 0);
+    EXPECT_TRUE(b.sim->Termine());
+    b.PositionExacte("at the end");
+    const auto vraie = b.sim->PositionVraie();
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(vraie[size_t(a)], somme[size_t(a)]) << a;
+    EXPECT_NEAR(b.carte->posReelmmX, 0.0, 0.005);
+    EXPECT_NEAR(b.carte->posReelmmY, 0.0, 0.005);
+    EXPECT_NEAR(b.carte->posReelmmZ, 0.0, 0.005);
+}
+
+TEST_F(Fraisage, StopResumeAndAbandon) {
+    Banc b;
+    Ouvrir();
+    Module_Fraisage::Tableau_Decoupe();
+    const auto somme = Sommes(TableDeplacements);
+
+    // A stop click in the middle of the job.
+    b.pendantAttente = [&] {
+        if (f->EtatBouton() == Etat::EnCours && b.sim->NumeroCourant() >= 12 && b.sim->EnExecution())
+            f->Btn_Fraiser_Serie->click();
+    };
+    f->Btn_Fraiser_Serie->click();
+    b.pendantAttente = nullptr;
+    EXPECT_EQ(f->EtatBouton(), Etat::Interrompu);
+    EXPECT_EQ(f->Btn_Fraiser_Serie->text(), T("lib003"));
+    EXPECT_EQ(f->Btn_Fraiser_Serie->toolTip(), T("lib004"));
+    EXPECT_TRUE(f->Btn_Fraiser_Serie->isEnabled());
+    EXPECT_FALSE(f->Btn_Abandon->isHidden());
+    EXPECT_EQ(f->CouleurFond(), Module_Decoupe::COULEUR_ROUGE) << "the window stays red";
+    EXPECT_TRUE(b.sim->Arrete());
+    ASSERT_FALSE(ResteDeplacements.empty());
+    EXPECT_EQ(DeplacementEnCours, 0);
+    EXPECT_TRUE(messages.shown().empty());
+
+    // A resume click while the card still runs its moves does nothing.
+    b.carte->Step_Processed = -1;
+    f->Btn_Fraiser_Serie->click();
+    EXPECT_EQ(f->EtatBouton(), Etat::Interrompu);
+    b.Repos();
+    b.PositionExacte("after the stop");
+
+    // The resume ends where the whole job ends.
+    f->Btn_Fraiser_Serie->click();
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_EQ(f->CouleurFond(), Module_Decoupe::COULEUR_VERT_REPOS);
+    EXPECT_TRUE(f->Btn_Abandon->isHidden());
+    b.Repos();
+    b.PositionExacte("after the resume");
+    const auto vraie = b.sim->PositionVraie();
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(vraie[size_t(a)], somme[size_t(a)]) << a;
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Stopped again, then abandoned: idle and green, the remainder kept.
+    b.pendantAttente = [&] {
+        if (f->EtatBouton() == Etat::EnCours && b.sim->NumeroCourant() >= 5 && b.sim->EnExecution())
+            f->Btn_Fraiser_Serie->click();
+    };
+    f->Btn_Fraiser_Serie->click();
+    b.pendantAttente = nullptr;
+    ASSERT_EQ(f->EtatBouton(), Etat::Interrompu);
+    const size_t reste = ResteDeplacements.size();
+    f->Btn_Abandon->click();
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_EQ(f->Btn_Fraiser_Serie->text(), T("70"));
+    EXPECT_FALSE(f->BoutonParDefaut());
+    EXPECT_EQ(f->CouleurFond(), Module_Decoupe::COULEUR_VERT_REPOS);
+    EXPECT_TRUE(f->Btn_Abandon->isHidden());
+    EXPECT_FALSE(f->Btn_Abandon->isEnabled());
+    EXPECT_TRUE(f->TB_TempsRestant->isHidden());
+    EXPECT_TRUE(f->ProgressBar1->isHidden());
+    EXPECT_EQ(ResteDeplacements.size(), reste);
+}
+
+TEST_F(Fraisage, KeysDuringAJob) {
+    // A letter in a speed box, Escape, and Enter (the run button is then the
+    // default button) each stop the job; the letter is not entered.
+    struct Cas {
+        const char* quoi;
+        std::function<void(F_Fraisage&)> touche;
+        int16_t reprise;
+    };
+    const Cas cas[] = {
+        {"letter", [](F_Fraisage& w) { QTest::keyClick(w.TB_Vit_Mat_H, Qt::Key_A); }, 0},
+        {"escape", [](F_Fraisage& w) { QTest::keyClick(w.TB_Vit_Mat_V, Qt::Key_Escape); }, 0},
+        {"enter", [](F_Fraisage& w) { QTest::keyClick(w.TB_Vit_Mat_H, Qt::Key_Return); }, -1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Banc b;
+        Ouvrir();
+        const QString avant = f->TB_Vit_Mat_H->text();
+        bool fait = false;
+        b.pendantAttente = [&] {
+            if (fait || b.sim->NumeroCourant() < 6 || !b.sim->EnExecution()) return;
+            fait = true;
+            c.touche(*f);
+            EXPECT_EQ(DemandeArret, -1);
+        };
+        f->Btn_Fraiser_Serie->click();
+        EXPECT_TRUE(fait);
+        EXPECT_EQ(f->EtatBouton(), Etat::Interrompu);
+        EXPECT_EQ(ArretAvecReprise, c.reprise);
+        EXPECT_EQ(f->TB_Vit_Mat_H->text(), avant);
+        EXPECT_TRUE(b.sim->Arrete());
+        Fermer();
+        DemandeArret = 0;
+    }
+}
+
+TEST_F(Fraisage, SpeedChangedDuringAJobGreysTheTimeAndActsOnTheMovesLeft) {
+    // Sides cut into 2 mm moves, so that most of them are sent after the change.
+    std::vector<PointTrace> pts;
+    const float coins[5][2] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}};
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 10; ++k)
+            pts.push_back(P(coins[c][0] + (coins[c + 1][0] - coins[c][0]) * k / 10.0f,
+                            coins[c][1] + (coins[c + 1][1] - coins[c][1]) * k / 10.0f));
+    pts.push_back(P(10, 10));
+    TraceDecale[0].Points = pts;
+    Banc b;
+    Ouvrir();
+    bool fait = false;
+    b.pendantAttente = [&] {
+        if (fait || b.sim->NumeroCourant() < 4) return;
+        fait = true;
+        f->CB_VitMat_Click(4);  // 5 -> 6 mm/s
+        EXPECT_EQ(f->TB_Vit_Mat_H->text(), Nombres::Format(6.0, QStringLiteral("0.0")));
+        EXPECT_FLOAT_EQ(Vitesse_Mat_H, 6.0f);
+        EXPECT_TRUE(f->TB_TempsRestant->styleSheet().contains(QStringLiteral("200, 200, 200")));
+    };
+    f->Btn_Fraiser_Serie->click();
+    EXPECT_TRUE(fait);
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    // The first cutting move went at 5 mm/s, the last at 6: each is 2 mm long.
+    std::vector<const Deplacement*> coupes;
+    for (const Deplacement& d : TableDeplacements)
+        if (d.PasZ == 0 && d.Vitesse == 5.0f) coupes.push_back(&d);
+    ASSERT_EQ(coupes.size(), 80u);
+    EXPECT_NEAR(double(coupes.front()->NbImpulsions) / coupes.back()->NbImpulsions, 6.0 / 5.0, 0.01);
+    // After the job the estimate is made again and shown plainly.
+    f->CB_VitMat_Click(3);
+    EXPECT_TRUE(f->TB_TempsRestant->styleSheet().isEmpty());
+}
+
+TEST_F(Fraisage, SpeedAboveTheLimitsAsksTheUser) {
+    // Axis-aligned sides: the job allows 10 mm/s without a ramp and the
+    // axes' maximum, here 10.5 mm/s, at most.
+    Banc b;
+    Module_INI::INI_EcrireSection(QStringLiteral("table_ESSAI"), QStringLiteral("TB_SAV_15"), QStringLiteral("10.5"));
+    Module_INI::INI_EcrireSection(QStringLiteral("table_ESSAI"), QStringLiteral("TB_SAV_16"), QStringLiteral("10.5"));
+    b.carte->ChargerTable(QStringLiteral("ESSAI"));
+    Ouvrir();
+    const QString limite = Nombres::Format(10.5, QStringLiteral("0.00"));
+
+    // Above the maximum, Cancel: nothing starts.
+    f->TB_Vit_Mat_H->setText(QStringLiteral("12"));
+    messages.answer(ku::MsgResult::Cancel);
+    f->Btn_Fraiser_Serie->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+    EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::OkCancel);
+    EXPECT_EQ(messages.shown()[0].text, T("lib005") + limite + QStringLiteral("). \r\n") + T("lib006"));
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_EQ(b.sim->MouvementsRecus(), 0u);
+    EXPECT_EQ(f->TB_Vit_Mat_H->text(), QStringLiteral("12"));
+
+    // OK: the limit goes into the box and the job runs without the second question.
+    messages.clear();
+    messages.answer(ku::MsgResult::Ok);
+    f->Btn_Fraiser_Serie->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(f->TB_Vit_Mat_H->text(), limite);
+    EXPECT_FLOAT_EQ(Vitesse_Mat_H, 10.5f);
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_TRUE(b.sim->Termine());
+
+    // Between the two limits: a question, Cancel ends the click.
+    messages.clear();
+    f->TB_Vit_Mat_H->setText(QStringLiteral("10.2"));
+    messages.answer(ku::MsgResult::Cancel);
+    const uint32_t recus = b.sim->MouvementsRecus();
+    f->Btn_Fraiser_Serie->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Question);
+    EXPECT_EQ(messages.shown()[0].text, T("lib007") + Nombres::Format(10.0, QStringLiteral("0.00")) + T("lib008") +
+                                            limite + T("lib009") + QStringLiteral("\r\n") + T("lib010"));
+    EXPECT_EQ(b.sim->MouvementsRecus(), recus);
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+}
+
+TEST_F(Fraisage, ChecksOfTheRunButton) {
+    {
+        SCOPED_TRACE("no offset path: nothing, not even a message");
+        Banc b;
+        Ouvrir();
+        TraceDecale.clear();
+        f->Btn_Fraiser_Serie->click();
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_FALSE(f->BoutonParDefaut());
+        Fermer();
+        Carre(-2.0);
+    }
+    {
+        SCOPED_TRACE("depth per pass of 0");
+        Banc b;
+        Ouvrir();
+        ProfPasse = 0;
+        f->Btn_Fraiser_Serie->click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("95")));
+        EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+        EXPECT_EQ(b.sim->MouvementsRecus(), 0u);
+        Fermer();
+        messages.clear();
+    }
+    {
+        SCOPED_TRACE("milling depth above the surface");
+        Banc b;
+        Ouvrir();
+        ProfFraisage = 1;
+        f->Btn_Fraiser_Serie->click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("lib011_2"));
+        EXPECT_EQ(messages.shown()[0].title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+        EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+        EXPECT_EQ(b.sim->MouvementsRecus(), 0u);
+        Fermer();
+        messages.clear();
+    }
+    {
+        SCOPED_TRACE("a speed of 0");
+        Banc b;
+        Ouvrir();
+        f->TB_Vit_Mat_V->setText(QStringLiteral("0"));
+        f->Btn_Fraiser_Serie->click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("lib041") + QStringLiteral("\r\n") + T("lib041_1"));
+        EXPECT_EQ(b.sim->MouvementsRecus(), 0u);
+        Fermer();
+        messages.clear();
+    }
+    {
+        SCOPED_TRACE("no card: the window opens, the run refuses");
+        kutest::BancCarte b;
+        b.sim->Debrancher();
+        Ouvrir();
+        EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+        f->Btn_Fraiser_Serie->click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("91"));
+        EXPECT_EQ(messages.shown()[0].title, QStringLiteral("KU-DVK"));
+        EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+        Fermer();
+    }
+}
+
+TEST_F(Fraisage, SpeedButtonsAndBoxes) {
+    Banc b;
+    Module_INI::INI_EcrireSection(QStringLiteral("table_ESSAI"), QStringLiteral("TB_SAV_15"), QStringLiteral("5"));
+    Module_INI::INI_EcrireSection(QStringLiteral("table_ESSAI"), QStringLiteral("TB_SAV_16"), QStringLiteral("6"));
+    Ouvrir();
+    const QString sep = SeparateurDecimal;
+    struct Cas {
+        const char* depart;
+        int bouton;
+        double attendu;
+    };
+    for (const Cas& c : {Cas{"4.8", 4, 5.0}, Cas{"0.5", 1, 0.1}, Cas{"3", 2, 2.9}, Cas{"3", 3, 3.1}, Cas{"-", 3, 3.2}}) {
+        f->TB_Vit_Mat_H->setText(QString::fromLatin1(c.depart).replace(QLatin1Char('.'), sep));
+        f->CB_VitMat_Click(c.bouton);
+        EXPECT_EQ(f->TB_Vit_Mat_H->text(), Nombres::Format(c.attendu, QStringLiteral("0.0"))) << c.depart << " " << c.bouton;
+        EXPECT_FLOAT_EQ(Vitesse_Mat_H, float(Nombres::LireNombre(f->TB_Vit_Mat_H->text(), 0.0)));
+    }
+
+    // Typing: a point becomes the locale's separator, a second one is refused
+    // without stopping anything, a letter is a keyboard stop.
+    f->TB_Vit_Mat_H->clear();
+    f->TB_Vit_Mat_H->setFocus();
+    QTest::keyClicks(f->TB_Vit_Mat_H, QStringLiteral("2.5."));
+    EXPECT_EQ(f->TB_Vit_Mat_H->text(), QStringLiteral("2") + sep + QStringLiteral("5"));
+    EXPECT_EQ(DemandeArret, 0);
+    EXPECT_FLOAT_EQ(Vitesse_Mat_H, 2.5f);
+    QTest::keyClick(f->TB_Vit_Mat_H, Qt::Key_X);
+    EXPECT_EQ(f->TB_Vit_Mat_H->text(), QStringLiteral("2") + sep + QStringLiteral("5"));
+    EXPECT_EQ(DemandeArret, -1);
+    DemandeArret = 0;
+
+    // Enter before any run re-estimates the duration.
+    const QString estimation = f->TB_TempsRestant->text();
+    f->TB_Vit_Mat_H->setText(QStringLiteral("1"));
+    QTest::keyClick(f->TB_Vit_Mat_H, Qt::Key_Return);
+    EXPECT_NE(f->TB_TempsRestant->text(), estimation);
+    EXPECT_FALSE(f->BoutonParDefaut());
+}
+
+TEST_F(Fraisage, LoadAndUnload) {
+    Ecrire("ProfPasse", "2");
+    Ecrire("ModeTOR8M", "2");
+    ModeTOR8M = 0;
+    Module_INI::INI_Ecrire(QStringLiteral("F_Fraisage_Left"), QStringLiteral("300"));
+    Module_INI::INI_Ecrire(QStringLiteral("F_Fraisage_Top"), QStringLiteral("450"));
+    {
+        Banc b;
+        Ouvrir();
+        EXPECT_EQ(f->TB_ProfPasse->text(), QStringLiteral("-1"));
+        EXPECT_EQ(ProfPasse, -1.0);
+        EXPECT_TRUE(f->Option_Mode[2]->isChecked());
+        EXPECT_TRUE(f->Option_Mode[1]->isEnabled());
+        EXPECT_EQ(f->FichierNC, QStringLiteral("/dessins/carre.nc"));
+        EXPECT_EQ(f->TB_Vit_Mat_H->text(), Nombres::Format(5.0, QStringLiteral("0.0")));
+        EXPECT_EQ(f->TB_HautDeg->text(), QStringLiteral("5"));
+        const QRect zone = f->screen()->availableGeometry();
+        EXPECT_EQ(f->frameGeometry().left() - zone.left(), Ecran::TwipsVersPixelsX(300, f));
+        EXPECT_EQ(f->frameGeometry().top() - zone.top(), Ecran::TwipsVersPixelsY(450, f));
+        f->Option_Mode[1]->setChecked(true);
+        f->TB_Vit_Mat_H->setText(QStringLiteral("7"));
+        Fermer();
+        EXPECT_EQ(ModeTOR8M, 1);
+        EXPECT_EQ(Module_INI::INI_Lire(QStringLiteral("ModeTOR8M"), QString()), QStringLiteral("1"));
+        EXPECT_EQ(Module_INI::INI_Lire(QStringLiteral("Vitesse_Mat_H"), QString()), QStringLiteral("7"));
+        EXPECT_EQ(Module_INI::INI_Lire(QStringLiteral("ProfPasse"), QString()), QStringLiteral("-1"));
+        EXPECT_FALSE(Module_INI::INI_Lire(QStringLiteral("F_Fraisage_Left"), QString()).isEmpty());
+        EXPECT_EQ(Module_Decoupe::VueFraisageInstallee(), nullptr);
+        EXPECT_EQ(F_Fraisage::Instance(), nullptr);
+    }
+    {
+        SCOPED_TRACE("a card without flash storage");
+        SimulateurTOR8M::Reglages r;
+        r.modeleFlash = {0, 0, 0, 0};
+        Banc b(r);
+        ModeTOR8M = 2;
+        Ecrire("ModeTOR8M", "2");
+        Ouvrir();
+        EXPECT_TRUE(f->Option_Mode[0]->isChecked());
+        EXPECT_FALSE(f->Option_Mode[1]->isEnabled());
+        EXPECT_FALSE(f->Option_Mode[2]->isEnabled());
+    }
+}
+
+TEST_F(Fraisage, MainWindowOpensItBesideItself) {
+    Banc b;
+    auto* r = new F_Representation;
+    r->LigneDeCommande.clear();
+    r->Form_Load();
+    QAction* a = r->Menu(QStringLiteral("mnu_Fraisage"));
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->property("Branchee").toBool());
+    a->setEnabled(true);
+    a->trigger();
+    f = F_Fraisage::Instance();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->parentWidget(), nullptr);
+    EXPECT_TRUE(f->isWindow());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(r->CB_BD->isEnabled()) << "no preset while the machining window is open";
+    // A second command brings the same window forward.
+    a->trigger();
+    EXPECT_EQ(F_Fraisage::Instance(), f.data());
+
+    // A job through the main window's zoom and redraw.
+    f->Btn_Fraiser_Serie->click();
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_TRUE(r->CB_STOP->isHidden());
+    Fermer();
+    EXPECT_TRUE(r->CB_BD->isEnabled());
+    messages.answer(ku::MsgResult::No);
+    r->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ============================== G-code export ==============================
+
+class ExportGcode : public Fraisage {
+protected:
+    void SetUp() override {
+        Fraisage::SetUp();
+        // As on a machine table: maxima 50 mm/s (rapid moves are held to them).
+        Module_INI::INI_Ecrire(QStringLiteral("TableDefaut"), QStringLiteral("ESSAI"));
+        kutest::EcrireTableEssai(QStringLiteral("ESSAI"));
+        Ecrire("DecalageOutil", "1");
+        Ecrire("RayonFraise", "1.5");
+        Module1::LireOutil();
+        Module1::SetDialogueFichierHandler([this](const Module1::DemandeFichier& d) {
+            demandes.push_back(d);
+            return reponses.empty() ? QString() : reponses.takeFirst();
+        });
+    }
+    QByteArray Lire(const QString& chemin) {
+        QFile fichier(chemin);
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    }
+    QTemporaryDir dossier;
+    std::vector<Module1::DemandeFichier> demandes;
+    QStringList reponses;
+};
+
+TEST_F(ExportGcode, SmallDrawingGivesTheExpectedProgram) {
+    // No card is needed: the job starts at the last known position, the origin.
+    kutest::BancCarte b;
+    b.sim->Debrancher();
+    Carre(-2.0);
+    TraceDecale[0].Points = {P(10, 10), P(20, 10), P(20, 20), P(10, 10)};
+    Ouvrir();
+    const double demultX = b.carte->X_Demult;
+    const QString chemin = dossier.filePath(QStringLiteral("carre.nc"));
+    reponses << chemin;
+    f->Btn_Gener_GCODE_Click();
+    EXPECT_TRUE(messages.shown().empty());
+    ASSERT_EQ(demandes.size(), 1u);
+    EXPECT_EQ(demandes[0].nomPropose, QStringLiteral("/dessins/carre.nc"));
+    EXPECT_EQ(f->FichierNC, chemin);
+    EXPECT_EQ(b.carte->X_Demult, demultX) << "the card keeps its step size";
+
+    const QByteArray attendu = Lire(QStringLiteral(KU_TEST_FIXTURES) + QStringLiteral("/machining/triangle.nc"));
+    ASSERT_FALSE(attendu.isEmpty());
+    EXPECT_EQ(Lire(chemin), attendu);
+    EXPECT_EQ(f->TB_LongueurParcours_NC->text(), Nombres::Format(f->LongueurParcoursNC, QStringLiteral("####0.0")));
+    EXPECT_GT(f->LongueurParcoursNC, 2 * (10 + 10 + std::sqrt(200.0)));
+
+    // The same export again gives the same file.
+    reponses << chemin;
+    f->Btn_Gener_GCODE_Click();
+    EXPECT_EQ(Lire(chemin), attendu);
+}
+
+TEST_F(ExportGcode, RefusalsAndAFailedWrite) {
+    Ouvrir();
+    {
+        SCOPED_TRACE("a name that is not .nc, then the next proposal");
+        const QString texte = dossier.filePath(QStringLiteral("piece.txt"));
+        reponses << texte;
+        f->Btn_Gener_GCODE_Click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("lib037"));
+        EXPECT_FALSE(QFile::exists(texte));
+        reponses << QString();
+        messages.clear();
+        f->Btn_Gener_GCODE_Click();
+        EXPECT_EQ(demandes.back().nomPropose, dossier.filePath(QStringLiteral("piece.nc")));
+        messages.clear();
+    }
+    {
+        SCOPED_TRACE("a folder that does not exist");
+        const QString chemin = dossier.filePath(QStringLiteral("absent/piece.nc"));
+        const QString avant = f->TB_LongueurParcours_NC->text();
+        reponses << chemin;
+        f->Btn_Gener_GCODE_Click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.startsWith(T("lib073") + QStringLiteral("\n") + chemin + QStringLiteral(" : ")));
+        EXPECT_GT(messages.shown()[0].text.size(), (T("lib073") + chemin).size() + 5) << "with the reason";
+        EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+        EXPECT_FALSE(QFile::exists(chemin));
+        EXPECT_EQ(f->TB_LongueurParcours_NC->text(), avant);
+        messages.clear();
+    }
+    {
+        SCOPED_TRACE("a speed of 0, then no offset path");
+        f->TB_Vit_Mat_H->setText(QStringLiteral("0"));
+        const size_t n = demandes.size();
+        f->Btn_Gener_GCODE_Click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("lib041") + QStringLiteral("\r\n") + T("lib042"));
+        TraceDecale.clear();
+        f->Btn_Gener_GCODE_Click();
+        ASSERT_EQ(messages.shown().size(), 2u);
+        EXPECT_EQ(messages.shown()[1].text, T("lib040"));
+        EXPECT_EQ(demandes.size(), n) << "no dialog";
+    }
+}
