@@ -20,7 +20,7 @@ uint32_t CouleurReperes() { return Rendu3D::RGBtoDXCOLOR(255, 255, 255, kMasques
 uint32_t CouleurFaite() { return Rendu3D::RGBtoDXCOLOR(0, 0, 255, kMasques); }
 
 void CreationVertex(ApercuGcode& apercu, double x, double y, double z) {
-    const float fx = float(x), fy = float(y), fz = float(z);
+    const float fx = EnFloat(x), fy = EnFloat(y), fz = EnFloat(z);
     Etendues& e = apercu.etendues;
     if (apercu.chemin.empty()) {
         e.Xmin = e.Xmax = fx;
@@ -113,7 +113,7 @@ float DistanceCamera(const Etendues& e) {
     const double r = std::sqrt(hx * hx + hy * hy + hz * hz);
     // Seen through a quarter-turn field, a sphere of radius r fills the view
     // from r x sqrt(2): a little farther keeps a margin round the path.
-    return float(std::isfinite(r) && r > 1e-6 ? 1.5 * r : 1.5);
+    return EnFloat(std::isfinite(r) && r > 1e-6 ? 1.5 * r : 1.5);
 }
 
 QString TexteMaximum(const QString& axe, float valeur) {
@@ -166,8 +166,8 @@ bool MouvementSouris(VueApercu& vue, GesteApercu& geste, int boutons, double x, 
         const double taille = 2.0 * DemiTaille(etendues);
         const double ex = etendues.Xmax > etendues.Xmin ? double(etendues.Xmax) - etendues.Xmin : taille;
         const double ey = etendues.Ymax > etendues.Ymin ? double(etendues.Ymax) - etendues.Ymin : taille;
-        vue.DeplX = float((geste.departX - x) * ex / l);
-        vue.DeplY = float((geste.departY - y) * ey / h);
+        vue.DeplX = EnFloat((geste.departX - x) * ex / l);
+        vue.DeplY = EnFloat((geste.departY - y) * ey / h);
         if (legende)
             *legende = QStringLiteral("DeplX= ") + Nombres::TexteSimple(vue.DeplX, QLocale()) +
                        QStringLiteral("    DeplY= ") + Nombres::TexteSimple(vue.DeplY, QLocale());
@@ -181,11 +181,11 @@ bool MouvementSouris(VueApercu& vue, GesteApercu& geste, int boutons, double x, 
 
 Transformations TransformationsApercu(const ApercuGcode& apercu, const VueApercu& vue, double rapport) {
     Transformations t;
-    const float ax = float(vue.AngleX * kPi / 2.0), ay = float(-vue.AngleY * kPi / 2.0);
+    const float ax = EnFloat(vue.AngleX * kPi / 2.0), ay = EnFloat(-vue.AngleY * kPi / 2.0);
     t.monde = Rendu3D::Produit(Rendu3D::Translation(-vue.DeplX, vue.DeplY, 0.0f),
                                Rendu3D::Produit(Rendu3D::RotationX(ax), Rendu3D::RotationY(ay)));
     const float taille = DemiTaille(apercu.etendues);
-    const float d = float(double(DistanceCamera(apercu.etendues)) * vue.ZoomVue);
+    const float d = EnFloat(double(DistanceCamera(apercu.etendues)) * vue.ZoomVue);
     t.vue = Rendu3D::VueRegard(Rendu3D::MakeVector(0, 0, -d), Rendu3D::MakeVector(0, 0, 0),
                                Rendu3D::MakeVector(0, 1, 0));
     // Everything drawn lies within a sphere about the origin of the path's

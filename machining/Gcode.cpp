@@ -260,7 +260,7 @@ bool Interpreteur::Ligne(const std::vector<QStringView>& mots, std::vector<Actio
     a.depart = Position();
     a.arrivee = Point3D{origine_.X + cible.X, origine_.Y + cible.Y, origine_.Z + cible.Z};
     a.rapide = rapide_;
-    a.vitesse = rapide_ ? VITESSE_RAPIDE : float(avance_);
+    a.vitesse = rapide_ ? VITESSE_RAPIDE : EnFloat(avance_);
     a.numeroDeplacement = ++compteur_;
     actions.push_back(a);
     position_ = cible;

@@ -19,11 +19,19 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "machine/ModuleInterface.h"
 
 namespace Module_Gcode {
+
+// A 64-bit number as a 32-bit float, held within the float's range (a
+// program may hold numbers no float can take).
+inline float EnFloat(double v) {
+    constexpr double m = std::numeric_limits<float>::max();
+    return v > m ? float(m) : v < -m ? float(-m) : float(v);
+}
 
 // ---- Words and dialect ----
 

@@ -6,6 +6,10 @@
 
 #include "core/Numbers.h"
 
+namespace {
+constexpr qsizetype kLongueurAffichee = 1000;
+}
+
 ModeleLignesGcode::ModeleLignesGcode(QObject* parent) : QAbstractTableModel(parent) {
     entetes_ = {QStringLiteral("#"), QStringLiteral("Num"), QStringLiteral("Commandes"), QStringLiteral("Segment")};
 }
@@ -44,7 +48,12 @@ QVariant ModeleLignesGcode::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (c == 1) return Nombres::Format(r + 1, QStringLiteral("#####"), QLocale::c());
-        if (c == 2) return lignes_[r];
+        if (c == 2) {
+            // A line longer than any screen shows its start only: laying
+            // out megabytes of text would stall the list.
+            const QString& t = lignes_[r];
+            return t.size() <= kLongueurAffichee ? t : t.left(kLongueurAffichee) + QChar(0x2026);
+        }
         if (c == 3) return segments_[size_t(r)];
         return QString();
     case Qt::FontRole:

@@ -72,6 +72,17 @@ TEST_F(ApercuGcodeTest, ZeroFeedWarning) {
     for (const Cas& c : cas) EXPECT_EQ(AnalyseGcode(Programme(c.lignes)).avanceNulle, c.avertit) << *c.lignes.begin();
 }
 
+TEST_F(ApercuGcodeTest, NumbersNoFloatCanHoldStayInRange) {
+    const ApercuGcode a = AnalyseGcode(Programme({"F1e300 G1 X1e300 Y-1e300", "G20 X1e308", "X1"}));
+    ASSERT_EQ(a.chemin.size(), 3u);
+    EXPECT_TRUE(std::isfinite(a.etendues.Xmax));
+    EXPECT_TRUE(std::isfinite(a.etendues.Ymin));
+    QImage image(50, 50, QImage::Format_RGB32);
+    VueApercu v;
+    v.VueAnalyse();
+    DessinerApercu(image, a, v);  // draws what it can, without failing
+}
+
 TEST_F(ApercuGcodeTest, NoMoveLeavesAnEmptyPathAndZeroExtents) {
     const ApercuGcode a = AnalyseGcode(Programme({"M3", "N10", "P2", "S100 T2"}));
     EXPECT_TRUE(a.chemin.empty());

@@ -199,6 +199,19 @@ TEST_F(F_GcodeTest, AnUnreadableFileChangesNothing) {
     EXPECT_EQ(Module_INI::INI_Lire(QStringLiteral("Fichier"), QString()), bon);
 }
 
+TEST_F(F_GcodeTest, AVeryLongLineShowsItsStartOnly) {
+    // A file without line ends (chosen by mistake) must not stall the list.
+    F_Gcode f;
+    f.show();
+    Ouvrir(f, Fichier("long.nc", "G1 X" + QByteArray(2'000'000, '7') + "\r\nX1\r\n"));
+    ASSERT_EQ(f.Lignes->rowCount(), 2);
+    EXPECT_EQ(f.Lignes->Texte(0).size(), 2'000'004);
+    const QString montre = Donnee(f, 0, 2).toString();
+    EXPECT_LT(montre.size(), 1100);
+    EXPECT_TRUE(montre.startsWith(QStringLiteral("G1 X777")));
+    EXPECT_EQ(Donnee(f, 1, 2).toString(), QStringLiteral("X1"));
+}
+
 TEST_F(F_GcodeTest, WarnsOfCutsWithoutFeed) {
     F_Gcode f;
     Ouvrir(f, Fichier("sans_f.nc", "G0 Z5\r\nG1 X10\r\nF600\r\nX20\r\n"));
@@ -331,8 +344,10 @@ TEST_F(F_GcodeTest, PreviewTurnsZoomsPansAndComesBack) {
     // A resize keeps the view; the default-view button brings it back to the
     // top view, where the square shows its four sides.
     const Module_Gcode::VueApercu avant = f.Vue();
+    f.Apercu().chemin[5].couleur = Module_Gcode::CouleurFaite();
     f.resize(1000, 700);
     QApplication::processEvents();
+    EXPECT_EQ(f.Apercu().chemin[5].couleur, Module_Gcode::CouleurFaite());
     EXPECT_DOUBLE_EQ(f.Vue().AngleY, avant.AngleY);
     EXPECT_DOUBLE_EQ(f.Vue().ZoomVue, avant.ZoomVue);
     EXPECT_EQ(f.PB1->width(), f.PB1->height());
