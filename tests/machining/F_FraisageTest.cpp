@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -182,6 +184,13 @@ TEST_F(Fraisage, DrawingRunsEndToEndAndEndsWhereTheProgramThinksItIs) {
         EXPECT_FALSE(f->Btn_Gener_GCODE->isEnabled());
         EXPECT_FALSE(f->ProgressBar1->isHidden());
         EXPECT_FALSE(f->close()) << "closing during a job is refused";
+        // The export would rebuild the table the runner plays.
+        const std::vector<Deplacement> table = TableDeplacements;
+        f->Btn_Gener_GCODE_Click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("lib074"));
+        EXPECT_EQ(TableDeplacements.size(), table.size());
+        messages.clear();
     };
     f->Btn_Fraiser_Serie->click();
     ASSERT_TRUE(f) << "closing during the job was refused";
@@ -212,10 +221,14 @@ TEST_F(Fraisage, StopResumeAndAbandon) {
     Module_Fraisage::Tableau_Decoupe();
     const auto somme = Sommes(TableDeplacements);
 
-    // A stop click in the middle of the job.
+    // A stop click in the middle of the job. Until the runner has stopped
+    // the card the window cannot close, though no job is said to run.
     b.pendantAttente = [&] {
-        if (f->EtatBouton() == Etat::EnCours && b.sim->NumeroCourant() >= 12 && b.sim->EnExecution())
+        if (f->EtatBouton() == Etat::EnCours && b.sim->NumeroCourant() >= 12 && b.sim->EnExecution()) {
             f->Btn_Fraiser_Serie->click();
+            EXPECT_EQ(DeplacementEnCours, 0);
+            EXPECT_FALSE(f->close());
+        }
     };
     f->Btn_Fraiser_Serie->click();
     b.pendantAttente = nullptr;
@@ -267,6 +280,25 @@ TEST_F(Fraisage, StopResumeAndAbandon) {
     EXPECT_TRUE(f->TB_TempsRestant->isHidden());
     EXPECT_TRUE(f->ProgressBar1->isHidden());
     EXPECT_EQ(ResteDeplacements.size(), reste);
+}
+
+TEST_F(Fraisage, StoreOnlyModeRecordsTheJobIntoTheFlash) {
+    Banc b;
+    Ouvrir();
+    f->Option_Mode[1]->setChecked(true);
+    bool anime = false;
+    b.pendantAttente = [&] { anime = anime || f->Timer_Pic->isActive(); };
+    f->Btn_Fraiser_Serie->click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_EQ(ModeEnregistrement, 0);
+    // Stored, not run: the card has not moved, and the flash holds the job.
+    const auto vraie = b.sim->PositionVraie();
+    EXPECT_EQ(vraie, (std::array<int64_t, 3>{0, 0, 0}));
+    EXPECT_NE(b.sim->Flash().front(), 0xFF);
+    EXPECT_FALSE(f->Timer_Pic->isActive());
+    for (QLabel* l : f->picWalking) EXPECT_TRUE(l->isHidden());
+    EXPECT_TRUE(anime) << "the busy picture ran while the job was stored";
 }
 
 TEST_F(Fraisage, KeysDuringAJob) {
