@@ -398,9 +398,9 @@ void F_Fraisage::Form_Load() {
     FeuilleActive = this;
     if (F_Representation* r = F_Representation::Instance(); r && r->CB_BD) r->CB_BD->setEnabled(false);
 
-    // 6.
+    // 6. Not between the moves of another window's job.
     const bool carte = CarteTOR8M && CarteTOR8M->IsAvailable();
-    if (carte) CarteTOR8M->TableVerif();
+    if (carte && !Module_Decoupe::DecoupeEnCours()) CarteTOR8M->TableVerif();
 
     // 7.
     FichierNC = Module1::SansExtension(FichierCourant) + QStringLiteral("nc");
