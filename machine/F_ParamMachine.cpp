@@ -35,6 +35,7 @@
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
 #include "machine/ClsCdeTOR8M.h"
+#include "machine/F_PasPerdus.h"
 #include "machine/ImageMachine.h"
 #include "machine/PreParametrage.h"
 #include "tools/ExecutionModale.h"
@@ -50,7 +51,7 @@ F_ParamMachine::SaisieTexte& Saisie() {
 }
 
 std::function<void(F_ParamMachine&)>& PasPerdus() {
-    static std::function<void(F_ParamMachine&)> f;
+    static std::function<void(F_ParamMachine&)> f = [](F_ParamMachine& w) { F_PasPerdus::Montrer(w); };
     return f;
 }
 

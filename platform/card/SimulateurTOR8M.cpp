@@ -207,8 +207,21 @@ void SimulateurTOR8M::figerMouvement() {
     decel_ = false;
 }
 
+void SimulateurTOR8M::suivreJeu() {
+    // The carriage stays put until the motor has taken up the play on the
+    // side it now turns to. Called between stretches in which each axis
+    // turns one way only, so the end of a stretch is enough.
+    const std::array<int64_t, 3> p = PositionVraie();
+    for (size_t a = 0; a < 3; ++a) {
+        const int64_t j = std::max<int64_t>(0, reglages_.jeu[a]);
+        if (p[a] > mecanique_[a] + j) mecanique_[a] = p[a] - j;
+        else if (p[a] < mecanique_[a]) mecanique_[a] = p[a];
+    }
+}
+
 void SimulateurTOR8M::avancerMoteur(double dt) {
     while (dt > 0 && marche_ == Marche::EnCours) {
+        suivreJeu();
         if (!courant_) {
             if (arretDemande_) { arreter(); break; }
             if (!prendreMouvement()) break;
@@ -260,6 +273,7 @@ void SimulateurTOR8M::avancerMoteur(double dt) {
             }
         }
     }
+    suivreJeu();
 }
 
 std::array<int64_t, 3> SimulateurTOR8M::PositionVraie() const {

@@ -106,6 +106,12 @@ public:
         // Four characters answered to "P" 2 (heater reading); empty: the
         // level as three digits and "%".
         QByteArray lectureChauffe;
+
+        // Play of each axis's drive (X, Y, Z), in steps: after a reversal the
+        // motor turns this many steps before the carriage follows. The
+        // carriage's place is PositionMecanique(); the step position
+        // (PositionVraie) is what the card counts. 0: no play.
+        std::array<int64_t, 3> jeu{0, 0, 0};
     };
 
     SimulateurTOR8M();
@@ -133,6 +139,10 @@ public:
     // --- True state (for tests and for a machine view) ----------------------
     // Step position of X, Y, Z, including the steps of the move being run.
     std::array<int64_t, 3> PositionVraie() const;
+    // Where the carriage of each axis is, in steps: the step position less
+    // the play not yet taken up (Reglages::jeu). Equal to PositionVraie
+    // without play.
+    std::array<int64_t, 3> PositionMecanique() const { return mecanique_; }
     bool EnExecution() const;       // started and not finished or halted
     bool Arrete() const;            // halted by a stop or a limit switch
     bool Termine() const;           // every move done after an end of data
@@ -245,6 +255,7 @@ private:
     void terminerMouvement();
     void arreter();
     void figerMouvement();
+    void suivreJeu();
     void recalculerRampe();
     double dureeTick() const;
     int64_t pasFaits(int axe, uint64_t ticks) const;
@@ -304,6 +315,8 @@ private:
     int niveauArret_ = 0;
     bool stopPending_ = false;
     std::array<int64_t, 3> base_{0, 0, 0};
+    // Carriage positions behind the play of the drives (steps).
+    std::array<int64_t, 3> mecanique_{0, 0, 0};
     // flash replay position
     int blocFlash_ = 0;
     uint32_t adresseFlash_ = 0;
