@@ -25,6 +25,7 @@
 
 #include "core/Decalages.h"
 #include "core/Traduction.h"
+#include "machine/F_Test.h"
 #include "main_window/CanevasWidget.h"
 #include "platform/desktop/Ecran.h"
 #include "platform/desktop/Icones.h"
@@ -108,6 +109,8 @@ void F_Representation::CreerControles() {
 
     Command1 = Nommer(new QPushButton(QStringLiteral("Test"), central_), "Command1", "0", "0");
     Command1->hide();
+    // The hidden test button: the single-move test window, modal.
+    connect(Command1, &QPushButton::clicked, this, [this] { F_Test::Montrer(this); });
 
     CreerMenus();
     CreerBarreOutils();
