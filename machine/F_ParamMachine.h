@@ -110,6 +110,16 @@ public:
 
     // ---- Speed test and acceleration display (their own file) ----
     void Sld_SAV_Change(int Index);
+    void TB_Pente_Change();
+    void Cmd_GO_Click();
+    void Cmd_Stop_Click();
+    void CB_Axe_MouseUp(int Index);
+    void TB_Param_Change(int Index);
+    // Cmd_GO enabled when the distance is a number other than 0 and an axis
+    // is checked.
+    void Valide_Test();
+    // Redraws the ramp diagram PB_Accel for TempsDoublement.
+    void Trace_Acceleration();
 
     // ---- Controls ----
     QGroupBox* Frame_Tables = nullptr;
@@ -133,7 +143,7 @@ public:
     QLabel* Img_Machine = nullptr;
     QLabel* Img_MachineInv = nullptr;
 
-    // Speed test (its controls stay disabled until the test is in).
+    // Speed test.
     QGroupBox* Frame_Test = nullptr;
     std::array<QLineEdit*, 5> TB_Param{};  // 1 to 4
     std::array<QCheckBox*, 3> CB_Axe{};
