@@ -31,6 +31,7 @@
 #include "core/RunFlags.h"
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
+#include "machine/ModuleDecoupe.h"
 #include "machine/F_PilMan.h"
 #include "machine/PilMan.h"
 #include "machine/FabriqueCarte.h"
@@ -293,7 +294,9 @@ bool Enregistrer(F_Representation& f) {
 
 bool F_Representation::Form_QueryUnload() {
     // The card is in use: the job must be stopped before the program ends.
-    if (DeplacementEnCours) {
+    // After a stop click the runner is still stopping the card while the
+    // job-running flag is already down: that counts as running too.
+    if (DeplacementEnCours || Module_Decoupe::DecoupeEnCours()) {
         ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("travail_en_cours")), ku::MsgButtons::Ok,
                    ku::MsgIcon::Warning);
         return false;
@@ -344,7 +347,7 @@ void F_Representation::Form_Unload() {
     // 3-4. The card goes; no job can be running here (the closing refused it).
     // The machine position is kept for the next run first.
     Module_PilMan::EnregistrerPositionEnFin();
-    if (!DeplacementEnCours) Module_Carte::LibererCarte();
+    if (!DeplacementEnCours && !Module_Decoupe::DecoupeEnCours()) Module_Carte::LibererCarte();
 
     // 5-6. Placement and the preset in use.
     Ecran::MemoriserPlacement(this, objectName(), true);

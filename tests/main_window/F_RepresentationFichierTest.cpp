@@ -83,11 +83,10 @@ TEST_F(FenetreFichier, OpenRedrawAndUndo) {
     EXPECT_EQ(f->windowTitle(), QStringLiteral("KU-DVK <-> plan.DVK"));
     EXPECT_EQ(f->TexteStatutLu(1), QStringLiteral("plan.DVK "));
     EXPECT_EQ(f->TB_RayonFraise->text(), QStringLiteral("1.5"));
-    for (const char* actif : {"mnu_Save", "mnu_SaveAs"}) EXPECT_TRUE(f->Menu(actif)->isEnabled()) << actif;
+    for (const char* actif : {"mnu_Save", "mnu_SaveAs", "mnu_Fraisage"})
+        EXPECT_TRUE(f->Menu(actif)->isEnabled()) << actif;
     for (const char* actif : {"mnu_Save", "mnu_Zoom1", "mnu_ZoomPlus", "mnu_Sequence", "mnu_Lever"})
         EXPECT_TRUE(f->Bouton(actif)->isEnabled()) << actif;
-    // Commands whose feature is not in the program stay off.
-    for (const char* eteint : {"mnu_Fraisage"}) EXPECT_FALSE(f->Menu(eteint)->isEnabled()) << eteint;
     EXPECT_EQ(Module_Annulation::Numeros(), std::vector<int>{1});
     EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
     EXPECT_GT(f->MemoCoeffInit, 0.f);
