@@ -67,7 +67,6 @@ TEST(ModuleVinyl, OpenSequencesStayAndEverySequenceIsLookedAtOnItsOwnPoints) {
                     {70, 70, " E"}});
     for (int d = 0; d < Module_Vinyl::NB_DIRECTIONS; ++d) {
         SCOPED_TRACE(d);
-        const std::string avant = kutest::Texte();
         std::vector<PointTrace> ancien(TraceInitial.begin(), TraceInitial.end());
         const std::vector<Code2> changees = Module_Vinyl::ChoisirDeparts(d);
         ASSERT_EQ(NbPoints, 15);
@@ -92,7 +91,6 @@ TEST(ModuleVinyl, OpenSequencesStayAndEverySequenceIsLookedAtOnItsOwnPoints) {
                 EXPECT_EQ(TraceInitial[i].Y, 0.f);
             }
         EXPECT_GE(tabs, 1);
-        (void)avant;
     }
     // The first sequence is a candidate like the others: top-right of the
     // triangle is its apex.
