@@ -276,7 +276,6 @@ TEST_F(EssaiVitesses, SlopeBoxSliderLabelAndDiagram) {
     EXPECT_EQ(f.Label_Accel->text(), T("lib004") + QStringLiteral(" 0,04 ") + T("lib005"));
 
     // The diagram shows the chosen slope: slope 9 reaches 2V only far right.
-    if (!qEnvironmentVariableIsEmpty("KU_CAPTURE")) f.grab().save(qEnvironmentVariable("KU_CAPTURE"));
     auto rouge = [&f](int pente) {
         f.Sld_SAV(0)->setValue(pente);
         const QImage im = f.PB_Accel->grab().toImage();
