@@ -121,6 +121,7 @@ void F_PasPerdus::CreerControles() {
     grille->addWidget(TB_Vitesse, 0, 1);
     grille->addWidget(Nommer(new QLabel(QStringLiteral("mm/s"), this), QStringLiteral("Label_Unite"), "4"), 0, 2);
 
+    auto* deplacements = new QHBoxLayout;
     const char* legendes[2] = {"+ 10 mm", "- 1 pas"};
     const char* cles[2] = {"5", "6"};
     const char* bulles[2] = {"tt5", "tt6"};
@@ -131,9 +132,10 @@ void F_PasPerdus::CreerControles() {
         // Enter in the speed box must not start a move.
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, i] { Cmd_Depl_Click(i); });
-        grille->addWidget(b, 1, i == 0 ? 0 : 1, 1, i == 0 ? 1 : 2);
+        deplacements->addWidget(b, 1);
         Cmd_Depl[size_t(i)] = b;
     }
+    grille->addLayout(deplacements, 1, 0, 1, 3);
 
     grille->addWidget(Nommer(new QLabel(QStringLiteral("Compteur :"), this), QStringLiteral("Label_TexteCompteur"), "7"),
                       2, 0);
@@ -162,7 +164,7 @@ void F_PasPerdus::CreerControles() {
     Label_Aide->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_Aide->setFrameShape(QFrame::StyledPanel);
     Label_Aide->setMargin(6);
-    Label_Aide->setMinimumWidth(260);
+    Label_Aide->setMinimumWidth(300);
 
     auto* gauche = new QVBoxLayout;
     gauche->addWidget(Frame_Axe);

@@ -107,19 +107,21 @@ F_Test::F_Test(QWidget* parent) : QDialog(parent) {
     CB_Envoi->setObjectName(QStringLiteral("CB_Envoi"));
     CB_Envoi->setDefault(true);
     connect(CB_Envoi, &QPushButton::clicked, this, &F_Test::CB_Envoi_Click);
-    grille->addWidget(CB_Envoi, ligne, 0, 1, 2);
+    grille->addWidget(CB_Envoi, ligne, 0, 1, 3);
     ++ligne;
     Lbl_Temps = Etiquette(this, "Lbl_Temps", "Temps");
     Lbl_Temps->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grille->addWidget(Lbl_Temps, ligne, 1);
     grille->addWidget(Etiquette(this, "Label_Secondes", "s"), ligne, 2);
+    grille->setColumnStretch(3, 1);
 
     Lbl_Retour = Etiquette(this, "Lbl_Retour", "");
     Lbl_Retour->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Lbl_Retour->setFont(QFont(QStringLiteral("Monospace")));
     Lbl_Retour->setFrameShape(QFrame::Panel);
     Lbl_Retour->setFrameShadow(QFrame::Sunken);
-    Lbl_Retour->setMinimumWidth(Lbl_Retour->fontMetrics().horizontalAdvance(QString(60, QLatin1Char('0'))));
+    // Room for the eleven fields of a move frame.
+    Lbl_Retour->setMinimumWidth(Lbl_Retour->fontMetrics().horizontalAdvance(QString(76, QLatin1Char('0'))));
 
     auto* note1 = Etiquette(this, "Label_Note1",
                             "Les valeurs sont calculées avec la table machine par défaut.");
