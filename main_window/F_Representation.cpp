@@ -117,6 +117,7 @@ void F_Representation::CreerControles() {
     CreerBarreEtat();
     CreerAvancement();
     CreerPanneauSequence();
+    CreerCommandesEdition();
 }
 
 void F_Representation::CreerPanneauLateral() {

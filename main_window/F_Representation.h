@@ -308,6 +308,95 @@ public:
     float DeplacementSaisiX = 0.0f;
     float DeplacementSaisiY = 0.0f;
 
+    // ============== Editing commands, move and size, start points, machine ==============
+    // F_Representation_Edition.cpp      selection, delete, cutting order, reverse,
+    //                                   smooth, mirror, close, rotate (logic: Edition.h)
+    // F_Representation_Deplacement.cpp the move and size panel (logic: Dimensions.h)
+    // F_Representation_Departs.cpp      start points and re-registration (logic: Edition.h)
+    // F_Representation_Machine.cpp      go to a point, stop, origin, machine position
+    //                                   (logic: CommandesMachine.h)
+    // While a job runs none of these changes anything (CB_STOP aside).
+
+    void CB_Tout_Click();
+    void CB_InverseSelection_Click();
+    void CB_Supprimer_Click();
+    void CB_Supprimer_Point_Click();
+    // 0: one place earlier in the cutting order; 1: one place later.
+    void CB_Ordre_Click(int16_t index);
+    void CB_Inversion_Click();
+    void CB_Lissage_Click();
+    // 0: mirror the X coordinates; 1: the Y coordinates.
+    void CB_Miroir_Click(int16_t index);
+    void CB_FermerSeq_Click();
+    // By TB_Angle degrees: 0 anticlockwise, 1 clockwise.
+    void CB_Rotation_Click(int16_t index);
+
+    // Move panel: 0.1 mm steps, the scroll bars (one unit = 0.1 mm), the typed total.
+    void CB_Droite_Click();
+    void CB_Gauche_Click();
+    void CB_Haut_Click();
+    void CB_Bas_Click();
+    void HScroll_Sequence_Change();
+    void VScroll_Sequence_Change();
+    void TB_X_LostFocus();
+    void TB_Y_LostFocus();
+    // Size panel: a ratio or a wanted size typed for element 0 (X) or 1 (Y),
+    // and the scaling itself, within the machine's travel.
+    void TB_Rapport_Validate(int16_t index);
+    void TB_Resultat_Validate(int16_t index);
+    void CB_OK_Dimension_Click();
+
+    // Start points and re-registration.
+    void CB_Depart_Click();
+    // The start-point optimisation (Tools menu, toolbar, text tool).
+    void mnu_Optimisation_Click();
+    void CB_00_Click();
+    void CB_OKRecalage_Click();
+
+    // The point of the trees and the machine.
+    void CB_Goto_Click();
+    void CB_STOP_Click();
+    void CB_Origine_Click();
+    void CB_Position_Click();
+    void CB_PositionOK_Click();
+
+    QPushButton* CB_Tout = nullptr;
+    QPushButton* CB_InverseSelection = nullptr;
+    QPushButton* CB_Supprimer = nullptr;
+    std::array<QPushButton*, 2> CB_Ordre{};
+    QPushButton* CB_Inversion = nullptr;
+    QPushButton* CB_Lissage = nullptr;
+    std::array<QPushButton*, 2> CB_Miroir{};
+    QPushButton* CB_FermerSeq = nullptr;
+    std::array<QPushButton*, 2> CB_Rotation{};
+    QLineEdit* TB_Angle = nullptr;  // degrees
+    QPushButton* CB_Droite = nullptr;
+    QPushButton* CB_Gauche = nullptr;
+    QPushButton* CB_Haut = nullptr;
+    QPushButton* CB_Bas = nullptr;
+    QAbstractButton* CB_Prop = nullptr;  // pressed: the two ratios are independent
+    QPushButton* CB_OK_Dimension = nullptr;
+    QPushButton* CB_00 = nullptr;        // shows Frame_Recalage
+    QPushButton* CB_OKRecalage = nullptr;
+
+    // While set, the scroll bars move nothing (their values are being put
+    // back by the program). The load counts as set until it has ended.
+    bool DefilementSuspendu = false;
+
+private:
+    // Creates the controls of these commands and connects them (once, from CreerControles).
+    void CreerCommandesEdition();
+    void CreerCommandesDeplacement();
+    // True while a job runs: the commands that change the drawing or the
+    // card's position then do nothing.
+    static bool TravailEnCours();
+    // The size boxes from the extents Xmin .. Ymax (sizes, ratios 1, results).
+    void TaillesDepuisEncombrement();
+    // A move of the selection by an arrow button (axe 1 or 3).
+    void DeplacementFleche(int16_t axe, double pas);
+    void DeplacementDefilement(int16_t axe);
+    void DeplacementSaisi(int16_t axe);
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
