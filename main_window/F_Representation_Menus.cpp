@@ -35,6 +35,7 @@
 #include "tools/F_Exporter.h"
 #include "tools/F_Nettoyage.h"
 #include "tools/F_ParamAppli.h"
+#include "tools/F_Texte.h"
 #include "tools/F_Vinyl.h"
 
 namespace {
@@ -144,6 +145,7 @@ void F_Representation::BrancherCommandes() {
     // The machining window stays beside this one, without owner.
     outil("mnu_Fraisage", [] { F_Fraisage::Montrer(); }, true);
     outil("mnu_BD", [this] { F_BD::Montrer(this); }, false);
+    outil("mnu_Texte", [this] { Module_Texte::Commande(*this); }, false);
     outil("mnu_Vinyl", [this] { Module_Vinyl::Commande(*this); }, true);
     // The machine settings may change the orientation and the travel: the
     // window is laid out and redrawn after them.
