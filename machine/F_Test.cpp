@@ -185,6 +185,12 @@ void F_Test::CB_Envoi_Click() {
         return;
     }
 
+    // While a job runs the card and its tables are the job's.
+    if (DeplacementEnCours || Module_EssaiCarte::EssaiEnCours()) {
+        QApplication::beep();
+        return;
+    }
+
     occupe_ = true;
     CB_Envoi->setEnabled(false);
     CarteTOR8M->TableVerif();

@@ -162,7 +162,7 @@ TEST_F(Test1, WithoutCardOnlyTheStartSpeed) {
     EXPECT_EQ(f->Lbl_Temps->text(), QStringLiteral("Temps"));
 }
 
-TEST_F(Test1, BoxesWithoutANumberOrAMoveOfNoLength) {
+TEST_F(Test1, NothingSentForBadBoxesNoLengthOrARunningJob) {
     banc->sim->ViderJournal();
     for (const char* x : {"", "-", "abc"}) {
         Saisir(x, "0", "0", "12");
@@ -180,6 +180,15 @@ TEST_F(Test1, BoxesWithoutANumberOrAMoveOfNoLength) {
     EXPECT_EQ(f->Lbl_Temps->text(), QStringLiteral("0"));
     EXPECT_EQ(banc->sim->Compter('D'), 0);
     EXPECT_TRUE(messages.shown().empty());
+
+    // A job runs: neither the card's tables nor its moves are touched.
+    DeplacementEnCours = -1;
+    banc->sim->ViderJournal();
+    Saisir("10", "0", "0", "12");
+    Envoyer();
+    EXPECT_TRUE(banc->sim->Journal().empty());
+    EXPECT_TRUE(f->CB_Envoi->isEnabled());
+    DeplacementEnCours = 0;
 }
 
 TEST_F(Test1, ClosingDuringTheMoveHaltsTheCard) {
