@@ -143,6 +143,8 @@ TEST_F(FenetreVinyl, OpensWithNothingChosenWhateverTheFlag) {
     F_Vinyl v(f);
     EXPECT_EQ(v.windowTitle(), Module_INI::Traduction("F_Vinyl", "1"));
     EXPECT_EQ(v.Option1[1]->text(), Module_INI::Traduction("F_Vinyl", "3"));
+    EXPECT_EQ(v.CB_Prolongement->text(), Module_INI::Traduction("F_Vinyl", "4"));
+    EXPECT_EQ(v.CB_Fleche[Module_Vinyl::Gauche]->toolTip(), Module_INI::Traduction("F_Vinyl", "tt_Fleche_7"));
     EXPECT_FALSE(v.Option1[0]->isChecked());
     EXPECT_FALSE(v.Option1[1]->isChecked());
     EXPECT_FALSE(v.CB_Prolongement->isChecked());
