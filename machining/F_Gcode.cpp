@@ -67,6 +67,7 @@ QIcon IconeVueDefaut() {
 F_Gcode::F_Gcode(QWidget* parent) : QDialog(parent) {
     Bip = [] { QApplication::beep(); };
     CreerControles();
+    ConnecterExecution();
     Form_Load();
 }
 

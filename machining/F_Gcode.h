@@ -14,6 +14,8 @@
 #include <functional>
 
 #include "machining/ApercuGcode.h"
+#include "machine/ModuleInterface.h"
+#include "machining/ExecutionGcode.h"
 
 class QAction;
 class QComboBox;
@@ -59,6 +61,23 @@ public:
     // message, list and preview unchanged) when it cannot be read.
     bool ChargerFichier(const QString& chemin);
 
+    // ---- Run on the card (F_Gcode_Execution.cpp) ----
+    // Runs the loaded program on the machine, row by row; returns at its end.
+    void mnu_Fraisage_Click();
+    // One straight move of program move `numero` (row `ligne`) to the card,
+    // then the progress; false when it was not handed over (a stop, the card
+    // gone).
+    bool EnvoiSegment(const Point3D& A, const Point3D& B, float& V, int32_t numero, int ligne);
+    // Follows the move the card is executing in the list, panel 1 and the
+    // preview.
+    void SuiviSegment();
+    // Resumes the run after a tool change.
+    void Btn_Reprise_Click();
+    // True from the start of a run to its end.
+    bool ExecutionEnCours() const { return executionEnCours_; }
+    // The row the progress shows (from 0).
+    int LigneSuivie() const { return ligneSuivie_; }
+
     // ---- State ----
     // The idle text of panel 1.
     QString TexteRepos() const;
@@ -99,9 +118,21 @@ private:
     void CreerControles();
     void Form_Load();
     void Rendu(QImage& image);
+    // Connects the run's commands (F_Gcode_Execution.cpp).
+    void ConnecterExecution();
+    void CommandesExecution(bool actives);
+    bool AttendreFinMouvement();
+    void Reamorcer();
+    void Attente(double secondes);
+    void Colorier(int dernier);
 
     bool initialisation_ = true;
     Module_Gcode::ApercuGcode apercu_;
     Module_Gcode::VueApercu vue_;
     Module_Gcode::GesteApercu geste_;
+    // The run.
+    bool executionEnCours_ = false;
+    int ligneSuivie_ = 0;
+    Module_Gcode::PasGcode pas_;
+    Module_Gcode::MouvementsCarte mouvements_;
 };

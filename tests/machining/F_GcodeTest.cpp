@@ -95,9 +95,9 @@ TEST_F(F_GcodeTest, LoadTranslatesTheWindowAndFillsTheTables) {
         EXPECT_EQ(f.Btn_Reprise->text(), T("2"));
         EXPECT_TRUE(f.Btn_Reprise->isHidden());
         EXPECT_EQ(FeuilleActive.data(), &f);
-        // The run is not connected here: its commands stay off.
-        EXPECT_FALSE(f.mnu_Fraisage->isEnabled());
-        EXPECT_FALSE(f.Bouton(QStringLiteral("mnu_Fraisage"))->isEnabled());
+        // The run is connected: its commands are on while the window is idle.
+        EXPECT_TRUE(f.mnu_Fraisage->isEnabled());
+        EXPECT_TRUE(f.Bouton(QStringLiteral("mnu_Fraisage"))->isEnabled());
     }
     Langue = QStringLiteral("fr");
     F_Gcode f;

@@ -1,0 +1,298 @@
+// The G-code window's run on the card simulator, every yield on its virtual
+// clock.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "core/Dossiers.h"
+#include "core/ModuleINI.h"
+#include "core/Numbers.h"
+#include "core/Reglages.h"
+#include "core/RunFlags.h"
+#include "core/Traduction.h"
+#include "machine/ModuleDecoupe.h"
+#include "machining/ExecutionGcode.h"
+#include "machining/F_Gcode.h"
+#include "machining/ModeleLignesGcode.h"
+#include "support/BancCarte.h"
+#include "support/Fichiers.h"
+#include "support/Messages.h"
+
+namespace {
+
+QString T(const char* section, const char* cle) {
+    return Module_INI::Traduction(QLatin1String(section), QLatin1String(cle));
+}
+
+struct Banc : kutest::BancCarte {
+    std::function<void(int)> pendantAttente;
+    int attentes = 0;
+    explicit Banc(SimulateurTOR8M::Reglages r = {}) : BancCarte(std::move(r)) {
+        ClsCdeTOR8M::DefinirCeder([this] {
+            ++attentes;
+            sim->Avancer(0.01);
+            if (pendantAttente) pendantAttente(attentes);
+        });
+    }
+};
+
+// The manual control window's view: what the run does to it.
+struct VuePilManEssai : Module_Decoupe::VuePilMan {
+    std::vector<int> hauteurs;
+    std::vector<bool> minuterie;
+    void Hauteur(int twips) override { hauteurs.push_back(twips); }
+    void TimerPosition(bool actif) override { minuterie.push_back(actif); }
+};
+
+// Where the program thinks it ends, in steps of 0.01 mm.
+std::array<int64_t, 3> FinProgramme(const QString& texte) {
+    Module_Gcode::Interpreteur it;
+    std::vector<QStringView> mots;
+    std::vector<Module_Gcode::ActionGcode> actions;
+    const QStringList lignes = texte.split(QLatin1Char('\n'));
+    for (const QString& l : lignes)
+        if (Module_Gcode::DecoupeLigne(QStringView(l), mots)) it.Ligne(mots, actions);
+    const Point3D p = it.Position();
+    return {std::llround(p.X * 100), std::llround(p.Y * 100), std::llround(p.Z * 100)};
+}
+
+class ExecutionGcode : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    kutest::MessageRecorder messages;
+    VuePilManEssai pilman;
+    int bips = 0;
+
+    void SetUp() override {
+        QFile::remove(Dossiers::FichierIni());
+        Langue = QStringLiteral("fr");
+        QLocale::setDefault(QLocale::c());
+        DeplacementEnCours = 0;
+        PauseGcode = 0;
+        Module_Decoupe::DefinirVuePilMan(&pilman);
+    }
+    void TearDown() override {
+        Module_Decoupe::DefinirVuePilMan(nullptr);
+        DemandeArret = 0;
+        PauseGcode = 0;
+        SansLectureEtat = 0;
+    }
+    // The window with the program loaded and the test table current.
+    std::unique_ptr<F_Gcode> Fenetre(const QByteArray& programme) {
+        Module_INI::INI_Ecrire(QStringLiteral("TableDefaut"), QStringLiteral("ESSAI"));
+        auto f = std::make_unique<F_Gcode>();
+        f->Bip = [this] { ++bips; };
+        const QString chemin = dir.filePath(QStringLiteral("p.nc"));
+        kutest::Poser(chemin, programme);
+        EXPECT_TRUE(f->ChargerFichier(chemin));
+        messages.clear();
+        return f;
+    }
+    static void Fini(F_Gcode& f) {
+        EXPECT_FALSE(f.Occupe());
+        EXPECT_FALSE(f.ExecutionEnCours());
+        EXPECT_TRUE(f.mnu_Fraisage->isEnabled());
+        EXPECT_TRUE(f.mnu_Ouvrir->isEnabled());
+        EXPECT_TRUE(f.Combo_Table->isEnabled());
+        EXPECT_TRUE(f.Btn_Reprise->isHidden());
+        EXPECT_EQ(DeplacementEnCours, 0);
+        EXPECT_EQ(PauseGcode, 0);
+    }
+};
+
+TEST(ExecutionGcodeLogique, StepsFollowTheCardClassRounding) {
+    // Three moves of 0.004 mm at 0.01 mm per step: 0, 1 (0.008 rounds up,
+    // leaving -0.2), then 0 steps; the total matches the distance.
+    Module_Gcode::PasGcode p;
+    const std::array<double, 3> d{0.01, 0.01, 0.01};
+    int64_t total = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto pas = p.Calculer({0.004f, 0.f, 0.f}, d);
+        p.Valider();
+        total += pas[0];
+    }
+    EXPECT_EQ(total, 1);
+    // A move not taken leaves the fraction as it was.
+    p.Initialiser();
+    EXPECT_EQ(p.Calculer({0.006f, 0.f, 0.f}, d)[0], 1);
+    EXPECT_EQ(p.Calculer({0.006f, 0.f, 0.f}, d)[0], 1);
+
+    EXPECT_EQ(Module_Gcode::DernierSommetFait(1, 5, false), -1);
+    EXPECT_EQ(Module_Gcode::DernierSommetFait(3, 5, false), 1);
+    EXPECT_EQ(Module_Gcode::DernierSommetFait(99, 5, false), 4);
+    EXPECT_EQ(Module_Gcode::DernierSommetFait(1, 5, true), 4);
+    EXPECT_EQ(Module_Gcode::DernierSommetFait(1, 0, true), -1);
+}
+
+TEST_F(ExecutionGcode, ProgramRunToItsEndEndsWhereItThinks) {
+    Banc banc;
+    const QByteArray texte =
+        "(piece)\nG21 G90\nM3\nG0 X10 Y5\nG1 Z-1 F600\nG1 X20.005 Y-3.33\nG91\nX1 Y1\nX0.004\nX0.004\n"
+        "G90\nX10\nX10\nM5\nG0 Z5\nN10 S1000\nM30\n";
+    auto f = Fenetre(texte);
+    // A table of a machining job is given back after the run.
+    TableDeplacements.assign(3, Deplacement{});
+    TableDeplacements[1].PasX = 7;
+    f->mnu_Fraisage_Click();
+
+    EXPECT_TRUE(messages.shown().empty());
+    Fini(*f);
+    EXPECT_EQ(bips, 1);
+    EXPECT_EQ(f->Panneau(1)->text(), f->TexteRepos());
+    EXPECT_EQ(SansLectureEtat, -1);  // until the window closes
+    ASSERT_EQ(TableDeplacements.size(), 3u);
+    EXPECT_EQ(TableDeplacements[1].PasX, 7);
+
+    // Where the program thinks it is, where the card is, and what the card
+    // object believes.
+    const auto attendu = FinProgramme(QString::fromLatin1(texte));
+    EXPECT_EQ(attendu[2], 500);
+    const auto vraie = banc.sim->PositionVraie();
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(vraie[size_t(a)], attendu[size_t(a)]) << a;
+    EXPECT_EQ(banc.carte->posReelX, vraie[0]);
+    EXPECT_EQ(banc.carte->posReelY, vraie[1]);
+    EXPECT_EQ(banc.carte->posReelZ, vraie[2]);
+    EXPECT_FALSE(banc.sim->EnExecution());
+    EXPECT_EQ(banc.sim->MouvementsEnFile(), 0);
+
+    // Every move has its number, a zero-length one too; the rows of no move
+    // none. M5 switched the outputs off after the card had stopped, and the
+    // move after it still ran.
+    const QStringList numeros = {"", "", "", "1", "2", "3", "", "4", "5", "6", "", "7", "8", "", "9", "", ""};
+    for (int i = 0; i < f->Lignes->NombreLignes(); ++i) EXPECT_EQ(f->Lignes->Segment(i), numeros[i]) << i;
+    EXPECT_FALSE(banc.sim->Sortie1());
+    EXPECT_FALSE(banc.sim->PWMActif());
+    // The whole path shows as done; the manual control window got its poll
+    // back.
+    for (const auto& s : f->Apercu().chemin) EXPECT_EQ(s.couleur, Module_Gcode::CouleurFaite());
+    EXPECT_EQ(pilman.hauteurs, (std::vector<int>{2900, 7800}));
+    EXPECT_EQ(pilman.minuterie, (std::vector<bool>{false, true}));
+    EXPECT_EQ(VitesseMaxX, 50.0f);
+
+    // A second run of the same list goes on from where the first ended.
+    f->mnu_Fraisage_Click();
+    const auto vraie2 = banc.sim->PositionVraie();
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(vraie2[size_t(a)], 2 * attendu[size_t(a)]) << a;
+    EXPECT_EQ(banc.carte->posReelX, vraie2[0]);
+    Fini(*f);
+}
+
+TEST_F(ExecutionGcode, ToolChangePausesUntilResumed) {
+    Banc banc;
+    auto f = Fenetre("G1 X5 F600\nM6\nG1 X10 Y2\nM30\n");
+    int pause = 0;
+    std::array<int64_t, 3> pendant{};
+    banc.pendantAttente = [&](int) {
+        if (f->Btn_Reprise->isHidden()) return;
+        // Paused: every move sent is done, the card stands still; Escape
+        // typed into the window does not end the wait... until the button.
+        if (++pause == 1) pendant = banc.sim->PositionVraie();
+        EXPECT_EQ(banc.sim->MouvementsEnFile(), 0);
+        EXPECT_EQ(banc.sim->PositionVraie(), pendant);
+        EXPECT_TRUE(f->Occupe());
+        EXPECT_FALSE(f->mnu_Fraisage->isEnabled());
+        if (pause == 50) f->Btn_Reprise->click();
+    };
+    f->mnu_Fraisage_Click();
+    EXPECT_EQ(pause, 50);
+    EXPECT_EQ(pendant[0], 500);
+    EXPECT_EQ(banc.sim->PositionVraie()[0], 1000);
+    EXPECT_EQ(banc.sim->PositionVraie()[1], 200);
+    EXPECT_EQ(banc.carte->posReelX, 1000);
+    EXPECT_EQ(banc.carte->posReelY, 200);
+    EXPECT_TRUE(banc.sim->MoteursSousTension());
+    EXPECT_TRUE(banc.sim->Sortie1());
+    EXPECT_EQ(f->Lignes->Segment(2), QStringLiteral("2"));
+    EXPECT_TRUE(messages.shown().empty());
+    Fini(*f);
+}
+
+TEST_F(ExecutionGcode, EscapeStopsTheRunAndThePauseWithTheCardWhereItIs) {
+    for (const bool pendantPause : {false, true}) {
+        Banc banc;
+        auto f = Fenetre(pendantPause ? "G1 X5 F600\nM6\nG1 X10\n" : "G1 X100 F600\nG1 Y100\nG1 X0\n");
+        banc.pendantAttente = [&](int n) {
+            if (pendantPause ? !f->Btn_Reprise->isHidden() : n == 200) QTest::keyClick(f.get(), Qt::Key_Escape);
+        };
+        f->mnu_Fraisage_Click();
+        Fini(*f);
+        EXPECT_EQ(bips, 1);
+        bips = 0;
+        // Halted, nothing left in the card, and the card object knows where.
+        for (int i = 0; i < 20; ++i) {
+            banc.sim->Avancer(0.05);
+            banc.carte->DemandeInformation();
+        }
+        EXPECT_FALSE(banc.sim->EnExecution());
+        EXPECT_EQ(banc.sim->MouvementsEnFile(), 0);
+        const auto vraie = banc.sim->PositionVraie();
+        EXPECT_EQ(banc.carte->posReelX, vraie[0]) << pendantPause;
+        EXPECT_EQ(banc.carte->posReelY, vraie[1]) << pendantPause;
+        if (pendantPause) {
+            EXPECT_EQ(vraie[0], 500);
+            EXPECT_TRUE(f->Lignes->Segment(2).isEmpty());
+        } else {
+            EXPECT_GT(vraie[0], 500);
+            EXPECT_LT(vraie[0], 10000);
+            EXPECT_EQ(vraie[1], 0);
+        }
+        // The window closes again.
+        f->show();
+        EXPECT_TRUE(f->close());
+        EXPECT_EQ(SansLectureEtat, 0);
+    }
+}
+
+TEST_F(ExecutionGcode, CardGoneMidRunEndsItWithOneMessage) {
+    Banc banc;
+    auto f = Fenetre("G1 X10 F600\nG1 Y10\nG1 X0\nG1 Y0\nM5\nG0 Z5\n");
+    banc.pendantAttente = [&](int n) {
+        if (n == 100) banc.sim->Debrancher();
+    };
+    f->mnu_Fraisage_Click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, T("ClsCdeTOR8M", "lib001"));
+    Fini(*f);
+    EXPECT_EQ(pilman.minuterie.back(), true);
+    f->show();
+    EXPECT_TRUE(f->close());
+}
+
+TEST_F(ExecutionGcode, NoCardOrNoFeedSendsNothing) {
+    {
+        Banc banc;
+        banc.sim->Debrancher();
+        banc.sim->Journaliser(true);
+        auto f = Fenetre("G1 X10 F600\n");
+        f->mnu_Fraisage_Click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("F_Gcode", "lib001"));
+        EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+        EXPECT_EQ(banc.sim->Compter('D'), 0);
+        EXPECT_EQ(bips, 0);
+        Fini(*f);
+        EXPECT_EQ(pilman.hauteurs, (std::vector<int>{2900, 7800}));
+    }
+    messages.clear();
+    {
+        // A feed move before any F word: refused with its row as a stop; the
+        // rapid before it is halted where it is.
+        Banc banc;
+        auto f = Fenetre("G0 X1\nG1 X10\nG1 X20 F600\n");
+        f->mnu_Fraisage_Click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("F_Gcode", "lib008") + QStringLiteral(" 2"));
+        EXPECT_LE(banc.sim->PositionVraie()[0], 100);
+        EXPECT_EQ(banc.carte->posReelX, banc.sim->PositionVraie()[0]);
+        EXPECT_TRUE(f->Lignes->Segment(1).isEmpty());
+        Fini(*f);
+    }
+}
+
+}  // namespace
