@@ -2,6 +2,7 @@
 // clock.
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -247,6 +248,25 @@ TEST_F(ExecutionGcode, EscapeStopsTheRunAndThePauseWithTheCardWhereItIs) {
         EXPECT_TRUE(f->close());
         EXPECT_EQ(SansLectureEtat, 0);
     }
+}
+
+TEST_F(ExecutionGcode, DwellLetsQueuedMovesRunAndCanBeStopped) {
+    // A dwell of 30 s (on the PC's clock): the move before it runs to its
+    // end meanwhile, and Escape ends the wait and the run long before.
+    Banc banc;
+    auto f = Fenetre("G1 X5 F600\nG4 P30\nG1 X10\n");
+    QElapsedTimer chrono;
+    chrono.start();
+    banc.pendantAttente = [&](int n) {
+        if (n == 150) QTest::keyClick(f.get(), Qt::Key_Escape);
+    };
+    f->mnu_Fraisage_Click();
+    EXPECT_LT(chrono.elapsed(), 20000);
+    EXPECT_EQ(banc.sim->PositionVraie()[0], 500);
+    EXPECT_EQ(banc.carte->posReelX, 500);
+    EXPECT_EQ(f->Lignes->Segment(0), QStringLiteral("1"));
+    EXPECT_TRUE(f->Lignes->Segment(2).isEmpty());
+    Fini(*f);
 }
 
 TEST_F(ExecutionGcode, CardGoneMidRunEndsItWithOneMessage) {
