@@ -122,6 +122,9 @@ QPushButton* Fleche(QWidget* parent, const char* nom, QStyle::StandardPixmap ima
     b->setIcon(parent->style()->standardIcon(image));
     b->setAutoDefault(false);
     b->setAutoRepeat(true);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setMinimumWidth(20);
+    b->setMaximumWidth(26);
     return b;
 }
 
@@ -131,6 +134,9 @@ QPushButton* BoutonCommande(QWidget* parent, const char* nom, const QString& tex
     b->setProperty(Module1::PROP_TAG, QLatin1String(nom));
     b->setProperty(Module1::PROP_TOOLTIP, QStringLiteral("tt_") + QLatin1String(nom));
     b->setAutoDefault(false);
+    // The side panel has a fixed width: the buttons share it, whatever their texts.
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setMinimumWidth(24);
     return b;
 }
 
@@ -149,7 +155,6 @@ void F_Representation::CreerCommandesDeplacement() {
         auto* fleches = new QHBoxLayout;
         fleches->setSpacing(2);
         for (QPushButton* b : {CB_Gauche, CB_Droite, CB_Haut, CB_Bas}) fleches->addWidget(b);
-        fleches->addStretch();
         fleches->addWidget(CB_00);
         fd->addLayout(fleches, fd->rowCount(), 0, 1, fd->columnCount());
     }
@@ -177,7 +182,6 @@ void F_Representation::CreerCommandesDeplacement() {
     CB_OK_Dimension = BoutonCommande(FRAME1_DIMENSIONS, "CB_OK_Dimension", QStringLiteral("Appliquer"));
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(CB_Prop);
-    ligne->addStretch();
     ligne->addWidget(CB_OK_Dimension);
     if (auto* v = qobject_cast<QVBoxLayout*>(FRAME1_DIMENSIONS->layout())) v->addLayout(ligne);
     connect(CB_OK_Dimension, &QPushButton::clicked, this, [this] { CB_OK_Dimension_Click(); });

@@ -49,6 +49,9 @@ QPushButton* BoutonCommande(QWidget* parent, const QString& nom, const QString& 
     b->setProperty(Module1::PROP_TOOLTIP, QStringLiteral("tt_") + nom);
     if (index >= 0) b->setProperty("Index", index);
     b->setAutoDefault(false);
+    // The side panel has a fixed width: the buttons share it, whatever their texts.
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setMinimumWidth(24);
     return b;
 }
 

@@ -166,6 +166,13 @@ TEST_F(Departs, TheOpenOfASmallImportOptimisesItsStartPoints) {
     EXPECT_EQ(TraceInitial[5].Y, 55.0f);
     // One snapshot: the open's own redraw, not one of the drawing half done.
     EXPECT_EQ(Module_Annulation::Numeros(), std::vector<int>{1});
+    // The command is on, in the Tools menu and the toolbar.
+    EXPECT_TRUE(f->Menu(QStringLiteral("mnu_Optimisation"))->isEnabled());
+    ASSERT_TRUE(f->Bouton(QStringLiteral("mnu_Optimisation"))->isEnabled());
+    TraceInitial[0].CodePoint = CODE_PC;
+    f->TB1_ButtonClick(QStringLiteral("mnu_Optimisation"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Texte("lib320"));
 }
 
 TEST_F(Departs, ReRegistrationMovesTheWholeDrawing) {
