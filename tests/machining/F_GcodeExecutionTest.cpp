@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -140,7 +141,19 @@ TEST_F(ExecutionGcode, ProgramRunToItsEndEndsWhereItThinks) {
     // A table of a machining job is given back after the run.
     TableDeplacements.assign(3, Deplacement{});
     TableDeplacements[1].PasX = 7;
+    // Panel 1 follows the program's move the card is executing.
+    std::vector<int> vus;
+    banc.pendantAttente = [&](int) {
+        bool nombre = false;
+        const int v = f->Panneau(1)->text().toInt(&nombre);
+        if (nombre && (vus.empty() || vus.back() != v)) vus.push_back(v);
+    };
     f->mnu_Fraisage_Click();
+    banc.pendantAttente = nullptr;
+    EXPECT_TRUE(std::is_sorted(vus.begin(), vus.end()));
+    EXPECT_GE(vus.size(), 4u);
+    EXPECT_EQ(vus.back(), 9);
+    EXPECT_EQ(f->LigneSuivie(), 14);
 
     EXPECT_TRUE(messages.shown().empty());
     Fini(*f);
@@ -182,6 +195,32 @@ TEST_F(ExecutionGcode, ProgramRunToItsEndEndsWhereItThinks) {
     for (int a = 0; a < 3; ++a) EXPECT_EQ(vraie2[size_t(a)], 2 * attendu[size_t(a)]) << a;
     EXPECT_EQ(banc.carte->posReelX, vraie2[0]);
     Fini(*f);
+}
+
+TEST_F(ExecutionGcode, EndsRightUnderEveryCardSetting) {
+    using R = SimulateurTOR8M::Reglages;
+    std::vector<R> reglages(6);
+    reglages[1].apresFin = R::ApresFin::RemiseAZero;
+    reglages[2].finEffaceeParB0 = false;
+    reglages[3].reponseB = R::ReponseB::Echo;
+    reglages[4].reponseB = R::ReponseB::Zero;
+    reglages[5].capaciteFile = 2;
+    reglages[5].finRefuseeSiPlein = false;
+    const QByteArray texte = "G1 X5 Y1 F600\nM5\nG0 Z5\nX0.004\nG1 X7 Y-2\nX7.006\nG91 Z-5\n";
+    const auto attendu = FinProgramme(QString::fromLatin1(texte));
+    for (size_t k = 0; k < reglages.size(); ++k) {
+        Banc banc(reglages[k]);
+        auto f = Fenetre(texte);
+        f->mnu_Fraisage_Click();
+        EXPECT_TRUE(messages.shown().empty()) << k;
+        Fini(*f);
+        const auto vraie = banc.sim->PositionVraie();
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(vraie[size_t(a)], attendu[size_t(a)]) << k << " " << a;
+        EXPECT_EQ(banc.carte->posReelX, vraie[0]) << k;
+        EXPECT_EQ(banc.carte->posReelY, vraie[1]) << k;
+        EXPECT_EQ(banc.carte->posReelZ, vraie[2]) << k;
+        EXPECT_EQ(f->Lignes->Segment(6), QStringLiteral("6")) << k;
+    }
 }
 
 TEST_F(ExecutionGcode, ToolChangePausesUntilResumed) {
