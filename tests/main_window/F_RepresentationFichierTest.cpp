@@ -23,44 +23,13 @@
 #include "machine/FabriqueCarte.h"
 #include "main_window/CommandesFichier.h"
 #include "main_window/F_Representation.h"
+#include "support/FenetrePrincipale.h"
 #include "support/Messages.h"
 
 namespace {
 
-class FenetreFichier : public ::testing::Test {
+class FenetreFichier : public kutest::FenetrePrincipale {
 protected:
-    QTemporaryDir home;
-    QPointer<F_Representation> f;
-    kutest::MessageRecorder messages;
-
-    void SetUp() override {
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("TMPDIR", QFile::encodeName(home.path()));
-        QFile::remove(Dossiers::FichierIni());
-        Langue = QStringLiteral("fr");
-        ContexteProjet.clear();
-        FichierCourant.clear();
-        Modifie = 0;
-        kutest::Dessin({});
-        Module_Annulation::Purger();
-        f = new F_Representation;
-        f->LigneDeCommande.clear();
-        f->resize(1000, 700);
-        f->Form_Load();
-        f->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        if (f) {
-            messages.answer(ku::MsgResult::No);
-            f->close();
-            delete f.data();
-        }
-        Module_Carte::LibererCarte();
-        Module_Annulation::Purger();
-        ContexteProjet.clear();
-        FichierCourant.clear();
-    }
     QString Projet() {
         kutest::Dessin({{0, 0, " A"}, {50, 0, " A"}, {50, 30, " A"}, {0, 0, " A"}});
         kutest::Attributs();

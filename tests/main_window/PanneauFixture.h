@@ -25,25 +25,16 @@
 #include "machine/FabriqueCarte.h"
 #include "main_window/F_Representation.h"
 #include "main_window/Vue.h"
+#include "support/FenetrePrincipale.h"
 #include "support/Messages.h"
 
 namespace kutest {
 
-class FenetrePanneau : public ::testing::Test {
+class FenetrePanneau : public FenetrePrincipale {
 protected:
-    QTemporaryDir home;
-    QPointer<F_Representation> f;
-    MessageRecorder messages;
-
-    void SetUp() override {
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("TMPDIR", QFile::encodeName(home.path()));
-        QFile::remove(Dossiers::FichierIni());
+    QSize Taille() const override { return QSize(1100, 800); }
+    void Preparer() override {
         Anglais();
-        Langue = QStringLiteral("fr");
-        ContexteProjet.clear();
-        FichierCourant.clear();
-        Modifie = 0;
         RayonFraise = 1.0;
         LargeurEncoche = 5.0;
         PCPoche = 15;
@@ -53,26 +44,10 @@ protected:
         MiniEncoche = 0.0;
         PointSelX = PointSelY = 0;
         PointSelectionne = false;
-        kutest::Dessin({});
-        Module_Annulation::Purger();
-        f = new F_Representation;
-        f->LigneDeCommande.clear();
-        f->resize(1100, 800);
-        f->Form_Load();
-        f->show();
-        QApplication::processEvents();
     }
 
     void TearDown() override {
-        if (f) {
-            messages.answer(ku::MsgResult::No);
-            f->close();
-            delete f.data();
-        }
-        Module_Carte::LibererCarte();
-        Module_Annulation::Purger();
-        ContexteProjet.clear();
-        FichierCourant.clear();
+        FenetrePrincipale::TearDown();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         SeparateurDecimal = QStringLiteral(".");
     }

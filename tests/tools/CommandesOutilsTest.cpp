@@ -27,32 +27,12 @@
 #include "tools/F_Exporter.h"
 #include "tools/F_Nettoyage.h"
 #include "tools/F_ParamAppli.h"
+#include "support/FenetrePrincipale.h"
 
 namespace {
 
-class CommandesOutils : public ::testing::Test {
+class CommandesOutils : public kutest::FenetrePrincipale {
 protected:
-    QTemporaryDir home;
-    QPointer<F_Representation> f;
-    kutest::MessageRecorder messages;
-
-    void SetUp() override {
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("TMPDIR", QFile::encodeName(home.path()));
-        QFile::remove(Dossiers::FichierIni());
-        Langue = QStringLiteral("fr");
-        ContexteProjet.clear();
-        FichierCourant.clear();
-        Modifie = 0;
-        kutest::Dessin({});
-        Module_Annulation::Purger();
-        f = new F_Representation;
-        f->LigneDeCommande.clear();
-        f->resize(1000, 700);
-        f->Form_Load();
-        f->show();
-        QApplication::processEvents();
-    }
     void TearDown() override {
         F_Nettoyage::DefinirExecution(nullptr);
         F_About::DefinirExecution(nullptr);
@@ -60,15 +40,7 @@ protected:
         F_Exporter::DefinirExecution(nullptr);
         F_ParamAppli::DefinirExecution(nullptr);
         F_ParamAppli::DefinirChoixCouleur(nullptr);
-        if (f) {
-            messages.answer(ku::MsgResult::No);
-            f->close();
-            delete f.data();
-        }
-        Module_Carte::LibererCarte();
-        Module_Annulation::Purger();
-        ContexteProjet.clear();
-        FichierCourant.clear();
+        FenetrePrincipale::TearDown();
     }
     // Opens a project of one closed contour whose sides carry points 0.001 mm
     // apart near each corner.
