@@ -36,6 +36,9 @@ protected:
     QString projet = dir.filePath(QStringLiteral("plan.DVK"));
 
     void SetUp() override {
+        // Its own temporary folder: other test programs running at the same
+        // time leave scratch files of their own in the shared one.
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
         QFile::remove(Dossiers::FichierIni());
         ContexteProjet.clear();
         FichierCourant.clear();
