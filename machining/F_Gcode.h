@@ -7,8 +7,9 @@
 //
 // Panel 1 of the status bar tells the window's state: the idle text, or
 // anything else while a run is going on; the window refuses to close unless
-// it shows the idle text. The run on the card is connected to the menu entry
-// and toolbar button "mnu_Fraisage", which stay disabled until it is.
+// it shows the idle text. The run on the card (F_Gcode_Execution.cpp) is the
+// menu entry and toolbar button "mnu_Fraisage"; while it goes on, opening a
+// file, choosing a table and a second run are disabled.
 #include <QDialog>
 #include <QString>
 #include <functional>
