@@ -36,6 +36,7 @@
 #include "tools/F_Nettoyage.h"
 #include "tools/F_ParamAppli.h"
 #include "tools/F_Texte.h"
+#include "tools/F_Todo.h"
 #include "tools/F_Vinyl.h"
 
 namespace {
@@ -139,6 +140,7 @@ void F_Representation::BrancherCommandes() {
     };
     outil("mnu_Nettoyage", [this] { Module_Nettoyage::Commande(*this); }, true);
     outil("mnu_About", [this] { F_About::Montrer(this); }, false);
+    outil("mnu_Todo", [this] { F_Todo::Montrer(this); }, false);
     outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); }, false);
     outil("mnu_Gcode", [this] { F_Gcode::Montrer(this); }, false);
     outil("mnu_Exporter", [this] { F_Exporter::Montrer(this); }, true);

@@ -41,6 +41,7 @@
 #include "main_window/F_Representation.h"
 #include "support/Messages.h"
 #include "tools/F_About.h"
+#include "tools/F_Todo.h"
 #include "tools/F_BD.h"
 #include "tools/F_Dimension.h"
 #include "tools/F_Exporter.h"
@@ -240,6 +241,10 @@ TEST_F(TraductionsCompletes, EveryWindowShowsATextForEveryKeyInBothLanguages) {
         }
         {
             F_About f;
+            Verifier(c, &f);
+        }
+        {
+            F_Todo f;
             Verifier(c, &f);
         }
         {

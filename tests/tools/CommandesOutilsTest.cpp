@@ -1,6 +1,7 @@
 // The main window's commands that open the tool dialogs: which of them need a
 // drawing, and what the window does around each dialog.
 #include <QAction>
+#include <QLabel>
 #include <QComboBox>
 #include <QTableWidget>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "main_window/F_Representation.h"
 #include "support/Messages.h"
 #include "tools/F_About.h"
+#include "tools/F_Todo.h"
 #include "tools/F_BD.h"
 #include "tools/F_Exporter.h"
 #include "tools/F_Nettoyage.h"
@@ -36,6 +38,7 @@ protected:
     void TearDown() override {
         F_Nettoyage::DefinirExecution(nullptr);
         F_About::DefinirExecution(nullptr);
+        F_Todo::DefinirExecution(nullptr);
         F_BD::DefinirExecution(nullptr);
         F_Exporter::DefinirExecution(nullptr);
         F_ParamAppli::DefinirExecution(nullptr);
@@ -113,6 +116,21 @@ TEST_F(CommandesOutils, AboutBoxFromTheHelpMenuAtAnyTime) {
     f->Menu("mnu_About")->trigger();
     EXPECT_EQ(montre, 1);
     EXPECT_EQ(Modifie, 0);
+}
+
+TEST_F(CommandesOutils, ToDoWindowFromTheHelpMenuTranslated) {
+    ASSERT_TRUE(f->Menu("mnu_Todo")->isEnabled());
+    int montre = 0;
+    F_Todo::DefinirExecution([&](F_Todo& d) {
+        ++montre;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("À faire"));
+        EXPECT_FALSE(d.Lbl_Todo->text().isEmpty());
+        EXPECT_NE(d.Lbl_Todo->text(), QStringLiteral("2"));
+        d.Btn_OK->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    });
+    f->Menu("mnu_Todo")->trigger();
+    EXPECT_EQ(montre, 1);
 }
 
 TEST_F(CommandesOutils, SettingsWindowFromTheSettingsMenuAtAnyTime) {
