@@ -217,6 +217,7 @@ private:
     bool LireFlash(uint8_t bloc, uint16_t adresse, uint8_t* octets);
     void EchangeKV3308();
     void AttenteKV3308();
+    void EffacerKV3308(uint8_t charger);
     void AtteindreKV3308(int32_t a);
     void RentrerKV3308(bool donnees);
     uint16_t LireMotKV3308(int32_t a, bool donnees);

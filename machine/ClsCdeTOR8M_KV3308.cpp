@@ -113,8 +113,10 @@ QString ClsCdeTOR8M::KV3308_Version() {
     return texte;
 }
 
-void ClsCdeTOR8M::KV3308_Erase_Program() {
-    CommandeMot(Trame, CHARGER_PROGRAMME, 0x3FFF);
+// Program and data memory are erased by the same command sequence, after a
+// load of 0x3FFF into the memory to erase.
+void ClsCdeTOR8M::EffacerKV3308(uint8_t charger) {
+    CommandeMot(Trame, charger, 0x3FFF);
     EchangeKV3308();
     for (uint8_t c : {EFFACEMENT_1, EFFACEMENT_2, CYCLE_EFFACEMENT_PROGRAMMATION}) {
         Commande(Trame, c);
@@ -127,19 +129,9 @@ void ClsCdeTOR8M::KV3308_Erase_Program() {
     }
 }
 
-void ClsCdeTOR8M::KV3308_Erase_Data() {
-    CommandeMot(Trame, CHARGER_DONNEES, 0x3FFF);
-    EchangeKV3308();
-    for (uint8_t c : {EFFACEMENT_1, EFFACEMENT_2, CYCLE_EFFACEMENT_PROGRAMMATION}) {
-        Commande(Trame, c);
-        EchangeKV3308();
-    }
-    AttenteKV3308();
-    for (uint8_t c : {EFFACEMENT_1, EFFACEMENT_2}) {
-        Commande(Trame, c);
-        EchangeKV3308();
-    }
-}
+void ClsCdeTOR8M::KV3308_Erase_Program() { EffacerKV3308(CHARGER_PROGRAMME); }
+
+void ClsCdeTOR8M::KV3308_Erase_Data() { EffacerKV3308(CHARGER_DONNEES); }
 
 uint16_t ClsCdeTOR8M::LireMotKV3308(int32_t a, bool donnees) {
     if ((ModeDonneesKV3308 != 0) != donnees) RentrerKV3308(donnees);
