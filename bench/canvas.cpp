@@ -20,6 +20,7 @@
 #include "main_window/DessinCanevas.h"
 #include "main_window/Vue.h"
 #include "GrandDessin.h"
+#include "MainQt.h"
 
 namespace {
 
@@ -92,12 +93,4 @@ BENCHMARK(BM_Redessin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarqueurOutil)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImagePanoramique)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kubench::MainQt(argc, argv); }

@@ -15,6 +15,7 @@
 #include "machining/F_Gcode.h"
 #include "machining/Gcode.h"
 #include "machining/ModeleLignesGcode.h"
+#include "MainQt.h"
 
 namespace {
 
@@ -105,14 +106,4 @@ BENCHMARK(BM_AnalyseGcode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChargementFenetre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageApercu)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("KU_DVK_HOME", QFile::encodeName(home.path()));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kubench::MainQt(argc, argv); }

@@ -17,6 +17,7 @@
 #include "main_window/Arbres.h"
 #include "main_window/F_Representation.h"
 #include "GrandDessin.h"
+#include "MainQt.h"
 
 namespace {
 
@@ -71,14 +72,4 @@ BENCHMARK(BM_ArbreInitial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArbreDecale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Panneau)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("KU_DVK_HOME", QFile::encodeName(home.path()));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kubench::MainQt(argc, argv); }
