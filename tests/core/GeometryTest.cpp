@@ -21,9 +21,12 @@ PointTrace Pt(float x, float y) {
 TEST(Geometry, Distances) {
     EXPECT_DOUBLE_EQ(Distance(Pt(0, 0), Pt(3, 4)), 5.0);
     EXPECT_DOUBLE_EQ(Distance2(Pt(1, 1), Pt(4, 5)), 25.0);
-    // The differences are rounded to single precision before squaring.
-    const float a = 1.0e8f, b = 1.0f;
-    EXPECT_DOUBLE_EQ(Distance2(Pt(a, 0), Pt(b, 0)), double(float(a - b)) * double(float(a - b)));
+    // The differences are rounded to single precision before squaring:
+    // 1e8 - 1 = 99,999,999 lies between the floats 99,999,992 and 100,000,000
+    // (their spacing is 8 there) and rounds to the nearer, 1e8. Unrounded,
+    // the square would be 9,999,999,800,000,001.
+    EXPECT_DOUBLE_EQ(Distance2(Pt(1.0e8f, 0), Pt(1.0f, 0)), 1.0e16);
+    EXPECT_DOUBLE_EQ(Distance(Pt(0, 1.0e8f), Pt(0, 1.0f)), 1.0e8);
 }
 
 TEST(Geometry, AngleVecteur) {
