@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/geometry/CodesDecalage.h"
@@ -206,9 +207,25 @@ P2 NormaleSommet(const std::vector<P2>& v, bool ferme, size_t i, bool gauche) {
     return (1.0 / l) * s;
 }
 
+// The arc tolerance to hand Clipper (in its units) so that no chord of a
+// round join of radius `distance` (mm) lies deeper than `tolArc` (mm) inside
+// the arc. Clipper rounds a join's number of steps to the nearest whole
+// number and closes the arc with one last chord, which can then span up to
+// one and a half steps: asked for the tolerance itself, its chords sink up to
+// 2.25 times deeper, which at the small radii of a vinyl blade is most of the
+// distance. Asking for the depth of a step two thirds as wide holds it; one
+// unit is kept for the rounding of the vertices to whole units.
+double ToleranceClipper(double distance, double tolArc) {
+    const double r = std::fabs(distance);
+    const double tol = std::max(tolArc - 1.0 / kEchelle, 0.5 / kEchelle);
+    if (r <= tol) return tol * kEchelle;  // no chord of such an arc is deeper than its radius
+    const double demiAngle = std::acos(1.0 - tol / r) / 1.5;
+    return std::max(r * (1.0 - std::cos(demiAngle)) * kEchelle, 1e-3);
+}
+
 bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double tolArc, Paths& sortie) {
     try {
-        ClipperLib::ClipperOffset co(2.0, tolArc * kEchelle);
+        ClipperLib::ClipperOffset co(2.0, ToleranceClipper(delta, tolArc));
         co.AddPaths(entree, ClipperLib::jtRound, fin);
         co.Execute(sortie, delta * kEchelle);
     } catch (...) {
@@ -219,14 +236,17 @@ bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double t
     return true;
 }
 
-// Two-sided outline of an open path with butt ends. Clipper's cost grows
+// Two-sided outline of an open path with butt ends (`boucle`: a path that
+// ends where it starts, whose outline has no ends). Clipper's cost grows
 // with the square of a path's length when its segments are short against the
 // distance, so a long path is offset in stretches whose outlines, with a disc
 // at every joint between stretches (the round join there), are then united.
-bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& sortie) {
+bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& sortie, bool boucle = false) {
     constexpr size_t kTroncon = 128;  // segments per stretch
-    if (chemin.size() <= 2 * kTroncon) return Offset({chemin}, ClipperLib::etOpenButt, distance, tolArc, sortie);
+    if (chemin.size() <= 2 * kTroncon)
+        return Offset({chemin}, boucle ? ClipperLib::etOpenRound : ClipperLib::etOpenButt, distance, tolArc, sortie);
     Paths tout, joints;
+    if (boucle) joints.push_back({chemin.front()});
     for (size_t a = 0; a + 1 < chemin.size(); a += kTroncon) {
         const size_t b = std::min(a + kTroncon, chemin.size() - 1);
         Paths morceau;
@@ -238,7 +258,7 @@ bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& so
     }
     Paths disques;
     try {
-        ClipperLib::ClipperOffset co(2.0, tolArc * kEchelle);
+        ClipperLib::ClipperOffset co(2.0, ToleranceClipper(distance, tolArc));
         co.AddPaths(joints, ClipperLib::jtRound, ClipperLib::etOpenRound);
         co.Execute(disques, distance * kEchelle);
         tout.insert(tout.end(), disques.begin(), disques.end());
@@ -372,6 +392,84 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, const Paths& cont
     return tri;
 }
 
+// ---- Contours that cross themselves ----
+//
+// The sign of the area of a contour that crosses itself (a bowtie, a loop
+// drawn over itself) tells nothing of which side of each part is out: the
+// contour is taken as the region it encloses under the non-zero rule. Its
+// outward offset is the offset of that region; its inward offset is what of
+// the region lies at the distance or more from every drawn line, inner
+// crossings included, so that the tool never cuts into a neighbouring lobe.
+
+// The region of a closed contour as simple rings (non-zero rule). True when
+// the contour crosses itself: the region's area is not the contour's own.
+bool RegionSimple(const Path& anneau, Paths& region, bool& croise) {
+    try {
+        ClipperLib::Clipper c;
+        c.AddPath(anneau, ClipperLib::ptSubject, true);
+        c.Execute(ClipperLib::ctUnion, region, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    } catch (...) {
+        return false;
+    }
+    double aireRegion = 0;
+    for (const Path& p : region) aireRegion += ClipperLib::Area(p);
+    const double aire = std::fabs(ClipperLib::Area(anneau));
+    // A simple contour's region has exactly its vertices: only the rounding of
+    // the sums differs. 1e-4 mm² is far below any lobe a tool could follow.
+    croise = std::fabs(aireRegion - aire) > std::max(1e-9 * aire, 1e-4 * kEchelle * kEchelle);
+    return true;
+}
+
+// Inward offset of a self-crossing contour: the region less the band of
+// half-width `distance` around the drawn lines.
+bool InterieurCroise(const Paths& region, const Path& boucle, double distance, double tolArc, Paths& sortie) {
+    Paths bande;
+    if (!OutlineOuvert(boucle, distance, tolArc, bande, true)) return false;
+    try {
+        ClipperLib::Clipper c;
+        c.AddPaths(region, ClipperLib::ptSubject, true);
+        c.AddPaths(bande, ClipperLib::ptClip, true);
+        c.Execute(ClipperLib::ctDifference, sortie, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    } catch (...) {
+        return false;
+    }
+    sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Path& p) { return p.size() < 3; }),
+                 sortie.end());
+    return true;
+}
+
+// True when no vertex of the pieces lies nearer to the drawn lines than the
+// distance less the tolerance.
+bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const IndexSegments& index, double distance,
+               double tolArc) {
+    const double mini = std::max(distance - tolArc - 2.0 / kEchelle, 0.0);
+    for (size_t k = debut; k < fin; ++k)
+        for (const P2& p : ms[k].pts) {
+            int seg;
+            double t;
+            if (index.PlusProche(p, distance, seg, t) < mini * mini) return false;
+        }
+    return true;
+}
+
+// Turns a closed piece so that it runs the way the drawn lines next to it
+// run, by a vote of its segments weighted by their lengths.
+void OrienterSelon(Morceau& m, const IndexSegments& index, const std::vector<P2>& boucle, double distance) {
+    double vote = 0;
+    const size_t n = m.pts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const P2 a = m.pts[i], b = m.pts[(i + 1) % n];
+        int seg;
+        double t;
+        index.PlusProche(0.5 * (a + b), distance * 1.5 + 1e-3, seg, t);
+        if (seg < 0) continue;
+        const P2 u = boucle[size_t(seg) + 1] - boucle[size_t(seg)];
+        const double l = std::sqrt(Norme2(u));
+        if (l > 0) vote += Dot(b - a, u) / l;
+    }
+    if (vote < 0) InverserFerme(m);
+}
+
 bool PointValide(const PointTrace& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
 }  // namespace
@@ -429,6 +527,9 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     };
     const double distImage = (poche && ferme) ? -std::fabs(d) : d;
     std::vector<size_t> bornes;  // end of each further pocket pass in ms
+    bool croise = false;         // a closed contour that crosses itself
+    std::vector<P2> boucle;      // its drawn lines, closed, and their index
+    std::unique_ptr<IndexSegments> indexBoucle;
 
     if (!ferme) {
         if (v.size() < 2) return 0;
@@ -452,27 +553,75 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Path anneau;
         anneau.reserve(v.size());
         for (const P2& p : v) anneau.push_back(VersClipper(p));
+        Paths region;
+        if (!RegionSimple(anneau, region, croise)) return 0;
+        if (croise) {
+            boucle = v;
+            boucle.push_back(v.front());
+            indexBoucle = std::make_unique<IndexSegments>(boucle);
+            anneau.push_back(anneau.front());
+        }
+        // One pass at a signed distance; a self-crossing contour's passes
+        // are checked against every drawn line.
+        auto passe = [&](double dist, Paths& sortie) {
+            const size_t avant = ms.size();
+            bool ok;
+            if (!croise) ok = Offset({anneau}, ClipperLib::etClosedPolygon, dist, tolArc, sortie);
+            else if (dist > 0) ok = Offset(region, ClipperLib::etClosedPolygon, dist, tolArc, sortie);
+            else ok = InterieurCroise(region, anneau, -dist, tolArc, sortie);
+            if (!ok) return false;
+            auto suite = Anneaux(sortie);
+            for (auto& m : suite) ms.push_back(std::move(m));
+            return !croise || AssezLoin(ms, avant, ms.size(), *indexBoucle, std::fabs(dist), tolArc);
+        };
         // A pocket's passes always go inwards; the first one leaves the tool
         // on the contour, each further one a step further in.
         const double r = std::fabs(d);
         Paths sortie;
-        if (!Offset({anneau}, ClipperLib::etClosedPolygon, poche ? -r : d, tolArc, sortie)) return 0;
-        ms = Anneaux(sortie);
+        if (!passe(poche ? -r : d, sortie)) return 0;
         nbPremier = ms.size();
         if (poche) {
             const double pas = 2.0 * r * (100 - mode) / 100.0;
             for (int k = 1; !sortie.empty(); ++k) {
                 if (k > kPassesMax) return 0;
-                if (!Offset({anneau}, ClipperLib::etClosedPolygon, -(r + k * pas), tolArc, sortie)) return 0;
-                auto suite = Anneaux(sortie);
-                for (auto& m : suite) ms.push_back(std::move(m));
+                if (!passe(-(r + k * pas), sortie)) return 0;
                 if (!sortie.empty()) bornes.push_back(ms.size());
             }
         }
     }
     if (ms.empty() || nbPremier == 0) return 0;
 
-    if (ferme) {
+    // Where a point of the contour falls on the first pass. A self-crossing
+    // contour has no one outward side: of the two points at the distance
+    // across the contour, the one nearer to the path is taken.
+    auto projection = [&](size_t sommet) {
+        if (!croise) return PlusProcheMorceaux(ms, nbPremier, image(sommet, distImage));
+        const P2 nrm = std::fabs(distImage) * NormaleSommet(v, true, sommet, true);
+        const Projection a = PlusProcheMorceaux(ms, nbPremier, v[sommet] + nrm);
+        const Projection b = PlusProcheMorceaux(ms, nbPremier, v[sommet] - nrm);
+        return a.d2 <= b.d2 ? a : b;
+    };
+
+    if (ferme && croise) {
+        // Each piece runs the way the drawn lines beside it run; the piece
+        // that starts the path the way the contour leaves its first point.
+        const Projection pr = projection(sommetDe[0]);
+        if (pr.morceau < 0) return 0;
+        for (size_t k = 0; k < ms.size(); ++k)
+            if (int(k) != pr.morceau) OrienterSelon(ms[k], *indexBoucle, boucle, std::fabs(d));
+        Morceau& m0 = ms[size_t(pr.morceau)];
+        Tourner(m0, InsererSommet(m0, pr));
+        const size_t s0 = sommetDe[0], nv = v.size();
+        const P2 tangente = v[(s0 + 1) % nv] - v[(s0 + nv - 1) % nv];
+        if (Dot(m0.pts[1 % m0.pts.size()] - m0.pts.back(), tangente) < 0) InverserFerme(m0);
+        std::swap(ms[0], ms[size_t(pr.morceau)]);
+        OrdonnerAnneaux(ms, 1, nbPremier, ms[0].pts.front());
+        size_t deb = nbPremier;
+        for (size_t fin : bornes) {
+            OrdonnerAnneaux(ms, deb, fin, ms[deb - 1].pts.front());
+            deb = fin;
+        }
+    } else if (ferme) {
         // Clipper gives outer rings anticlockwise and holes clockwise; an
         // input that runs clockwise gets all of them the other way round.
         if (!direct)
@@ -492,7 +641,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
 
     // Attachment tabs onto the first pass.
     for (size_t i : pattes) {
-        const Projection pr = PlusProcheMorceaux(ms, nbPremier, image(sommetDe[i], distImage));
+        const Projection pr = projection(sommetDe[i]);
         if (pr.morceau < 0) continue;
         Morceau& m = ms[size_t(pr.morceau)];
         m.patte[size_t(InsererSommet(m, pr))] = 1;

@@ -284,3 +284,150 @@ TEST(DecalSequence, PieceCodesAreAllDistinctAndPrintable) {
     EXPECT_FALSE(Mekadra::CodeOrdinal(Mekadra::NbCodesOrdinaux() + 1, c));
     EXPECT_FALSE(Mekadra::CodeOrdinal(0, c));
 }
+
+namespace {
+
+// Winding number of a closed trace around p.
+int Enroulement(const PointTrace& p, const Trace& t) {
+    int w = 0;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        const auto &a = t[i], &b = t[i + 1];
+        const double c = (b.X - a.X) * (p.Y - a.Y) - (p.X - a.X) * (b.Y - a.Y);
+        if (a.Y <= p.Y && b.Y > p.Y && c > 0) ++w;
+        if (a.Y > p.Y && b.Y <= p.Y && c < 0) --w;
+    }
+    return w;
+}
+
+Trace Piece(const Trace& r, std::pair<size_t, size_t> m) { return Trace(r.begin() + long(m.first), r.begin() + long(m.second)); }
+
+}  // namespace
+
+// Contours that cross or touch themselves, offset both ways. A tool following
+// the path must never come nearer to any drawn line than its radius (less the
+// arc tolerance), must stay on the chosen side of the region the contour
+// encloses, and no lobe may be left without its path.
+TEST(DecalSequence, SelfCrossingContoursKeepClearOfEveryLine) {
+    struct Cas {
+        const char* nom;
+        Trace contour;
+        float d;
+        size_t pieces;
+        Trace lobes;  // one point inside each lobe
+    };
+    const Trace noeud{Pt(0, 0), Pt(10, 10), Pt(10, 0), Pt(0, 10), Pt(0, 0)};
+    // A loop below whose closing line crosses the stem above it, like a 6.
+    const Trace six{Pt(4, 0), Pt(12, 0), Pt(12, 8), Pt(4, 8), Pt(4, 4), Pt(0, 24), Pt(8, 24), Pt(4, 4), Pt(4, 0)};
+    // A loop inside the contour, drawn over it once.
+    const Trace boucle{Pt(5, 0),  Pt(20, 0), Pt(20, 20), Pt(0, 20), Pt(0, 5),
+                       Pt(12, 5), Pt(12, 12), Pt(5, 12), Pt(5, 0)};
+    // Two squares touching at one corner, both anticlockwise, and one each way.
+    const Trace touche{Pt(0, 0),   Pt(10, 0),  Pt(10, 10), Pt(20, 10), Pt(20, 20),
+                       Pt(10, 20), Pt(10, 10), Pt(0, 10),  Pt(0, 0)};
+    const Trace huit{Pt(0, 0),   Pt(10, 0),  Pt(10, 10), Pt(10, 20), Pt(20, 20),
+                     Pt(20, 10), Pt(10, 10), Pt(0, 10),  Pt(0, 0)};
+    const std::vector<Cas> cas = {
+        {"bowtie out", noeud, 1.0f, 1, {Pt(2, 5), Pt(8, 5)}},
+        {"bowtie in", noeud, -0.5f, 2, {Pt(2, 5), Pt(8, 5)}},
+        {"six out", six, 1.0f, 1, {Pt(8, 4), Pt(4, 20)}},
+        {"six in", six, -0.5f, 2, {Pt(8, 4), Pt(4, 20)}},
+        {"loop over itself out", boucle, 1.0f, 1, {Pt(15, 15), Pt(8, 8)}},
+        {"loop over itself in", boucle, -1.0f, 2, {Pt(16, 16), Pt(8.5, 8.5)}},
+        {"touching, same way, out", touche, 1.0f, 1, {Pt(5, 5), Pt(15, 15)}},
+        {"touching, same way, in", touche, -1.0f, 2, {Pt(5, 5), Pt(15, 15)}},
+        {"touching, each way, out", huit, 1.0f, 1, {Pt(5, 5), Pt(15, 15)}},
+        {"touching, each way, in", huit, -1.0f, 2, {Pt(5, 5), Pt(15, 15)}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Trace r = c.contour;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
+        const auto ms = Morceaux(r);
+        EXPECT_EQ(ms.size(), c.pieces);
+        std::set<uint32_t> codes;
+        for (const auto& m : ms) {
+            EXPECT_TRUE(Ferme(r, m));
+            codes.insert(r[m.first].CodeSequence.key());
+        }
+        EXPECT_EQ(codes.size(), ms.size());
+        const double dist = std::fabs(c.d);
+        for (const auto& p : r) {
+            const double e = DistChemin(p, c.contour);
+            EXPECT_GE(e, dist - 0.01) << p.X << " " << p.Y;
+            EXPECT_LE(e, dist + 0.01) << p.X << " " << p.Y;
+            // Outwards stays where the contour encloses nothing, inwards
+            // where it encloses something.
+            EXPECT_EQ(Enroulement(p, c.contour) != 0, c.d < 0) << p.X << " " << p.Y;
+        }
+        for (const auto& lobe : c.lobes) {
+            bool entoure = false;
+            for (const auto& m : ms) entoure = entoure || Enroulement(lobe, Piece(r, m)) != 0;
+            EXPECT_TRUE(entoure) << "nothing around " << lobe.X << " " << lobe.Y;
+        }
+    }
+}
+
+// The bowtie: the path starts beside the first point and each inward piece
+// runs the way its lobe is drawn (the left lobe anticlockwise, the right one
+// clockwise); a tab lands on the path where it falls.
+TEST(DecalSequence, SelfCrossingContourKeepsStartDirectionAndTabs) {
+    const Trace noeud{Pt(0, 0), Pt(10, 10), Pt(10, 0, CODE_PC), Pt(0, 10), Pt(0, 0)};
+    Trace dehors = noeud;
+    ASSERT_GT(Mekadra::DecalSequence(dehors, 0.01f, 1.0f, 100), 0);
+    EXPECT_NEAR(std::hypot(dehors.front().X, dehors.front().Y), 1.0, 0.01);
+    EXPECT_LT(dehors.front().Y, 0);
+    EXPECT_GT(Aire(dehors, 0, dehors.size() - 1), 0);  // around the first lobe's way
+    const auto patte = std::find_if(dehors.begin(), dehors.end(), [](const PointTrace& p) { return p.CodePoint == CODE_PC; });
+    ASSERT_NE(patte, dehors.end());
+    EXPECT_NEAR(std::hypot(patte->X - 10, patte->Y), 1.0, 0.01);
+
+    Trace dedans = noeud;
+    ASSERT_GT(Mekadra::DecalSequence(dedans, 0.01f, -0.5f, 100), 0);
+    const auto ms = Morceaux(dedans);
+    ASSERT_EQ(ms.size(), 2u);
+    EXPECT_LT(dedans.front().X, 5);  // the first piece is in the first point's lobe
+    for (const auto& m : ms) {
+        const double aire = Aire(dedans, m.first, m.second - 1);
+        const bool gauche = dedans[m.first].X < 5;
+        EXPECT_EQ(aire > 0, gauche) << aire;
+    }
+    EXPECT_EQ(std::count_if(dedans.begin(), dedans.end(), [](const PointTrace& p) { return p.CodePoint == CODE_PC; }), 1);
+}
+
+// Chords of the round joins stay within the tolerance of the arc at every
+// radius, down to a vinyl blade's, on a drawing of any size: every path point
+// and the middle of every path segment is at the distance less 0.01 mm at
+// most.
+TEST(DecalSequence, ArcToleranceHoldsAtSmallRadii) {
+    struct Cas {
+        const char* nom;
+        Trace contour;
+        float d;
+    } cas[] = {
+        {"large rectangle, 0.05 out", Rectangle(2000, 1000, true), 0.05f},
+        {"large rectangle, 0.05 out, clockwise", Rectangle(2000, 1000, false), 0.05f},
+        {"large rectangle, 0.3 out", Rectangle(2000, 1000, true), 0.3f},
+        {"small square, 0.02 out", Carre(0, 0, 1, true), 0.02f},
+        {"star, 0.1 out", {}, 0.1f},
+        {"star, 0.1 in", {}, -0.1f},
+    };
+    Trace etoile;
+    for (int i = 0; i <= 10; ++i) {
+        const double a = 2 * M_PI * (i % 10) / 10, rr = i % 2 ? 2.0 : 5.0;
+        etoile.push_back(Pt(rr * std::cos(a), rr * std::sin(a)));
+    }
+    cas[4].contour = cas[5].contour = etoile;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Trace r = c.contour;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
+        const double mini = std::fabs(c.d) - 0.01;
+        for (size_t i = 0; i < r.size(); ++i) {
+            EXPECT_GE(DistChemin(r[i], c.contour), mini) << i;
+            if (i + 1 < r.size()) {
+                const PointTrace milieu = Pt((r[i].X + r[i + 1].X) / 2.0, (r[i].Y + r[i + 1].Y) / 2.0);
+                EXPECT_GE(DistChemin(milieu, c.contour), mini) << i;
+            }
+        }
+    }
+}
