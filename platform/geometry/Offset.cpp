@@ -401,6 +401,71 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, const Paths& cont
 // the region lies at the distance or more from every drawn line, inner
 // crossings included, so that the tool never cuts into a neighbouring lobe.
 
+int Signe(__int128 v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+int Orientation3(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    return Signe(__int128(b.X - a.X) * (c.Y - a.Y) - __int128(b.Y - a.Y) * (c.X - a.X));
+}
+
+// c, collinear with a-b, lies on the segment a-b.
+bool SurSegment(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    return std::min(a.X, b.X) <= c.X && c.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= c.Y &&
+           c.Y <= std::max(a.Y, b.Y);
+}
+
+bool SegmentsSeTouchent(const IntPoint& p1, const IntPoint& p2, const IntPoint& q1, const IntPoint& q2) {
+    const int o1 = Orientation3(p1, p2, q1), o2 = Orientation3(p1, p2, q2);
+    const int o3 = Orientation3(q1, q2, p1), o4 = Orientation3(q1, q2, p2);
+    if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+    return (o1 == 0 && SurSegment(p1, p2, q1)) || (o2 == 0 && SurSegment(p1, p2, q2)) ||
+           (o3 == 0 && SurSegment(q1, q2, p1)) || (o4 == 0 && SurSegment(q1, q2, p2));
+}
+
+// A quick look, along Y, for a place where a ring (without repeated
+// vertices) meets itself other than at the vertex two neighbouring segments
+// share. False only when there is none; true also when too many segments
+// overlap in Y to look cheaply, leaving the answer to the exact test below.
+bool PeutSeToucher(const Path& a) {
+    const size_t n = a.size();
+    if (n < 4) return true;
+    struct Seg {
+        cInt y0, y1, x0, x1;
+        size_t i;
+    };
+    std::vector<Seg> segs(n);
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint &p = a[i], &q = a[(i + 1) % n];
+        segs[i] = {std::min(p.Y, q.Y), std::max(p.Y, q.Y), std::min(p.X, q.X), std::max(p.X, q.X), i};
+    }
+    std::sort(segs.begin(), segs.end(), [](const Seg& s, const Seg& t) { return s.y0 < t.y0; });
+    std::vector<const Seg*> actifs;
+    size_t budget = 64 * n + 1024;
+    for (const Seg& s : segs) {
+        actifs.erase(std::remove_if(actifs.begin(), actifs.end(), [&](const Seg* t) { return t->y1 < s.y0; }),
+                     actifs.end());
+        for (const Seg* t : actifs) {
+            if (--budget == 0) return true;
+            if (t->x1 < s.x0 || s.x1 < t->x0) continue;
+            const size_t i = t->i, j = s.i;
+            const IntPoint &p1 = a[i], &p2 = a[(i + 1) % n], &q1 = a[j], &q2 = a[(j + 1) % n];
+            if ((i + 1) % n == j || (j + 1) % n == i) {
+                // Neighbours share a vertex; they meet elsewhere only when
+                // the path turns straight back over itself.
+                const IntPoint& o = (i + 1) % n == j ? p1 : q1;  // the ends away from the shared vertex
+                const IntPoint& e = (i + 1) % n == j ? q2 : p2;
+                const IntPoint& m = (i + 1) % n == j ? p2 : q2;
+                if (Orientation3(o, m, e) == 0 &&
+                    __int128(m.X - o.X) * (e.X - m.X) + __int128(m.Y - o.Y) * (e.Y - m.Y) < 0)
+                    return true;
+            } else if (SegmentsSeTouchent(p1, p2, q1, q2)) {
+                return true;
+            }
+        }
+        actifs.push_back(&s);
+    }
+    return false;
+}
+
 // The region of a closed contour as simple rings (non-zero rule). True when
 // the contour crosses itself: the region's area is not the contour's own.
 bool RegionSimple(const Path& anneau, Paths& region, bool& croise) {
@@ -554,7 +619,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         anneau.reserve(v.size());
         for (const P2& p : v) anneau.push_back(VersClipper(p));
         Paths region;
-        if (!RegionSimple(anneau, region, croise)) return 0;
+        if (PeutSeToucher(anneau) && !RegionSimple(anneau, region, croise)) return 0;
         if (croise) {
             boucle = v;
             boucle.push_back(v.front());
