@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "core/Drawing.h"
 #include "core/Geometry.h"
@@ -176,10 +177,11 @@ bool CalculDecalages() {
     if (NbPoints > 0) {
         // A copy: the runs are read while TraceDecale grows, the drawing stays.
         const std::vector<Module_Sequence::Plage> plages = Module_Sequence::Plages();
-        Code2 courant = CODE_NONE;
+        // A code is computed once: its records describe the first run that
+        // carries it, and the readers give a repeated run a code of its own.
+        std::unordered_set<uint32_t> faits;
         for (const auto& p : plages) {
-            if (p.code == courant) continue;
-            courant = p.code;
+            if (!faits.insert(p.code.key()).second) continue;
             aff.EtapeAvancement(++k);
             if (horloge.elapsed() >= 100) {
                 aff.Rafraichir();

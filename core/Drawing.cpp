@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/DrawingIndex.h"
+#include "core/SequenceAttributes.h"
 
 std::vector<PointTrace> TraceInitial;
 int32_t NbPoints = 0;
@@ -227,6 +229,61 @@ QString CodeSuivant(QString& code) {
     }
     const QChar r[2] = {QChar(g), QChar(d)};
     return QString(r, 2);
+}
+
+bool SeparerCodesRepetes(std::vector<PointTrace>& points, std::vector<AttributsSequence>* table) {
+    // The runs that repeat an earlier run's code, and every code in use.
+    struct Repetition {
+        size_t debut, fin;
+        Code2 ancien, nouveau;
+    };
+    std::vector<Repetition> repetitions;
+    std::unordered_set<uint32_t> pris;  // codes of the runs met so far, then of the records too
+    Code2 plusGrand;
+    for (size_t i = 0; i < points.size();) {
+        const Code2 code = points[i].CodeSequence;
+        size_t j = i + 1;
+        while (j < points.size() && points[j].CodeSequence == code) ++j;
+        if (!pris.insert(code.key()).second) repetitions.push_back({i, j, code, Code2()});
+        if (i == 0 || code > plusGrand) plusGrand = code;
+        i = j;
+    }
+    if (repetitions.empty()) return true;
+    // A record without points keeps its code: a new run taking it would get
+    // that record's attributes.
+    if (table)
+        for (const AttributsSequence& a : *table) pris.insert(a.Code.key());
+
+    // All the new codes first, so that running out changes nothing.
+    QString courant = plusGrand.str();
+    bool depuisDebut = false;
+    for (Repetition& r : repetitions) {
+        for (;;) {
+            courant = CodeSuivant(courant);
+            if (courant.isEmpty()) {
+                if (depuisDebut) return false;
+                depuisDebut = true;
+                courant = QStringLiteral("-1");
+                continue;
+            }
+            if (pris.insert(Code2(courant).key()).second) break;
+        }
+        r.nouveau = Code2(courant);
+    }
+    std::unordered_map<uint32_t, size_t> premierRecord;
+    if (table)
+        for (size_t k = 0; k < table->size(); ++k) premierRecord.emplace((*table)[k].Code.key(), k);
+    for (const Repetition& r : repetitions) {
+        for (size_t i = r.debut; i < r.fin; ++i) points[i].CodeSequence = r.nouveau;
+        if (!table) continue;
+        auto it = premierRecord.find(r.ancien.key());
+        if (it == premierRecord.end()) continue;
+        AttributsSequence copie = (*table)[it->second];
+        copie.Code = r.nouveau;
+        table->push_back(copie);
+    }
+    if (&points == &TraceInitial) TraceModifiee();
+    return true;
 }
 
 }  // namespace Module_Sequence

@@ -17,6 +17,8 @@
 
 #include "core/PointTrace.h"
 
+struct AttributsSequence;
+
 // The whole drawing, indexed from 0; exactly NbPoints elements while a drawing
 // is loaded. No drawing: NbPoints is 0 (the array is then empty, or one blank
 // point whose content is not used).
@@ -81,5 +83,13 @@ const std::vector<Plage>& Plages();
 
 // To be called after TraceInitial was changed in place outside Module_Sequence.
 void TraceModifiee();
+
+// Every run of `points` whose code an earlier, separate run already carries
+// gets a code of its own: the next free one after the greatest code of the
+// points (the first free one in generation order once none follows it). When
+// `table` is given and holds a record of the repeated code, the new code gets
+// a copy of it. Returns false, changing nothing, when too few codes are left
+// (see CodesEpuises()).
+bool SeparerCodesRepetes(std::vector<PointTrace>& points, std::vector<AttributsSequence>* table);
 
 }  // namespace Module_Sequence

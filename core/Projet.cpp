@@ -332,6 +332,9 @@ Lecture Analyser(const QByteArray& texte, Contenu& c) {
     if (c.points.empty()) return Lecture::SansPoint;
     if (horsLimites) return Lecture::HorsLimites;
     if (c.xmax == c.xmin && c.ymax == c.ymin) return Lecture::PointsConfondus;
+    // Every run is a sequence of its own: the offsets, the trees and the
+    // attributes all look a sequence up by its code.
+    if (!Module_Sequence::SeparerCodesRepetes(c.points, &c.sequences)) return Lecture::CodesEpuises;
     return Lecture::Ok;
 }
 
@@ -353,6 +356,9 @@ bool Lire(const QString& chemin, Contenu& c) {
         break;
     case Lecture::PointsConfondus:
         critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("101")));
+        break;
+    case Lecture::CodesEpuises:
+        Module_Sequence::CodesEpuises();
         break;
     case Lecture::HorsLimites:
         critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_hors_limites")) +

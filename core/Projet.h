@@ -35,9 +35,11 @@ const QStringList& ClesReglages();
 
 // What a project file holds, read without touching the program's state.
 struct Contenu {
+    // A run whose code an earlier run already carries has been given a code
+    // of its own (Module_Sequence::SeparerCodesRepetes).
     std::vector<PointTrace> points;
-    // Records of the "$$Seq"/"$$SeD" lines, first record of a code wins;
-    // Selection is 0.
+    // Records of the "$$Seq"/"$$SeD" lines, first record of a code wins, and
+    // a copy for each run given a new code; Selection is 0.
     std::vector<AttributsSequence> sequences;
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     bool largeurLue = false;  // "$$Mat01" held a number
@@ -51,6 +53,7 @@ enum class Lecture {
     SansPoint,        // no point line: message "erreurs" 100
     PointsConfondus,  // every point at one place: message "erreurs" 101
     HorsLimites,      // a coordinate that no drawing can have (beyond 1000 km)
+    CodesEpuises,     // no code left for a run that repeats an earlier run's code
 };
 
 // The text with every LF preceded by CR, when its first line ends with a bare

@@ -162,6 +162,11 @@ bool Lire(Hote& h, const QString& chemin, const Lecteur& lire) {
             return false;
         }
         points.resize(size_t(nb));
+        if (!Module_Sequence::SeparerCodesRepetes(points, nullptr)) {
+            Module_Sequence::CodesEpuises();
+            h.RestaurerCommandes();
+            return false;
+        }
         attributs = AttributsImport(points);
         // 8.1-8.3 Extents, then the resize dialog; its Cancel abandons the import.
         Encombrement(points, x0, x1, y0, y1);

@@ -172,6 +172,19 @@ TEST_F(Decalages, RecomputeOneSequenceInPlaceAndMarkFailures) {
     EXPECT_TRUE(temoin.panneaux[5].isEmpty());
 }
 
+// A code that still comes back in a later run is computed once: its records
+// are those of its first run, never twice over.
+TEST_F(Decalages, ACodeIsComputedOnce) {
+    Dessin({{0, 0, " A"}, {10, 0, " A"}, {10, 10, " A"}, {0, 0, " A"},
+            {20, 0, " B"}, {30, 0, " B"}, {30, 10, " B"}, {20, 0, " B"},
+            {40, 0, " A"}, {50, 0, " A"}, {50, 10, " A"}, {40, 0, " A"}});
+    Attributs();
+    ASSERT_TRUE(Module1::CalculDecalages());
+    ASSERT_EQ(TraceDecale.size(), 2u);
+    EXPECT_EQ(TraceDecale[0].Code, Code2(" A"));
+    EXPECT_EQ(TraceDecale[1].Code, Code2(" B"));
+}
+
 TEST_F(Decalages, ProgressAndEveryRecordItsOwnCode) {
     // 120 drill holes: 120 records.
     TraceInitial.clear();

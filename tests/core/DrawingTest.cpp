@@ -149,3 +149,76 @@ TEST(Drawing, CodesEpuisesIsAClearMessage) {
     EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
     EXPECT_TRUE(messages.shown()[0].text.contains(QString::fromUtf8("séquence"))) << messages.shown()[0].text.toStdString();
 }
+
+namespace {
+
+std::vector<PointTrace> Runs(std::initializer_list<const char*> codes) {
+    std::vector<PointTrace> p;
+    float x = 0;
+    for (const char* c : codes) p.push_back({x++, 0, CODE_PD, Code2(c)});
+    return p;
+}
+
+std::string CodesDe(const std::vector<PointTrace>& p) {
+    std::string s;
+    for (const auto& q : p) s += q.CodeSequence.str().toStdString() + "|";
+    return s;
+}
+
+}  // namespace
+
+// A run that repeats the code of an earlier, separate run gets the next free
+// code after the greatest one; runs that follow each other keep theirs.
+TEST(Drawing, RepeatedRunsGetCodesOfTheirOwn) {
+    struct Cas {
+        std::vector<PointTrace> points;
+        std::string attendu;
+    } cas[] = {
+        {Runs({" A", " A", " B", " B", " A", " A"}), " A| A| B| B| C| C|"},
+        {Runs({" A", " B", " A", " B", " A"}), " A| B| C| D| E|"},
+        {Runs({" B", " A", " B", " D"}), " B| A| E| D|"},
+        {Runs({" A", " A", " B"}), " A| A| B|"},
+        // Nothing follows the greatest code: the first free one from the start.
+        {Runs({" A", "\xFF\xFF", " A"}), " A|\xC3\xBF\xC3\xBF| B|"},
+    };
+    for (auto& c : cas) {
+        SCOPED_TRACE(c.attendu);
+        ASSERT_TRUE(SeparerCodesRepetes(c.points, nullptr));
+        EXPECT_EQ(CodesDe(c.points), c.attendu);
+    }
+}
+
+// The new code gets a copy of the repeated code's record; a record without
+// points keeps its code to itself.
+TEST(Drawing, RepeatedRunCopiesItsRecord) {
+    auto p = Runs({" A", " B", " A"});
+    AttributsSequence a;
+    a.Code = Code2(" A");
+    a.Poche = -1;
+    a.Profondeur = -2.5;
+    a.Decal = 3;
+    AttributsSequence c;  // a record whose code no point carries
+    c.Code = Code2(" C");
+    std::vector<AttributsSequence> table{a, c};
+    ASSERT_TRUE(SeparerCodesRepetes(p, &table));
+    EXPECT_EQ(CodesDe(p), " A| B| D|");
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[2].Code, Code2(" D"));
+    EXPECT_EQ(table[2].Poche, -1);
+    EXPECT_EQ(table[2].Profondeur, -2.5);
+    EXPECT_EQ(table[2].Decal, 3);
+    EXPECT_EQ(table[1].Code, Code2(" C"));
+}
+
+TEST(Drawing, RunningOutOfCodesChangesNothing) {
+    std::vector<PointTrace> p;
+    QString code = QStringLiteral("-1");
+    for (QString c = CodeSuivant(code); !c.isEmpty(); c = CodeSuivant(c)) p.push_back({0, 0, CODE_PD, Code2(c)});
+    p.push_back(p.front());
+    const std::string avant = CodesDe(p);
+    std::vector<AttributsSequence> table(1);
+    table[0].Code = p.front().CodeSequence;
+    EXPECT_FALSE(SeparerCodesRepetes(p, &table));
+    EXPECT_EQ(CodesDe(p), avant);
+    EXPECT_EQ(table.size(), 1u);
+}

@@ -286,6 +286,47 @@ TEST_F(ProjetTest, SequenceHeadersAndPointLines) {
     EXPECT_EQ(MiniEncoche, 0.75);  // not a number: the project's setting stays
 }
 
+// A project whose points are coded A A B B A A (as an earlier version could
+// save it): the second run of " A" becomes a sequence of its own with " A"'s
+// attributes, and gets its own offset path, around its own points.
+TEST_F(ProjetTest, ARepeatedCodeBecomesASequenceOfItsOwn) {
+    auto point = [](float x, float y, const char* code) {
+        const QByteArray xs = QByteArray::number(x), ys = QByteArray::number(y);
+        return xs.leftJustified(15, ' ') + ys.leftJustified(15, ' ') + QByteArray("PD").leftJustified(15, ' ') +
+               QByteArray(code).leftJustified(15, ' ') + "\r\n";
+    };
+    auto carre = [&](float x0, const char* code) {
+        return point(x0, 0, code) + point(x0 + 10, 0, code) + point(x0 + 10, 10, code) + point(x0, 10, code) +
+               point(x0, 0, code);
+    };
+    Poser(projet, "$$RayonFraise=1\r\n$$Seq A000-3\r\n$$SeD3\r\n$$Seq B000-1\r\n$$SeD1\r\n"
+                  "$$Seq A000-3\r\n$$SeD3\r\n" +
+                      carre(0, " A") + carre(20, " B") + carre(40, " A") + "$$Mat01 2\r\n$$Mat02 1\r\n");
+    ASSERT_TRUE(Charger(projet));
+    ASSERT_EQ(NbPoints, 15);
+    EXPECT_EQ(TraceInitial[10].CodeSequence, Code2(" C"));
+    EXPECT_EQ(TraceInitial[14].CodeSequence, Code2(" C"));
+    int16_t poche, fraiser, decal;
+    double profondeur;
+    ASSERT_TRUE(Module_Sequence::LireAttributs(Code2(" C"), poche, fraiser, profondeur, decal));
+    EXPECT_EQ(profondeur, -3);
+    EXPECT_EQ(decal, 3);
+
+    ASSERT_TRUE(Module1::CalculDecalages());
+    ASSERT_EQ(TraceDecale.size(), 3u);
+    const float centres[] = {5, 25, 45};
+    const float cotes[] = {8, 12, 8};  // " A" and its copy inwards, " B" outwards
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_FALSE(TraceDecale[k].Points.empty());
+        float x0 = 1e9f, x1 = -1e9f;
+        for (const auto& p : TraceDecale[k].Points) x0 = std::min(x0, p.X), x1 = std::max(x1, p.X);
+        EXPECT_NEAR((x0 + x1) / 2, centres[k], 1e-3);
+        EXPECT_NEAR(x1 - x0, cotes[k], 1e-3);
+    }
+    EXPECT_EQ(TraceDecale[2].Code, Code2(" C"));
+}
+
 TEST_F(ProjetTest, LineEndsLfCrLfAndCr) {
     const QByteArray crlf = "$$Seq A000\r\n1 2            3              PD              A\r\n"
                             "5              6              PD              A\r\n";

@@ -194,9 +194,11 @@ TEST_F(CommandesFichierTest, ImportOfEachDrawingType) {
         ASSERT_EQ(NbPoints, 9);
         EXPECT_EQ(TraceInitial[1].X, 25.f);
         EXPECT_EQ(TraceInitial[1].Y, 5.f);
-        // One record per run: " A" twice.
+        // One record per run; the run that repeats " A" gets a code of its own.
         ASSERT_EQ(TableSequences.size(), 3u);
-        EXPECT_EQ(TableSequences[2].Code, Code2(" A"));
+        EXPECT_EQ(TableSequences[2].Code, Code2(" C"));
+        EXPECT_EQ(TraceInitial[7].CodeSequence, Code2(" C"));
+        EXPECT_EQ(TraceDecale.size(), 3u);
         for (const auto& a : TableSequences) {
             EXPECT_EQ(a.Decal, 1);
             EXPECT_NE(a.Selection, 0);
