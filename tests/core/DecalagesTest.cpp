@@ -172,6 +172,27 @@ TEST_F(Decalages, RecomputeOneSequenceInPlaceAndMarkFailures) {
     EXPECT_TRUE(temoin.panneaux[5].isEmpty());
 }
 
+// A bowtie: outwards one path around both lobes, inwards one in each lobe,
+// all records of its sequence; lobes too small for the tool fail and say so.
+TEST_F(Decalages, SelfCrossingContour) {
+    Dessin({{0, 0, " A"}, {10, 10, " A"}, {10, 0, " A"}, {0, 10, " A"}, {0, 0, " A"}});
+    Attributs();
+    ASSERT_TRUE(Module1::CalculDecalages());
+    ASSERT_EQ(TraceDecale.size(), 1u);
+    Decal(" A", 3);
+    RayonFraise = 0.5;
+    ASSERT_TRUE(Module1::CalculDecalages());
+    ASSERT_EQ(TraceDecale.size(), 2u);
+    EXPECT_EQ(TraceDecale[1].Code, Code2(" A"));
+    EXPECT_TRUE(Module1::DecalagesEnEchec().empty());
+    RayonFraise = 3;
+    ASSERT_TRUE(Module1::CalculDecalages());
+    ASSERT_EQ(TraceDecale.size(), 1u);
+    EXPECT_TRUE(TraceDecale[0].Points.empty());
+    EXPECT_TRUE(temoin.panneaux[5].endsWith(QStringLiteral(" A"))) << temoin.panneaux[5].toStdString();
+    EXPECT_EQ(Module1::DecalagesEnEchec().size(), 1u);
+}
+
 // A code that still comes back in a later run is computed once: its records
 // are those of its first run, never twice over.
 TEST_F(Decalages, ACodeIsComputedOnce) {

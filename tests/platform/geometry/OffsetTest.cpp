@@ -314,6 +314,7 @@ TEST(DecalSequence, SelfCrossingContoursKeepClearOfEveryLine) {
         float d;
         size_t pieces;
         Trace lobes;  // one point inside each lobe
+        int poche = 0;  // overlap of a pocket's passes
     };
     const Trace noeud{Pt(0, 0), Pt(10, 10), Pt(10, 0), Pt(0, 10), Pt(0, 0)};
     // A loop below whose closing line crosses the stem above it, like a 6.
@@ -337,11 +338,14 @@ TEST(DecalSequence, SelfCrossingContoursKeepClearOfEveryLine) {
         {"touching, same way, in", touche, -1.0f, 2, {Pt(5, 5), Pt(15, 15)}},
         {"touching, each way, out", huit, 1.0f, 1, {Pt(5, 5), Pt(15, 15)}},
         {"touching, each way, in", huit, -1.0f, 2, {Pt(5, 5), Pt(15, 15)}},
+        // Passes 0.5, 1, 1.5 and 2 mm in (the lobes' inner circles have a
+        // radius of 2.07): four in each lobe.
+        {"bowtie pocket", noeud, 0.5f, 8, {Pt(2, 5), Pt(8, 5)}, 50},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
         Trace r = c.contour;
-        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, c.poche ? c.poche : 100, c.poche != 0), 0);
         const auto ms = Morceaux(r);
         EXPECT_EQ(ms.size(), c.pieces);
         std::set<uint32_t> codes;
@@ -351,13 +355,14 @@ TEST(DecalSequence, SelfCrossingContoursKeepClearOfEveryLine) {
         }
         EXPECT_EQ(codes.size(), ms.size());
         const double dist = std::fabs(c.d);
+        const bool dedans = c.d < 0 || c.poche;
         for (const auto& p : r) {
             const double e = DistChemin(p, c.contour);
             EXPECT_GE(e, dist - 0.01) << p.X << " " << p.Y;
-            EXPECT_LE(e, dist + 0.01) << p.X << " " << p.Y;
+            if (!c.poche) EXPECT_LE(e, dist + 0.01) << p.X << " " << p.Y;
             // Outwards stays where the contour encloses nothing, inwards
             // where it encloses something.
-            EXPECT_EQ(Enroulement(p, c.contour) != 0, c.d < 0) << p.X << " " << p.Y;
+            EXPECT_EQ(Enroulement(p, c.contour) != 0, dedans) << p.X << " " << p.Y;
         }
         for (const auto& lobe : c.lobes) {
             bool entoure = false;
