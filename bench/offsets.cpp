@@ -69,17 +69,22 @@ void BM_ClipperSeul(benchmark::State& state) {
         }
         polygones.push_back(std::move(p));
     }
+    size_t points = 0;
     for (auto _ : state) {
         size_t n = 0;
+        points = 0;
         for (const auto& p : polygones) {
             ClipperLib::ClipperOffset co(2.0, 0.01 * 1e4);
             co.AddPath(p, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
             ClipperLib::Paths sortie;
             co.Execute(sortie, kRayon * 1e4);
             n += sortie.size();
+            for (const auto& q : sortie) points += q.size() + 1;  // with the closing point, as ours
         }
         benchmark::DoNotOptimize(n);
     }
+    // The same amount of path as CalculDecalages gives: same work measured.
+    state.counters["offset_points"] = double(points);
 }
 
 }  // namespace
