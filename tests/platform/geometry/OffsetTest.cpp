@@ -327,8 +327,19 @@ TEST(DecalSequence, SelfCrossingContoursKeepClearOfEveryLine) {
                        Pt(10, 20), Pt(10, 10), Pt(0, 10),  Pt(0, 0)};
     const Trace huit{Pt(0, 0),   Pt(10, 0),  Pt(10, 10), Pt(10, 20), Pt(20, 20),
                      Pt(20, 10), Pt(10, 10), Pt(0, 10),  Pt(0, 0)};
+    // The bowtie with every side cut into 200 pieces: its drawn lines are
+    // offset in stretches.
+    Trace noeudFin;
+    for (size_t i = 0; i + 1 < noeud.size(); ++i)
+        for (int k = 0; k < 200; ++k) {
+            const double t = k / 200.0;
+            noeudFin.push_back(Pt(noeud[i].X + t * (noeud[i + 1].X - noeud[i].X),
+                                  noeud[i].Y + t * (noeud[i + 1].Y - noeud[i].Y)));
+        }
+    noeudFin.push_back(noeud.back());
     const std::vector<Cas> cas = {
         {"bowtie out", noeud, 1.0f, 1, {Pt(2, 5), Pt(8, 5)}},
+        {"bowtie of 800 points in", noeudFin, -0.5f, 2, {Pt(2, 5), Pt(8, 5)}},
         {"bowtie in", noeud, -0.5f, 2, {Pt(2, 5), Pt(8, 5)}},
         {"six out", six, 1.0f, 1, {Pt(8, 4), Pt(4, 20)}},
         {"six in", six, -0.5f, 2, {Pt(8, 4), Pt(4, 20)}},
