@@ -200,6 +200,10 @@ int main(int argc, char** argv) {
     qputenv("KU_DVK_HOME", QFile::encodeName(maison.path()));
     qputenv("HOME", QFile::encodeName(maison.path()));
     qputenv("TMPDIR", QFile::encodeName(maison.path()));
+    // The offscreen platform's remarks on window handling are no news in a build log.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(m));
+    });
     QApplication app(argc, argv);
 
     const QString source = QString::fromLocal8Bit(argv[1]);
@@ -221,7 +225,8 @@ int main(int argc, char** argv) {
         pdf.setTitle(QStringLiteral("KU-DVK V4 : manuel de l'utilisateur"));
         pdf.setCreator(QStringLiteral("KU-DVK"));
         pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+        // QTextDocument::print keeps 2 cm margins of its own.
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
         Document doc;
         QFont police(QStringLiteral("DejaVu Sans"));
@@ -229,9 +234,9 @@ int main(int argc, char** argv) {
         doc.setDefaultFont(police);
         doc.setDefaultStyleSheet(QStringLiteral("h1 { color: #1f3f7f; } h2 { color: #1f3f7f; }"));
         doc.setMarkdown(QString::fromUtf8(texte.readAll()));
-        // QTextDocument::print lays the text out at screen resolution on the
-        // page's text area: 174 mm at 96 dots per inch.
-        const double largeurTexte = (210.0 - 2 * 18.0) / 25.4 * 96.0 - 8.0;
+        // QTextDocument::print lays the text out at 96 dots per inch on the
+        // page less its 2 cm margins: 170 mm, less the document's own margin.
+        const double largeurTexte = (210.0 - 2 * 20.0) / 25.4 * 96.0 - 2 * doc.documentMargin() - 4.0;
         if (!PlacerImages(doc, largeurTexte)) return 1;
         doc.print(&pdf);
     }
