@@ -322,6 +322,7 @@ TEST_F(OutilTexte, CancelInTheResizeDialogStillAddsTheTextAtItsSize) {
     EXPECT_EQ(dimensions, 1);
     // The dialog does not tell the user that Cancel abandons anything.
     EXPECT_EQ(explication, Module_INI::Traduction("F_Dimension", "14"));
+    EXPECT_NE(explication, QStringLiteral("14"));
     EXPECT_NE(explication, Module_INI::Traduction("F_Dimension", "9"));
     EXPECT_FALSE(explication.contains(QStringLiteral("abandonne")));
     EXPECT_EQ(NbPoints, 13);
