@@ -55,7 +55,7 @@ void Photo(const QString& nom, QWidget* w) {
     images[nom] = w->grab().toImage();
 }
 
-// A short program for the G-code window: a 40 mm square pocket outline.
+// A short program for the G-code window: a 40 mm square cut 2 mm deep.
 const char* const kGcode =
     "(Carre 40 mm)\r\nG21\r\nG90\r\nG00 Z5\r\nG00 X10 Y10\r\nG01 Z-2 F120\r\nG01 X50 Y10 F600\r\n"
     "G01 X50 Y50\r\nG01 X10 Y50\r\nG01 X10 Y10\r\nG00 Z5\r\nG00 X0 Y0\r\nM02\r\n";
