@@ -1,6 +1,7 @@
 #include "core/Dossiers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -26,11 +27,35 @@ QString Donnee(const QString& nom) {
     const QString candidats[] = {
         Programme() + QLatin1Char('/') + nom,
         QStringLiteral(KU_INSTALL_DATA_DIR) + QLatin1Char('/') + nom,
+        QStringLiteral(KU_BUILD_DATA_DIR) + QLatin1Char('/') + nom,
         QStringLiteral(KU_SOURCE_DATA_DIR) + QLatin1Char('/') + nom,
     };
     for (const QString& c : candidats)
         if (QFileInfo(c).isFile()) return c;
     return QString();
+}
+
+QStringList FichiersLivres() {
+    return {QStringLiteral("Cercle.dxf"), QStringLiteral("Carre.dxf"), QStringLiteral("Octogone.dxf"),
+            QStringLiteral("KU-DVK V4.pdf")};
+}
+
+void CopierFichiersLivres() {
+    const QString dossier = Programme();
+    for (const QString& nom : FichiersLivres()) {
+        const QString cible = dossier + QLatin1Char('/') + nom;
+        // exists() is also true for a link or a folder of that name: whatever
+        // the user put there stays.
+        if (QFileInfo::exists(cible) || QFileInfo(cible).isSymLink()) continue;
+        const QString source = Donnee(nom);
+        if (source.isEmpty()) continue;
+        // QFile::copy never replaces an existing file and writes through a
+        // temporary file, so a failed copy leaves nothing half-written; a
+        // failure only means Help or the recent file will say it is missing.
+        if (!QFile::copy(source, cible)) continue;
+        // A copy from a read-only install must stay the user's to change.
+        QFile::setPermissions(cible, QFile::permissions(cible) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    }
 }
 
 QString Temporaire(QString* erreur) {

@@ -133,6 +133,7 @@ bool Demarrage::Executer() {
     // that the very first start works with the table the file names.
     Etape("IniDefaut");
     if (!Module1::FichierExiste(Dossiers::FichierIni())) Module_INI::CreerIniDefaut(NomOS);
+    Dossiers::CopierFichiersLivres();
     Etape("TableDefaut");
     TableCourante = Module_INI::INI_Lire(QStringLiteral("TableDefaut"), QStringLiteral("KV3308"));
 

@@ -217,7 +217,16 @@ bool EstTrueType(const QString& police, QWidget*) {
     font.setPixelSize(16);
     const QRawFont brut = QRawFont::fromFont(font);
     // TrueType outlines live in the "glyf" table.
-    return brut.isValid() && !brut.fontTable("glyf").isEmpty();
+    if (!brut.isValid() || brut.fontTable("glyf").isEmpty()) return false;
+    // The desktop's generic names ("Sans Serif", "Serif", "Monospace") stand
+    // for another font file: only a name that is the font's own counts. Qt
+    // tells fonts of the same name apart by their foundry ("Name [Foundry]").
+    QString propre = police.trimmed();
+    if (propre.endsWith(QLatin1Char(']'))) {
+        const qsizetype crochet = propre.lastIndexOf(QLatin1String(" ["));
+        if (crochet > 0) propre.truncate(crochet);
+    }
+    return brut.familyName().compare(propre, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace Module_TTF

@@ -172,7 +172,7 @@ void F_Representation::CreerBarreOutils() {
     // placeholder button of key "CB_BD".
     CB_BD = new QComboBox(TB1);
     CB_BD->setObjectName(QStringLiteral("CB_BD"));
-    CB_BD->setProperty(Module1::PROP_TOOLTIP, QStringLiteral("CB_BD"));
+    CB_BD->setProperty(Module1::PROP_TOOLTIP, QStringLiteral("tt50"));
     CB_BD->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CB_BD->setMinimumContentsLength(16);
     TB1->addWidget(CB_BD)->setProperty(kCle, QStringLiteral("CB_BD"));

@@ -343,6 +343,11 @@ QLabel* F_Dimension::Panneau(int n) const {
     return nullptr;
 }
 
+void F_Dimension::ExplicationTexte() {
+    Label1->setProperty(Module1::PROP_TAG, QStringLiteral("14"));
+    Label1->setText(Module_INI::Traduction(kSection, QStringLiteral("14")));
+}
+
 void F_Dimension::Form_Load() {
     Module1::Traduire(this);
     Panneau(1)->setText(Module_INI::Traduction(kSection, QStringLiteral("12")));

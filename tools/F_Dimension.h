@@ -81,6 +81,9 @@ public:
     Issue Resultat() const { return issue_; }
     float CourseX() const { return courseX_; }
     float CourseY() const { return courseY_; }
+    // Opened by the text tool: its Cancel keeps the text at its generated
+    // size, so the explanation must not speak of abandoning an import.
+    void ExplicationTexte();
 
     // ---- Handlers ----
     void TB_H_Rapport_LostFocus();

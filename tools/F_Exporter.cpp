@@ -113,7 +113,7 @@ std::vector<Fichier> Fichiers(const QString& chemin, bool decale, bool parSequen
 Resultat Ecrire(const std::vector<Fichier>& fichiers) {
     Resultat r;
     for (const Fichier& f : fichiers) {
-        const int32_t code = Mekadra::EcrireFichier(f.points, f.chemin, f.entete);
+        const int32_t code = Mekadra::EcrireFichier(f.points, f.chemin, f.entete, &r.raison);
         if (code < 0) {
             r.erreur = code;
             break;
@@ -281,6 +281,7 @@ void F_Exporter::Btn_Gener_Fichier_Click() {
         const Module_Export::Fichier& echec = fichiers[size_t(r.ecrits)];
         QString texte = T("lib007") + QLatin1Char('\n') + QDir::toNativeSeparators(echec.chemin) + QLatin1Char('\n') +
                         Mekadra::MessageErreur(r.erreur, type);
+        if (!r.raison.isEmpty()) texte += QStringLiteral(" (") + r.raison + QLatin1Char(')');
         if (r.ecrits > 0)
             texte += QLatin1Char('\n') + T("lib010") + QLatin1Char(' ') + QString::number(r.ecrits);
         Message(texte, ku::MsgIcon::Critical);

@@ -151,6 +151,7 @@ bool Integrer(F_Representation& f, const std::vector<PointTrace>& points, int32_
     {
         int32_t reste = NbPoints;
         F_Dimension d(TraceInitial, reste, x0, x1, y0, y1, proprietaire ? proprietaire : &f);
+        d.ExplicationTexte();
         ExecutionModale<F_Dimension>::Executer(d);
         Module_Sequence::TraceModifiee();
     }

@@ -53,19 +53,24 @@ void parRuns(const std::vector<PointTrace>& p, F f) {
     }
 }
 
-int32_t enregistre(const QString& chemin, const std::string& texte, int32_t n) {
+int32_t enregistre(const QString& chemin, const std::string& texte, int32_t n, QString* raison) {
     QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) return ERR_ECRITURE;
-    if (f.write(texte.data(), qint64(texte.size())) != qint64(texte.size())) {
-        f.cancelWriting();
+    auto echec = [&] {
+        if (raison) *raison = f.errorString();
         return ERR_ECRITURE;
+    };
+    if (!f.open(QIODevice::WriteOnly)) return echec();
+    if (f.write(texte.data(), qint64(texte.size())) != qint64(texte.size())) {
+        const int32_t e = echec();
+        f.cancelWriting();
+        return e;
     }
-    return f.commit() ? n : ERR_ECRITURE;
+    return f.commit() ? n : echec();
 }
 
 }  // namespace
 
-int32_t ecrireDat(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete) {
+int32_t ecrireDat(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete, QString* raison) {
     std::string o;
     o.reserve(p.size() * 24 + 300);
     o += ligneCp1252(entete);
@@ -81,10 +86,10 @@ int32_t ecrireDat(const std::vector<PointTrace>& p, const QString& chemin, const
             o += "\r\n";
         }
     });
-    return enregistre(chemin, o, int32_t(p.size()));
+    return enregistre(chemin, o, int32_t(p.size()), raison);
 }
 
-int32_t ecrireDxf(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete) {
+int32_t ecrireDxf(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete, QString* raison) {
     std::string o;
     o.reserve(p.size() * 48 + 2000);
     auto g = [&](int code, std::string_view v) {
@@ -182,7 +187,7 @@ int32_t ecrireDxf(const std::vector<PointTrace>& p, const QString& chemin, const
     });
     g(0, "ENDSEC");
     g(0, "EOF");
-    return enregistre(chemin, o, int32_t(p.size()));
+    return enregistre(chemin, o, int32_t(p.size()), raison);
 }
 
 }  // namespace Mekadra::Interne

@@ -69,12 +69,13 @@ int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, floa
     return r;
 }
 
-int32_t EcrireFichier(const std::vector<PointTrace>& points, const QString& chemin, const QString& entete) {
+int32_t EcrireFichier(const std::vector<PointTrace>& points, const QString& chemin, const QString& entete,
+                      QString* raison) {
     const QString c = cheminPropre(chemin);
     if (c.isEmpty()) return ERR_OUVERTURE;
     const QString ext = QFileInfo(c).suffix().toUpper();
-    if (ext == QLatin1String("DAT")) return ecrireDat(points, c, entete);
-    if (ext == QLatin1String("DXF")) return ecrireDxf(points, c, entete);
+    if (ext == QLatin1String("DAT")) return ecrireDat(points, c, entete, raison);
+    if (ext == QLatin1String("DXF")) return ecrireDxf(points, c, entete, raison);
     return ERR_TYPE_INCONNU;
 }
 

@@ -191,6 +191,9 @@ TEST(Utilitaires, EstTrueType) {
     for (const QString& f : QFontDatabase::families()) {
         if (Module_TTF::EstTrueType(f)) SUCCEED();
     }
+    // The desktop's generic names are no fonts of their own.
+    for (const char* alias : {"Sans Serif", "Serif", "Monospace"})
+        EXPECT_FALSE(Module_TTF::EstTrueType(QLatin1String(alias))) << alias;
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ TEST_F(Fenetre, MenusAndToolbarCarryTheirNamesKeysAndStates) {
                                  "mnu_Undo", "Combo_Zoom"}));
     EXPECT_EQ(f->Bouton("mnu_Ouvrir")->toolTip(), Module_INI::Traduction("F_Representation", "tt2001"));
     EXPECT_NE(f->Bouton("mnu_Ouvrir")->toolTip(), QStringLiteral("tt2001"));
+    EXPECT_EQ(f->CB_BD->property(Module1::PROP_TOOLTIP).toString(), QStringLiteral("tt50"));
+    EXPECT_EQ(f->CB_BD->toolTip(), Module_INI::Traduction("F_Representation", "tt50"));
     for (const char* deuxEtats : {"mnu_ZoomSelection", "mnu_Sequence", "mnu_NumPoint", "mnu_Lever"})
         EXPECT_TRUE(f->Bouton(deuxEtats)->isCheckable()) << deuxEtats;
     EXPECT_FALSE(f->Bouton("mnu_Save")->isCheckable());

@@ -81,7 +81,11 @@ TEST_F(F_BDTest, LoadFillsTheGridUpToTheFirstMissingPreset) {
     EXPECT_EQ(w.Cellule(3, 0), QString());
     EXPECT_EQ(G()->horizontalHeaderItem(1)->text(), Module_INI::Traduction("F_BD", "lib011"));
     EXPECT_NE(G()->horizontalHeaderItem(1)->text(), QStringLiteral("lib011"));
-    EXPECT_EQ(w.Label1[3]->text(), Module_INI::Traduction("F_BD", "8"));
+    // The French help texts, as the users' guides quote them.
+    EXPECT_EQ(w.Label1[0]->text(), QStringLiteral("F2 ou clic pour modifier une cellule"));
+    EXPECT_EQ(w.Label1[1]->text(), QStringLiteral("CTRL+C / CTRL+V pour copier/coller"));
+    EXPECT_EQ(w.Label1[2]->text(), QStringLiteral("Clic droit pour supprimer/insérer"));
+    EXPECT_EQ(w.Label1[3]->text(), QStringLiteral("Entrée pour Valider une cellule"));
     EXPECT_EQ(w.faIndex(2, 3), 23);
 
     // A project's "$$" lines never stand in for the presets.

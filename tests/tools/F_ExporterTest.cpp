@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "core/Dossiers.h"
@@ -224,10 +226,11 @@ TEST_F(F_ExporterTest, RefusalsAndFailuresKeepTheWindowOpen) {
         else EXPECT_EQ(m.text, Module_INI::Traduction("erreurs", "74"));
         EXPECT_EQ(m.icon, c.icone) << c.reponse;
     }
-    // The failure names the file and the reason.
+    // The failure names the file, what failed and the system's reason.
     const QString texte = messages.shown()[0].text;
     EXPECT_TRUE(texte.contains(QDir::toNativeSeparators(Chemin("absent/plan.dat"))));
-    EXPECT_TRUE(texte.endsWith(Mekadra::MessageErreur(Mekadra::ERR_ECRITURE, "DAT")));
+    EXPECT_TRUE(texte.contains(Mekadra::MessageErreur(Mekadra::ERR_ECRITURE, "DAT")));
+    EXPECT_TRUE(texte.endsWith(QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(ENOENT)) + ")")) << texte.toStdString();
 
     // Offset paths asked for when there are none.
     TraceDecale.clear();

@@ -311,13 +311,20 @@ TEST_F(OutilTexte, AnEmptyTextSavesItsSettingsAndDoesNothingElse) {
 TEST_F(OutilTexte, CancelInTheResizeDialogStillAddsTheTextAtItsSize) {
     kutest::Dessin({});
     FichierCourant.clear();
-    ExecutionModale<F_Dimension>::Definir([this](F_Dimension& d) {
+    QString explication;
+    ExecutionModale<F_Dimension>::Definir([&](F_Dimension& d) {
         ++dimensions;
+        explication = d.Label1->text();
         d.Btn_Annuler->click();
     });
     auto t = Fenetre();
     t->CB_Generer->click();
     EXPECT_EQ(dimensions, 1);
+    // The dialog does not tell the user that Cancel abandons anything.
+    EXPECT_EQ(explication, Module_INI::Traduction("F_Dimension", "14"));
+    EXPECT_NE(explication, QStringLiteral("14"));
+    EXPECT_NE(explication, Module_INI::Traduction("F_Dimension", "9"));
+    EXPECT_FALSE(explication.contains(QStringLiteral("abandonne")));
     EXPECT_EQ(NbPoints, 13);
     EXPECT_EQ(int32_t(TraceInitial.size()), 13);
     EXPECT_EQ(TraceInitial[6].X, 16.f);
@@ -360,6 +367,9 @@ TEST_F(OutilTexte, FirstActivationListsTheFontsAndShowsTheTranslatedTexts) {
     ASSERT_GT(t.List1->count(), 0);
     for (int i = 1; i < t.List1->count(); ++i)
         EXPECT_LE(t.List1->item(i - 1)->text().compare(t.List1->item(i)->text(), Qt::CaseInsensitive), 0);
+    // Only fonts of their own: the desktop's generic names are left out.
+    for (const char* alias : {"Monospace", "Sans Serif", "Serif"})
+        EXPECT_TRUE(t.List1->findItems(QLatin1String(alias), Qt::MatchFixedString).isEmpty()) << alias;
     // No font saved yet: the first one.
     EXPECT_EQ(t.TexteListe(), t.List1->item(0)->text());
     EXPECT_EQ(t.Panneau(1)->text(),

@@ -141,7 +141,7 @@ TEST_F(FenetreVinyl, OpensWithNothingChosenWhateverTheFlag) {
     DeuxCarres();
     ProlongementDecoupe = -1;
     F_Vinyl v(f);
-    EXPECT_EQ(v.windowTitle(), Module_INI::Traduction("F_Vinyl", "1"));
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Outil optimisation vinyl"));
     EXPECT_EQ(v.Option1[1]->text(), Module_INI::Traduction("F_Vinyl", "3"));
     EXPECT_EQ(v.CB_Prolongement->text(), Module_INI::Traduction("F_Vinyl", "4"));
     EXPECT_EQ(v.CB_Fleche[Module_Vinyl::Gauche]->toolTip(), Module_INI::Traduction("F_Vinyl", "tt_Fleche_7"));

@@ -1,0 +1,249 @@
+// Builds the user manual "KU-DVK V4.pdf" from its text (Markdown) at build
+// time. The pictures are the program's real windows, opened offscreen on the
+// sample drawings in a private program folder and grabbed, so that they always
+// show the windows as the program builds them.
+//
+//   ku-manuel <manuel.md> <data folder with the sample drawings> <output.pdf>
+#include <QPushButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QWidget>
+#include <cstdio>
+#include <map>
+
+#include "core/Dossiers.h"
+#include "core/EtatDocument.h"
+#include "core/MessageService.h"
+#include "core/ModuleINI.h"
+#include "core/Reglages.h"
+#include "core/Traduction.h"
+#include "machine/F_ParamMachine.h"
+#include "machine/F_PilMan.h"
+#include "machine/FabriqueCarte.h"
+#include "machining/F_Fraisage.h"
+#include "machining/F_Gcode.h"
+#include "main_window/F_Representation.h"
+#include "tools/ExecutionModale.h"
+#include "tools/F_BD.h"
+#include "tools/F_Dimension.h"
+#include "tools/F_Exporter.h"
+
+namespace {
+
+std::map<QString, QImage> images;
+
+void Photo(const QString& nom, QWidget* w) {
+    if (!w) return;
+    w->show();
+    QApplication::processEvents();
+    images[nom] = w->grab().toImage();
+}
+
+// A short program for the G-code window: a 40 mm square cut 2 mm deep.
+const char* const kGcode =
+    "(Carre 40 mm)\r\nG21\r\nG90\r\nG00 Z5\r\nG00 X10 Y10\r\nG01 Z-2 F120\r\nG01 X50 Y10 F600\r\n"
+    "G01 X50 Y50\r\nG01 X10 Y50\r\nG01 X10 Y10\r\nG00 Z5\r\nG00 X0 Y0\r\nM02\r\n";
+
+bool PrendrePhotos(const QString& donnees, const QString& dossier) {
+    // Every question answered by its first button, without a window.
+    ku::SetMsgHandler([](const ku::Message& m) {
+        switch (m.buttons) {
+        case ku::MsgButtons::YesNo:
+        case ku::MsgButtons::YesNoCancel:
+            return ku::MsgResult::No;
+        case ku::MsgButtons::OkCancel:
+        case ku::MsgButtons::RetryCancel:
+            return ku::MsgResult::Cancel;
+        default:
+            return ku::MsgResult::Ok;
+        }
+    });
+    Langue = QStringLiteral("fr");
+    Module_INI::CreerIniDefaut(QStringLiteral("Linux"));
+    for (const char* d : {"Cercle.dxf", "Carre.dxf", "Octogone.dxf"})
+        QFile::copy(donnees + QLatin1Char('/') + QLatin1String(d), dossier + QLatin1Char('/') + QLatin1String(d));
+    Module_Carte::CreerCarte(QStringLiteral("sim"));
+    TableCourante = Module_INI::INI_Lire(QStringLiteral("TableDefaut"), QStringLiteral("KV3308"));
+    Module1::LireCouleurs();
+    Module1::LireOutil();
+    Module1::LireOptions();
+    Module1::LireTable(TableCourante);
+    Module1::LireMateriau();
+
+    ExecutionModale<F_Dimension>::Definir([](F_Dimension& d) {
+        Photo(QStringLiteral("dimensions.png"), &d);
+        d.Btn_OK->click();
+    });
+
+    QPointer<F_Representation> f = new F_Representation;
+    f->LigneDeCommande.clear();
+    f->Form_Load();
+    f->resize(1000, 640);
+    f->show();
+    QApplication::processEvents();
+    Photo(QStringLiteral("principale-vide.png"), f);
+    if (!f->OuvrirFichier(dossier + QStringLiteral("/Octogone.dxf"))) return false;
+    QApplication::processEvents();
+    f->Option1_Click(0);
+    Photo(QStringLiteral("principale.png"), f);
+    f->Option1_Click(1);
+    Photo(QStringLiteral("usinage-parametres.png"), f);
+
+    if (F_PilMan* p = F_PilMan::Instance()) Photo(QStringLiteral("pilotage.png"), p);
+    if (F_Fraisage* u = F_Fraisage::Montrer()) {
+        Photo(QStringLiteral("usinage.png"), u);
+        u->close();
+    }
+    {
+        const QString programme = dossier + QStringLiteral("/carre.nc");
+        QFile g(programme);
+        if (g.open(QIODevice::WriteOnly)) g.write(kGcode);
+        g.close();
+        F_Gcode w(f);
+        w.resize(900, 560);
+        w.ChargerFichier(programme);
+        Photo(QStringLiteral("gcode.png"), &w);
+    }
+    {
+        F_ParamMachine w(f);
+        Photo(QStringLiteral("machine.png"), &w);
+    }
+    {
+        F_BD w(f);
+        w.resize(900, 320);
+        Photo(QStringLiteral("materiaux.png"), &w);
+    }
+    {
+        F_Exporter w(f);
+        Photo(QStringLiteral("exporter.png"), &w);
+    }
+    if (F_PilMan* p = F_PilMan::Instance()) p->close();
+    ExecutionModale<F_Dimension>::Definir(nullptr);
+    f->close();
+    delete f.data();
+    Module_Carte::LibererCarte();
+    return true;
+}
+
+// QTextDocument::print lays out and prints a copy of the document, which asks
+// its parent, this document, for the pictures.
+class Document : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl& nom) override {
+        if (type == QTextDocument::ImageResource) {
+            const auto i = images.find(nom.toString());
+            if (i != images.end()) return i->second;
+        }
+        return QTextDocument::loadResource(type, nom);
+    }
+};
+
+// Every picture at most as wide as the text; a picture named but not taken
+// stops the build.
+bool PlacerImages(QTextDocument& doc, double largeurTexte) {
+    bool ok = true;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
+            QTextImageFormat format = frag.charFormat().toImageFormat();
+            const auto i = images.find(format.name());
+            if (i == images.end()) {
+                std::fprintf(stderr, "ku-manuel: no picture \"%s\"\n", qPrintable(format.name()));
+                ok = false;
+                continue;
+            }
+            // A tall window keeps room for its caption on the same page.
+            const double rapport = double(i->second.height()) / std::max(1, i->second.width());
+            double l = std::min<double>(largeurTexte, i->second.width());
+            if (l * rapport > 0.55 * largeurTexte * 1.414) l = 0.55 * largeurTexte * 1.414 / rapport;
+            format.setWidth(l);
+            format.setHeight(l * rapport);
+            QTextCursor c(&doc);
+            c.setPosition(frag.position());
+            c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            c.setCharFormat(format);
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ku-manuel <manuel.md> <data folder> <output.pdf>\n");
+        return 2;
+    }
+    // No screen needed: the windows are drawn offscreen, the settings go to a
+    // private program folder.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KU_DVK_CARD", "sim");
+    QTemporaryDir maison;
+    if (!maison.isValid()) return 1;
+    qputenv("KU_DVK_HOME", QFile::encodeName(maison.path()));
+    qputenv("HOME", QFile::encodeName(maison.path()));
+    qputenv("TMPDIR", QFile::encodeName(maison.path()));
+    // The offscreen platform's remarks on window handling are no news in a build log.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(m));
+    });
+    QApplication app(argc, argv);
+
+    const QString source = QString::fromLocal8Bit(argv[1]);
+    const QString sortie = QString::fromLocal8Bit(argv[3]);
+    QFile texte(source);
+    if (!texte.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "ku-manuel: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    if (!PrendrePhotos(QString::fromLocal8Bit(argv[2]), Dossiers::Programme())) {
+        std::fprintf(stderr, "ku-manuel: the sample drawing did not open\n");
+        return 1;
+    }
+
+    QDir().mkpath(QFileInfo(sortie).absolutePath());
+    const QString temporaire = sortie + QStringLiteral(".tmp");
+    {
+        QPdfWriter pdf(temporaire);
+        pdf.setTitle(QStringLiteral("KU-DVK V4 : manuel de l'utilisateur"));
+        pdf.setCreator(QStringLiteral("KU-DVK"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        // QTextDocument::print keeps 2 cm margins of its own.
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+
+        Document doc;
+        QFont police(QStringLiteral("DejaVu Sans"));
+        police.setPointSizeF(10);
+        doc.setDefaultFont(police);
+        doc.setDefaultStyleSheet(QStringLiteral("h1 { color: #1f3f7f; } h2 { color: #1f3f7f; }"));
+        doc.setMarkdown(QString::fromUtf8(texte.readAll()));
+        // QTextDocument::print lays the text out at 96 dots per inch on the
+        // page less its 2 cm margins: 170 mm, less the document's own margin.
+        const double largeurTexte = (210.0 - 2 * 20.0) / 25.4 * 96.0 - 2 * doc.documentMargin() - 4.0;
+        if (!PlacerImages(doc, largeurTexte)) return 1;
+        doc.print(&pdf);
+    }
+    QFile::remove(sortie);
+    if (!QFile::rename(temporaire, sortie)) {
+        std::fprintf(stderr, "ku-manuel: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
