@@ -6,8 +6,8 @@
 // Everything runs inside the run command; only the waits on the card (and
 // the dwell and the tool-change pause) yield to the event loop. Each of them
 // ends when the card is gone, and on a stop request (Escape), except the
-// waits for the end of motion before M5 and M6 and the tool-change pause
-// itself: a stop asked there ends the run before the next row.
+// tool-change pause: the machine stands still there, and a stop asked during
+// it ends the run once the user resumes, before the next row.
 //
 // A run ended by a stop or by the card going away leaves output 1 and the
 // PWM output off and the motors on, holding the position; a run that reaches
@@ -295,18 +295,18 @@ void F_Gcode::Colorier(int dernier) {
 }
 
 bool F_Gcode::AttendreFinMouvement() {
-    // Every move sent is run to its end, a stop asked meanwhile too (the
-    // switch or the pause that follows must find the machine still); the
-    // card then takes moves again (after an end of data it refuses them until
-    // its buffer is emptied). Only the card going away ends the wait.
+    // Every move sent is run to its end; the card then takes moves again
+    // (after an end of data it refuses them until its buffer is emptied).
+    // The card may hold many moves still: a stop ends the wait, and the run
+    // with it, halting the card and switching the outputs off as M5 would.
     ClsCdeTOR8M& carte = *CarteTOR8M;
     while (!carte.CommandeDATAend()) {
-        if (!carte.Patienter(false)) return false;
+        if (!carte.Patienter(true)) return false;
     }
     bool enCours = carte.Step_Processed || carte.IsStepProcessed();
     while (enCours) {
         SuiviSegment();
-        if (!carte.Patienter(false)) return false;
+        if (!carte.Patienter(true)) return false;
         enCours = carte.IsStepProcessed();
     }
     Reamorcer();

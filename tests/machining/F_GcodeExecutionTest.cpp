@@ -276,8 +276,15 @@ TEST_F(ExecutionGcode, EveryStopLeavesTheOutputsOffAndTheMotorsHolding) {
         {"last row", "M3\nG1 X5 F600\n", nullptr, Fin::Normale, 500, nullptr},
         {"Escape during a move", "M3\nG1 X100 F600\nG1 Y100\nG1 X0\n", echap(200), Fin::Arret, -1, nullptr},
         {"Escape during a dwell", "M3\nG1 X5 F600\nG4 P30\nG1 X10\n", echap(150), Fin::Arret, 500, nullptr},
-        // The wait before M5 runs the move to its end; the next row is not run.
-        {"Escape before M5", "M3\nG1 X5 F600\nM5\nM3\nG1 X10\n", echap(10), Fin::Arret, 500, nullptr},
+        // The waits for the card to finish before M5 and M6 stop at once; no
+        // tool-change pause for a run that ends.
+        {"Escape before M5", "M3\nG1 X100 F600\nM5\nM3\nG1 X10\n", echap(200), Fin::Arret, -1, nullptr},
+        {"Escape before M6", "M3\nG1 X100 F600\nM6\nG1 X10\n",
+         [](F_Gcode& f, Banc&, int n) {
+             EXPECT_TRUE(f.Btn_Reprise->isHidden());
+             if (n == 200) QTest::keyClick(&f, Qt::Key_Escape);
+         },
+         Fin::Arret, -1, nullptr},
         {"card keypad", "M3\nG1 X100 F600\nG1 Y100\n",
          [](F_Gcode&, Banc& b, int n) {
              if (n == 100) b.sim->TenirTouches(0x01);
@@ -357,22 +364,16 @@ TEST_F(ExecutionGcode, EveryStopLeavesTheOutputsOffAndTheMotorsHolding) {
 }
 
 TEST_F(ExecutionGcode, EscapeWaitsForTheEndOfTheToolChange) {
-    // Escape while the card still runs the move before M6: the move ends, the
-    // pause comes and waits for the button however long, the window refusing
-    // to close; the button then ends the run before the next row, without
-    // starting the spindle again.
+    // Escape during the tool change: the pause goes on, however long, the
+    // window refusing to close; the button then ends the run before the next
+    // row, without starting the spindle again.
     Banc banc;
     auto f = Fenetre("M3\nG1 X5 F600\nM6\nG1 X10\n");
     int pause = 0;
     size_t echanges = 0;
-    banc.pendantAttente = [&](int n) {
-        if (n == 10) {
-            EXPECT_TRUE(f->Btn_Reprise->isHidden());
-            EXPECT_TRUE(banc.sim->EnExecution());
-            QTest::keyClick(f.get(), Qt::Key_Escape);
-        }
+    banc.pendantAttente = [&](int) {
         if (f->Btn_Reprise->isHidden()) return;
-        ++pause;
+        if (++pause == 1) QTest::keyClick(f.get(), Qt::Key_Escape);
         EXPECT_EQ(banc.sim->PositionVraie()[0], 500);
         EXPECT_TRUE(f->Occupe());
         EXPECT_FALSE(f->close());
