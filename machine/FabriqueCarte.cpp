@@ -1,5 +1,6 @@
 #include "machine/FabriqueCarte.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include "machine/ClsCdeTOR8M.h"
@@ -28,6 +29,14 @@ std::shared_ptr<SimulateurTOR8M> CreerCarte(const QString& choix) {
     }
     TOR8MCom::DefinirTransport(sim);
     CarteTOR8M = std::make_unique<ClsCdeTOR8M>();
+    // However the application ends, the card is let go while the
+    // application still exists (the main window's unload keeps it while a
+    // job runs).
+    static bool relie = false;
+    if (!relie && QCoreApplication::instance()) {
+        relie = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { LibererCarte(); });
+    }
     return sim;
 }
 

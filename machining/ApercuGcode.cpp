@@ -39,6 +39,13 @@ float DemiTaille(const Etendues& e) {
     return (t > 1e-6f && std::isfinite(t)) ? t : 1.0f;
 }
 
+float TailleReperes(const Etendues& e) {
+    const float s = Module1::Maxi(e.Xmax, e.Ymax) / 3.0f;
+    // A path wholly at negative coordinates (or none) would give marks
+    // mirrored or of no size: a third of the path's size instead.
+    return s > 0 && std::isfinite(s) ? s : DemiTaille(e) * 2.0f / 3.0f;
+}
+
 namespace {
 
 // The axis marks: X, Y and Z arrows with their letters, in preview
@@ -86,13 +93,15 @@ ApercuGcode AnalyseGcode(const QStringList& lignes) {
     std::vector<ActionGcode> actions;
     for (const QString& ligne : lignes) {
         if (!DecoupeLigne(QStringView(ligne), mots)) continue;
+        // An F word of the line counts before the line's move, wherever it
+        // stands in it: it clears a warning raised by earlier moves.
+        if (std::any_of(mots.begin(), mots.end(), [](QStringView m) { return m.startsWith(u'F'); }))
+            a.avanceNulle = false;
         actions.clear();
         if (!interprete.Ligne(mots, actions)) continue;
         for (const ActionGcode& act : actions) {
             if (act.type != ActionGcode::Type::Deplacement) continue;
-            const bool longueur = act.depart.X != act.arrivee.X || act.depart.Y != act.arrivee.Y ||
-                                  act.depart.Z != act.arrivee.Z;
-            if (!act.rapide && act.vitesse <= 0 && longueur) a.avanceNulle = true;
+            if (interprete.Avance() == 0) a.avanceNulle = true;
             CreationVertex(a, act.arrivee.X, act.arrivee.Y, act.arrivee.Z);
         }
     }
@@ -103,7 +112,7 @@ ApercuGcode AnalyseGcode(const QStringList& lignes) {
         s.x -= a.centreX;
         s.y -= a.centreY;
     }
-    a.reperes = Reperes(DemiTaille(e) * 2.0f / 3.0f);
+    a.reperes = Reperes(TailleReperes(e));
     return a;
 }
 

@@ -32,8 +32,8 @@ struct ApercuGcode {
     std::vector<Rendu3D::SommetLumineux> reperes;  // 38 vertices: 19 lines
     Etendues etendues;                             // all 0 when there is no move
     float centreX = 0, centreY = 0;                // taken off every path vertex
-    // A feed move of some length was made while the feed was 0: the card
-    // cannot time it.
+    // A move (rapid or feed, of any length) was made while the feed was 0,
+    // and no F word came after it.
     bool avanceNulle = false;
 };
 
@@ -49,9 +49,13 @@ inline constexpr int kFondR = 200, kFondG = 200, kFondB = 200;
 void CreationVertex(ApercuGcode& apercu, double x, double y, double z);
 
 // Half the size of the path: the largest half-extent of X, Y and Z, or 1 mm
-// for a path that is a single point (or none). The camera distance and the
-// size of the marks follow it.
+// for a path that is a single point (or none). The camera distance follows
+// it.
 float DemiTaille(const Etendues& e);
+
+// Length of the axis marks: a third of the larger of Xmax and Ymax, or a
+// third of the path's size when that is not positive.
+float TailleReperes(const Etendues& e);
 
 // How far the camera stands from the middle of the path at zoom 1: far
 // enough to see the whole path whichever way it is turned.

@@ -263,6 +263,8 @@ void F_Fraisage::Btn_Abandon_Click() {
     Btn_Abandon->hide();
     Fond(Module_Decoupe::COULEUR_VERT_REPOS);
     BoutonRepos(T("70"));
+    // The abandoned job's segment would read as the job still under way.
+    Statut(QString());
     if (F_Representation* r = F_Representation::Instance()) r->Form_Resize();
 }
 

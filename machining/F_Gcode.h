@@ -51,7 +51,7 @@ public:
     // Lays out the list and the preview (a square beside the list) and draws.
     void Form_Resize();
     // Builds the preview from the accepted rows, resets the view, warns about
-    // feed moves made at a feed of 0 and shows the path's maxima.
+    // moves made at a feed of 0 and shows the path's maxima.
     void AnalyseGcode();
     // Asks for the preview to be drawn again.
     void PB1_Paint();

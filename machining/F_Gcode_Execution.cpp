@@ -4,8 +4,14 @@
 // tool-change pause, and the progress in the list and the preview.
 //
 // Everything runs inside the run command; only the waits on the card (and
-// the dwell and the tool-change pause) yield to the event loop, and each of
-// them ends on a stop request (Escape) or when the card is gone.
+// the dwell and the tool-change pause) yield to the event loop. Each of them
+// ends when the card is gone, and on a stop request (Escape), except the
+// tool-change pause: the machine stands still there, and a stop asked during
+// it ends the run once the user resumes, before the next row.
+//
+// A run ended by a stop or by the card going away leaves output 1 and the
+// PWM output off and the motors on, holding the position; a run that reaches
+// its last row leaves the outputs as the program left them.
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -160,10 +166,10 @@ void F_Gcode::mnu_Fraisage_Click() {
                         if (AttendreFinMouvement()) {
                             Btn_Reprise->show();
                             PauseGcode = -1;
-                            // Only the resume button ends the pause; a stop
-                            // (or the card gone) ends the run instead, with the
-                            // spindle and motors left as the pause left them.
-                            while (PauseGcode && carte.Patienter(true)) {
+                            // Only the resume button ends the pause: a stop
+                            // asked meanwhile is kept for after it. The card
+                            // gone ends it at once.
+                            while (PauseGcode && carte.Patienter(false)) {
                             }
                             PauseGcode = 0;
                             Btn_Reprise->hide();
@@ -209,7 +215,14 @@ void F_Gcode::mnu_Fraisage_Click() {
         if (DemandeArret) {
             // The card is halted with its own slow-down before its buffer is
             // emptied, so that no step is lost and the position stays known.
-            if (carte.IsAvailable()) carte.StopResume(1, carte.Calc_FDEC());
+            // Then nothing is left cutting or heating: the user asked to stop,
+            // or the card went away, and no one will switch them off later.
+            // The motors stay on and hold the position.
+            if (carte.IsAvailable()) {
+                carte.StopResume(1, carte.Calc_FDEC());
+                carte.IO1OnOff(0);
+                carte.CommandePWM(0, 100);
+            }
         } else {
             carte.DemandeInformation();
             if (mouvements_.Nombre() > 0) Panneau(1)->setText(QString::number(mouvements_.Numero(mouvements_.Nombre())));
@@ -284,6 +297,8 @@ void F_Gcode::Colorier(int dernier) {
 bool F_Gcode::AttendreFinMouvement() {
     // Every move sent is run to its end; the card then takes moves again
     // (after an end of data it refuses them until its buffer is emptied).
+    // The card may hold many moves still: a stop ends the wait, and the run
+    // with it, halting the card and switching the outputs off as M5 would.
     ClsCdeTOR8M& carte = *CarteTOR8M;
     while (!carte.CommandeDATAend()) {
         if (!carte.Patienter(true)) return false;
@@ -337,7 +352,9 @@ void F_Gcode::Btn_Reprise_Click() {
         DernierMouvementTraite = 0;
         mouvements_.Vider();
         pas_.Initialiser();
-        carte.IO1OnOff(-1);
+        // With a stop asked during the pause the run ends at once: the
+        // spindle is not started for it.
+        if (!DemandeArret) carte.IO1OnOff(-1);
     }
     PauseGcode = 0;
     Btn_Reprise->hide();

@@ -2,8 +2,10 @@
 
 namespace {
 std::shared_ptr<TransportCarte>& Courant() {
-    static std::shared_ptr<TransportCarte> t;
-    return t;
+    // Never destroyed: a card object that outlives the program's other
+    // statics still lets the card go through TOR8M_Close.
+    static auto* t = new std::shared_ptr<TransportCarte>();
+    return *t;
 }
 }  // namespace
 

@@ -1,5 +1,8 @@
 // The card link chosen at start-up: the simulator by default, no card with
-// KU_DVK_CARD=none.
+// KU_DVK_CARD=none; the card let go at exit.
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "machine/ClsCdeTOR8M.h"
@@ -36,4 +39,25 @@ TEST(FabriqueCarte, EnvironmentChoosesTheCard) {
     EXPECT_TRUE(Module_Carte::CreerCarte());
     EXPECT_EQ(TOR8M_IsConnected(), 1);
     Module_Carte::LibererCarte();
+}
+
+TEST(FabriqueCarteDeathTest, ExitWithALiveCard) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Leaving the event loop lets the card go while the application lives.
+    EXPECT_EXIT(
+        {
+            auto sim = Module_Carte::CreerCarte(QStringLiteral("sim"));
+            QTimer::singleShot(0, [] { QApplication::exit(0); });
+            QApplication::exec();
+            std::exit(!CarteTOR8M && sim->Ferme() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // A card object still alive when the process ends is let go without a
+    // crash.
+    EXPECT_EXIT(
+        {
+            Module_Carte::CreerCarte(QStringLiteral("sim"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -56,20 +56,29 @@ TEST_F(ApercuGcodeTest, PathFollowsTheRunsInterpreter) {
 }
 
 TEST_F(ApercuGcodeTest, ZeroFeedWarning) {
+    // Any move (rapid, of no length) made at a feed of 0 raises the warning;
+    // an F word clears it, so only moves after the last F word count.
     struct Cas {
         std::initializer_list<const char*> lignes;
         bool avertit;
     };
     const Cas cas[] = {
-        {{"G1 X10"}, true},                        // a cut with no feed
+        {{"G0 Z5"}, true},                         // a rapid as the first move
+        {{"G0 Z5", "F600", "G1 X10"}, false},      // cleared by the F word, nothing at 0 after it
+        {{"G1 X10"}, true},
         {{"G1 X10 F0"}, true},
-        {{"G1 X10", "F600", "G1 X20"}, true},      // a later feed does not make the first cut timed
+        {{"G1 X10 F600"}, false},                  // the line's F counts before its move
+        {{"G1 X10", "F600", "G1 X20"}, false},
         {{"F600 G1 X10", "F0", "X20"}, true},
-        {{"G0 Z5", "F600", "G1 X10"}, false},      // rapid moves need no feed
-        {{"G1", "F600 X10"}, false},               // a move of no length sends nothing
+        {{"F600 G1 X10", "F0"}, false},            // F0 with no move after it
+        {{"G1"}, true},                            // a move of no length is still a move
+        {{"G1", "F600 X10"}, false},
         {{"M3", "N10 S100 T1", "G4 P1"}, false},   // no move at all
     };
-    for (const Cas& c : cas) EXPECT_EQ(AnalyseGcode(Programme(c.lignes)).avanceNulle, c.avertit) << *c.lignes.begin();
+    for (const Cas& c : cas) {
+        const QStringList l = Programme(c.lignes);
+        EXPECT_EQ(AnalyseGcode(l).avanceNulle, c.avertit) << l.join(QStringLiteral(" / ")).toStdString();
+    }
 }
 
 TEST_F(ApercuGcodeTest, NumbersNoFloatCanHoldStayInRange) {
@@ -113,10 +122,27 @@ TEST_F(ApercuGcodeTest, AxisMarksFollowTheSizeOfThePath) {
     point(32, -t / 2, 0, -s - t / 2);
     point(37, -t / 2, 0, -s - t - t / 2);
 
-    // A path wholly in negative coordinates keeps its marks the right way round.
-    a = AnalyseGcode(Programme({"F600 G1 X-90 Y-10", "Y-70", "X-10"}));
-    EXPECT_NEAR(a.reperes[1].x, 80.0f / 2 * 2 / 3, 1e-4);
-    EXPECT_GT(a.reperes[15].y, 0);
+    // A third of the larger of Xmax and Ymax, not of the path's width.
+    struct Cas {
+        std::initializer_list<const char*> lignes;
+        float s;
+    };
+    const Cas cas[] = {
+        {{"F600 G1 X200 Y10", "X210", "Y20"}, 70},
+        {{"F600 G1 X10 Y-20", "X-50 Y30"}, 10},
+        // Wholly at negative coordinates: a third of the path's size, the
+        // right way round, and no path at all likewise.
+        {{"F600 G1 X-90 Y-10", "Y-70", "X-10"}, 80.0f / 3},
+        {{"F600 G1 X-5 Y0", "X-1"}, 4.0f / 3},
+        {{"M3"}, 2.0f / 3},
+    };
+    for (const Cas& c : cas) {
+        a = AnalyseGcode(Programme(c.lignes));
+        ASSERT_EQ(a.reperes.size(), 38u);
+        EXPECT_NEAR(a.reperes[1].x, c.s, 1e-4) << *c.lignes.begin();
+        EXPECT_NEAR(a.reperes[15].y, c.s, 1e-4) << *c.lignes.begin();
+        EXPECT_NEAR(a.reperes[27].z, -c.s, 1e-4) << *c.lignes.begin();
+    }
 }
 
 TEST_F(ApercuGcodeTest, MaximaTexts) {

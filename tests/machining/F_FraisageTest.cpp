@@ -269,8 +269,10 @@ TEST_F(Fraisage, StopResumeAndAbandon) {
     f->Btn_Fraiser_Serie->click();
     b.pendantAttente = nullptr;
     ASSERT_EQ(f->EtatBouton(), Etat::Interrompu);
+    EXPECT_TRUE(f->SB->currentMessage().startsWith(QStringLiteral("Segment "))) << "the stopped job's segment";
     const size_t reste = ResteDeplacements.size();
     f->Btn_Abandon->click();
+    EXPECT_TRUE(f->SB->currentMessage().isEmpty());
     EXPECT_EQ(f->EtatBouton(), Etat::Repos);
     EXPECT_EQ(f->Btn_Fraiser_Serie->text(), T("70"));
     EXPECT_FALSE(f->BoutonParDefaut());

@@ -230,8 +230,8 @@ TEST_F(ExecutionGcode, ToolChangePausesUntilResumed) {
     std::array<int64_t, 3> pendant{};
     banc.pendantAttente = [&](int) {
         if (f->Btn_Reprise->isHidden()) return;
-        // Paused: every move sent is done, the card stands still; Escape
-        // typed into the window does not end the wait... until the button.
+        // Paused: every move sent is done, the card stands still, until the
+        // button.
         if (++pause == 1) pendant = banc.sim->PositionVraie();
         EXPECT_EQ(banc.sim->MouvementsEnFile(), 0);
         EXPECT_EQ(banc.sim->PositionVraie(), pendant);
@@ -253,17 +253,90 @@ TEST_F(ExecutionGcode, ToolChangePausesUntilResumed) {
     Fini(*f);
 }
 
-TEST_F(ExecutionGcode, EscapeStopsTheRunAndThePauseWithTheCardWhereItIs) {
-    for (const bool pendantPause : {false, true}) {
-        Banc banc;
-        auto f = Fenetre(pendantPause ? "G1 X5 F600\nM6\nG1 X10\n" : "G1 X100 F600\nG1 Y100\nG1 X0\n");
-        banc.pendantAttente = [&](int n) {
-            if (pendantPause ? !f->Btn_Reprise->isHidden() : n == 200) QTest::keyClick(f.get(), Qt::Key_Escape);
+TEST_F(ExecutionGcode, EveryStopLeavesTheOutputsOffAndTheMotorsHolding) {
+    // Each way out of a run with the spindle on. A stop (Escape, the card's
+    // keypad, a feed move without feed, the card gone) halts the card where
+    // it is, drops what it holds and switches output 1 and the PWM off; the
+    // motors stay on. The last row reached leaves the outputs as they were.
+    enum class Fin { Normale, Arret, Debranchee };
+    struct Cas {
+        const char* nom;
+        const char* programme;
+        std::function<void(F_Gcode&, Banc&, int)> pendant;
+        Fin fin;
+        int64_t x;  // where X ends, in steps; -1 inside the first move; -2 at most 1 mm
+        const char* message;
+    };
+    auto echap = [](int quand) {
+        return [quand](F_Gcode& f, Banc&, int n) {
+            if (n == quand) QTest::keyClick(&f, Qt::Key_Escape);
         };
+    };
+    const Cas cas[] = {
+        {"last row", "M3\nG1 X5 F600\n", nullptr, Fin::Normale, 500, nullptr},
+        {"Escape during a move", "M3\nG1 X100 F600\nG1 Y100\nG1 X0\n", echap(200), Fin::Arret, -1, nullptr},
+        {"Escape during a dwell", "M3\nG1 X5 F600\nG4 P30\nG1 X10\n", echap(150), Fin::Arret, 500, nullptr},
+        // The waits for the card to finish before M5 and M6 stop at once; no
+        // tool-change pause for a run that ends.
+        {"Escape before M5", "M3\nG1 X100 F600\nM5\nM3\nG1 X10\n", echap(200), Fin::Arret, -1, nullptr},
+        {"Escape before M6", "M3\nG1 X100 F600\nM6\nG1 X10\n",
+         [](F_Gcode& f, Banc&, int n) {
+             EXPECT_TRUE(f.Btn_Reprise->isHidden());
+             if (n == 200) QTest::keyClick(&f, Qt::Key_Escape);
+         },
+         Fin::Arret, -1, nullptr},
+        {"card keypad", "M3\nG1 X100 F600\nG1 Y100\n",
+         [](F_Gcode&, Banc& b, int n) {
+             if (n == 100) b.sim->TenirTouches(0x01);
+             if (n == 105) b.sim->TenirTouches(0);
+         },
+         Fin::Arret, -1, nullptr},
+        {"feed move without feed", "M3\nG0 X1\nG1 X10\n", nullptr, Fin::Arret, -2, "lib008"},
+        // The user plugs the card back in while its message shows.
+        {"card gone", "M3\nG1 X100 F600\nG1 Y100\n",
+         [](F_Gcode&, Banc& b, int n) {
+             if (n == 100) b.sim->Debrancher();
+         },
+         Fin::Debranchee, -1, nullptr},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Banc banc;
+        ClavierActif = -1;
+        auto f = Fenetre(c.programme);
+        const ku::MsgHandler enregistreur = ku::SetMsgHandler({});
+        ku::SetMsgHandler([&](const ku::Message& m) {
+            banc.sim->Rebrancher();
+            return enregistreur(m);
+        });
+        if (c.pendant) banc.pendantAttente = [&](int n) { c.pendant(*f, banc, n); };
         f->mnu_Fraisage_Click();
+        banc.pendantAttente = nullptr;
+        ku::SetMsgHandler(enregistreur);
+        ClavierActif = 0;
         Fini(*f);
         EXPECT_EQ(bips, 1);
         bips = 0;
+
+        if (c.fin == Fin::Normale) {
+            EXPECT_TRUE(messages.shown().empty());
+            EXPECT_TRUE(banc.sim->Sortie1());
+            EXPECT_TRUE(banc.sim->PWMActif());
+        } else {
+            EXPECT_FALSE(banc.sim->Sortie1());
+            EXPECT_FALSE(banc.sim->PWMActif());
+            if (c.fin == Fin::Debranchee) {
+                ASSERT_EQ(messages.shown().size(), 1u);
+                EXPECT_EQ(messages.shown()[0].text, T("ClsCdeTOR8M", "lib001"));
+            } else if (c.message) {
+                ASSERT_EQ(messages.shown().size(), 1u);
+                EXPECT_TRUE(messages.shown()[0].text.startsWith(T("F_Gcode", c.message)));
+            } else {
+                EXPECT_TRUE(messages.shown().empty());
+            }
+        }
+        messages.clear();
+        EXPECT_TRUE(banc.sim->MoteursSousTension());
         // Halted, nothing left in the card, and the card object knows where.
         for (int i = 0; i < 20; ++i) {
             banc.sim->Avancer(0.05);
@@ -272,21 +345,59 @@ TEST_F(ExecutionGcode, EscapeStopsTheRunAndThePauseWithTheCardWhereItIs) {
         EXPECT_FALSE(banc.sim->EnExecution());
         EXPECT_EQ(banc.sim->MouvementsEnFile(), 0);
         const auto vraie = banc.sim->PositionVraie();
-        EXPECT_EQ(banc.carte->posReelX, vraie[0]) << pendantPause;
-        EXPECT_EQ(banc.carte->posReelY, vraie[1]) << pendantPause;
-        if (pendantPause) {
-            EXPECT_EQ(vraie[0], 500);
-            EXPECT_TRUE(f->Lignes->Segment(2).isEmpty());
-        } else {
-            EXPECT_GT(vraie[0], 500);
+        EXPECT_EQ(banc.carte->posReelX, vraie[0]);
+        EXPECT_EQ(banc.carte->posReelY, vraie[1]);
+        if (c.x >= 0) {
+            EXPECT_EQ(vraie[0], c.x);
+        } else if (c.x == -1) {
+            EXPECT_GT(vraie[0], 0);
             EXPECT_LT(vraie[0], 10000);
             EXPECT_EQ(vraie[1], 0);
+        } else {
+            EXPECT_LE(vraie[0], 100);
         }
         // The window closes again.
         f->show();
         EXPECT_TRUE(f->close());
         EXPECT_EQ(SansLectureEtat, 0);
     }
+}
+
+TEST_F(ExecutionGcode, EscapeWaitsForTheEndOfTheToolChange) {
+    // Escape during the tool change: the pause goes on, however long, the
+    // window refusing to close; the button then ends the run before the next
+    // row, without starting the spindle again.
+    Banc banc;
+    auto f = Fenetre("M3\nG1 X5 F600\nM6\nG1 X10\n");
+    int pause = 0;
+    size_t echanges = 0;
+    banc.pendantAttente = [&](int) {
+        if (f->Btn_Reprise->isHidden()) return;
+        if (++pause == 1) QTest::keyClick(f.get(), Qt::Key_Escape);
+        EXPECT_EQ(banc.sim->PositionVraie()[0], 500);
+        EXPECT_TRUE(f->Occupe());
+        EXPECT_FALSE(f->close());
+        if (pause == 300) {
+            echanges = banc.sim->Journal().size();
+            f->Btn_Reprise->click();
+        }
+    };
+    f->show();
+    f->mnu_Fraisage_Click();
+    EXPECT_EQ(pause, 300);
+    Fini(*f);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(banc.sim->PositionVraie()[0], 500);
+    EXPECT_TRUE(f->Lignes->Segment(3).isEmpty());
+    EXPECT_FALSE(banc.sim->Sortie1());
+    EXPECT_FALSE(banc.sim->PWMActif());
+    EXPECT_TRUE(banc.sim->MoteursSousTension());
+    ASSERT_GT(echanges, 0u);
+    for (size_t i = echanges; i < banc.sim->Journal().size(); ++i) {
+        const auto& r = banc.sim->Journal()[i].requete;
+        EXPECT_FALSE(r[1] == 'G' && r[2] == 1) << "output 1 switched on after the stop, exchange " << i;
+    }
+    EXPECT_TRUE(f->close());
 }
 
 TEST_F(ExecutionGcode, DwellLetsQueuedMovesRunAndCanBeStopped) {
@@ -308,19 +419,23 @@ TEST_F(ExecutionGcode, DwellLetsQueuedMovesRunAndCanBeStopped) {
     Fini(*f);
 }
 
-TEST_F(ExecutionGcode, CardGoneMidRunEndsItWithOneMessage) {
-    Banc banc;
-    auto f = Fenetre("G1 X10 F600\nG1 Y10\nG1 X0\nG1 Y0\nM5\nG0 Z5\n");
-    banc.pendantAttente = [&](int n) {
-        if (n == 100) banc.sim->Debrancher();
-    };
-    f->mnu_Fraisage_Click();
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, T("ClsCdeTOR8M", "lib001"));
-    Fini(*f);
-    EXPECT_EQ(pilman.minuterie.back(), true);
-    f->show();
-    EXPECT_TRUE(f->close());
+TEST_F(ExecutionGcode, CardGoneEndsTheRunWithOneMessage) {
+    // The card gone for good, during the moves or during a tool change.
+    for (const bool pendantPause : {false, true}) {
+        Banc banc;
+        auto f = Fenetre(pendantPause ? "G1 X5 F600\nM6\nG1 X10\n" : "G1 X10 F600\nG1 Y10\nG1 X0\nG1 Y0\nM5\nG0 Z5\n");
+        banc.pendantAttente = [&](int n) {
+            if (pendantPause ? !f->Btn_Reprise->isHidden() : n == 100) banc.sim->Debrancher();
+        };
+        f->mnu_Fraisage_Click();
+        ASSERT_EQ(messages.shown().size(), 1u) << pendantPause;
+        EXPECT_EQ(messages.shown()[0].text, T("ClsCdeTOR8M", "lib001"));
+        messages.clear();
+        Fini(*f);
+        EXPECT_EQ(pilman.minuterie.back(), true);
+        f->show();
+        EXPECT_TRUE(f->close());
+    }
 }
 
 TEST_F(ExecutionGcode, NoCardOrNoFeedSendsNothing) {

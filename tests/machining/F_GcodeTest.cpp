@@ -212,12 +212,18 @@ TEST_F(F_GcodeTest, AVeryLongLineShowsItsStartOnly) {
     EXPECT_EQ(Donnee(f, 1, 2).toString(), QStringLiteral("X1"));
 }
 
-TEST_F(F_GcodeTest, WarnsOfCutsWithoutFeed) {
+TEST_F(F_GcodeTest, WarnsOfMovesAtFeedZero) {
+    // A rapid as the first move, no F word before it: the warning; a later F
+    // word followed only by moves at that feed: none.
     F_Gcode f;
-    Ouvrir(f, Fichier("sans_f.nc", "G0 Z5\r\nG1 X10\r\nF600\r\nX20\r\n"));
+    Ouvrir(f, Fichier("sans_f.nc", "G0 Z5\r\nM3\r\n"));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("120")));
     EXPECT_NE(messages.shown()[0].text, QStringLiteral("120"));
+    EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::Ok);
+    messages.clear();
+    Ouvrir(f, Fichier("avec_f.nc", "G0 Z5\r\nG1 X10\r\nF600\r\nX20\r\n"));
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(F_GcodeTest, RefusesToCloseWhileBusy) {
