@@ -14,6 +14,16 @@ QString Decoder(const QByteArray& octets);
 // Every character that Windows-1252 lacks becomes "?".
 QByteArray Encoder(const QString& texte);
 
+// Text files of the settings store (settings, projects, undo snapshots,
+// translations): what Windows-1252 lacks is written as a numeric reference
+// "&#x<hex>;" of its code point (a Cyrillic folder, an emoji), so that nothing
+// is lost. A "&" that would itself read as such a reference is written
+// "&#x26;", so every text reads back exactly; any other "&" ("&&", "&Fichier")
+// stays as it is.
+QByteArray EncoderEchappe(const QString& texte);
+// Reads those references back; other bytes as Decoder.
+QString DecoderEchappe(const QByteArray& octets);
+
 // True when every character of the text has a Windows-1252 byte.
 bool Representable(const QString& texte);
 

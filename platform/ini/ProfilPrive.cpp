@@ -18,7 +18,7 @@ QStringList LireLignes(const QString& fichier, bool* ok = nullptr) {
         if (ok && f.exists()) *ok = false;
         return {};
     }
-    return Cp1252::Lignes(Cp1252::Decoder(f.readAll()));
+    return Cp1252::Lignes(Cp1252::DecoderEchappe(f.readAll()));
 }
 
 bool EcrireLignes(const QString& fichier, const QStringList& lignes, QString* erreur) {
@@ -27,7 +27,7 @@ bool EcrireLignes(const QString& fichier, const QStringList& lignes, QString* er
         if (erreur) *erreur = QStringLiteral("%1: %2").arg(fichier, f.errorString());
         return false;
     }
-    f.write(Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)));
+    f.write(Cp1252::EncoderEchappe(Cp1252::JoindreCrLf(lignes)));
     if (!f.commit()) {
         if (erreur) *erreur = QStringLiteral("%1: %2").arg(fichier, f.errorString());
         return false;
