@@ -423,7 +423,7 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
     const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
     QByteArray t;
     for (const QString& l : lignesReglages) {
-        t.append(Cp1252::Encoder(l));
+        t.append(Cp1252::EncoderEchappe(l));
         t.append("\r\n", 2);
     }
 
@@ -517,6 +517,8 @@ QStringList LignesReglages() {
     if (EcritureAnnulation) FichierAnnulation = chemin;
     else ContexteProjet = chemin;
     {
+        // The working values go into the project, not into the user's settings.
+        Module_INI::MiroirSeul seul;
         Module_INI::LotIni lot;
         EcrireMateriau();
         EcrireCouleurs();
