@@ -68,7 +68,7 @@ bool EcrireTexte(const QString& fichier, const QStringList& lignes) {
         SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
         return false;
     }
-    f.write(Cp1252::EncoderEchappe(Cp1252::JoindreCrLf(lignes)));
+    f.write(Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)));
     if (!f.commit()) {
         SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
         return false;
@@ -153,7 +153,7 @@ bool LireSurcharge(const QString& fichier, const QString& cle, QString* valeur) 
     if (enAttente != Lot().miroirs.cend() && enAttente->valide) {
         for (const QString& ligne : enAttente->lignes) {
             if (const qsizetype d = DebutValeur(ligne, cle)) {
-                *valeur = VersTab(ligne.mid(d).trimmed());
+                *valeur = VersTab(Cp1252::Restituer(ligne.mid(d).trimmed()));
                 return true;
             }
         }
@@ -164,9 +164,9 @@ bool LireSurcharge(const QString& fichier, const QString& cle, QString* valeur) 
     while (!f.atEnd()) {
         const QByteArray brut = f.readLine();
         // A file with CR alone as line end arrives as one piece.
-        for (const QString& ligne : Cp1252::Lignes(Cp1252::DecoderEchappe(brut))) {
+        for (const QString& ligne : Cp1252::Lignes(Cp1252::Decoder(brut))) {
             if (const qsizetype d = DebutValeur(ligne, cle)) {
-                *valeur = VersTab(ligne.mid(d).trimmed());
+                *valeur = VersTab(Cp1252::Restituer(ligne.mid(d).trimmed()));
                 return true;
             }
         }
@@ -271,7 +271,7 @@ void INI_Ecrire(const QString& cle, const QString& valeur) {
              (ClesProjet().isEmpty() || ClesProjet().contains(cle)))
         cible = ContexteProjet;
     if (cible.isEmpty() || CleDePlacement(cle)) return;
-    Remplacer(cible, cle, QStringLiteral("$$") + cle + QLatin1Char('=') + stockee, Recherche::Cle);
+    Remplacer(cible, cle, QStringLiteral("$$") + cle + QLatin1Char('=') + Cp1252::Echapper(stockee), Recherche::Cle);
 }
 
 void INI_Supprimer(const QString& cle) { SupprimerIni(kAppli, cle); }
@@ -346,7 +346,7 @@ QString LireFichierTexte(const QString& fichier, int* numeroErreur, QString* des
         if (descriptionErreur) *descriptionErreur = f.errorString();
         return QString();
     }
-    return Cp1252::DecoderEchappe(octets);
+    return Cp1252::Decoder(octets);
 }
 
 }  // namespace Module_INI

@@ -423,7 +423,7 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
     const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
     QByteArray t;
     for (const QString& l : lignesReglages) {
-        t.append(Cp1252::EncoderEchappe(l));
+        t.append(Cp1252::Encoder(l));
         t.append("\r\n", 2);
     }
 

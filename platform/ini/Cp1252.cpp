@@ -48,52 +48,53 @@ qsizetype Reference(const QString& t, qsizetype i, char32_t* code) {
     return j + 1 - i;
 }
 
-QByteArray ReferenceDe(char32_t code) {
-    return QByteArrayLiteral("&#x") + QByteArray::number(uint(code), 16).toUpper() + ';';
+QString ReferenceDe(char32_t code) {
+    return QStringLiteral("&#x") + QString::number(uint(code), 16).toUpper() + QLatin1Char(';');
 }
 
 }  // namespace
 
-QByteArray EncoderEchappe(const QString& texte) {
-    QByteArray r;
+QString Echapper(const QString& texte) {
+    QString r;
     r.reserve(texte.size());
     const qsizetype n = texte.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = texte[i];
         char32_t code = 0;
         if (c == QLatin1Char('&')) {
-            r.append(Reference(texte, i, &code) ? ReferenceDe(u'&') : QByteArray(1, '&'));
-            continue;
-        }
-        if (c.isHighSurrogate() && i + 1 < n && texte[i + 1].isLowSurrogate()) {
+            r.append(Reference(texte, i, &code) ? ReferenceDe(u'&') : QStringLiteral("&"));
+        } else if (c.isHighSurrogate() && i + 1 < n && texte[i + 1].isLowSurrogate()) {
             r.append(ReferenceDe(QChar::surrogateToUcs4(c, texte[i + 1])));
             ++i;
-            continue;
+        } else if (Octet(c.unicode()) < 0) {
+            r.append(ReferenceDe(c.unicode()));
+        } else {
+            r.append(c);
         }
-        const int b = Octet(c.unicode());
-        if (b < 0) r.append(ReferenceDe(c.unicode()));
-        else r.append(char(b));
     }
     return r;
 }
 
-QString DecoderEchappe(const QByteArray& octets) {
-    const QString t = Decoder(octets);
-    if (!t.contains(QLatin1String("&#"))) return t;
+QString Restituer(const QString& texte) {
+    if (!texte.contains(QLatin1String("&#"))) return texte;
     QString r;
-    r.reserve(t.size());
-    const qsizetype n = t.size();
+    r.reserve(texte.size());
+    const qsizetype n = texte.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t code = 0;
-        if (const qsizetype l = Reference(t, i, &code)) {
+        if (const qsizetype l = Reference(texte, i, &code)) {
             r.append(QString::fromUcs4(&code, 1));
             i += l - 1;
         } else {
-            r.append(t[i]);
+            r.append(texte[i]);
         }
     }
     return r;
 }
+
+QByteArray EncoderEchappe(const QString& texte) { return Encoder(Echapper(texte)); }
+
+QString DecoderEchappe(const QByteArray& octets) { return Restituer(Decoder(octets)); }
 
 QString Decoder(const QByteArray& octets) {
     QString r;

@@ -20,8 +20,13 @@ QByteArray Encoder(const QString& texte);
 // is lost. A "&" that would itself read as such a reference is written
 // "&#x26;", so every text reads back exactly; any other "&" ("&&", "&Fichier")
 // stays as it is.
+// The readers split and trim the file's lines first and read the references
+// of a key or a value afterwards, so a character whose reference is kept
+// (an ideographic space at the end of a path) is never taken for a blank.
+QString Echapper(const QString& texte);
+QString Restituer(const QString& texte);
+// Encoder(Echapper(texte)) and Restituer(Decoder(octets)).
 QByteArray EncoderEchappe(const QString& texte);
-// Reads those references back; other bytes as Decoder.
 QString DecoderEchappe(const QByteArray& octets);
 
 // True when every character of the text has a Windows-1252 byte.

@@ -146,9 +146,12 @@ TEST(Cp1252, EscapedTextReadsBackExactly) {
     // Through the settings file.
     QTemporaryDir dir;
     const QString f = dir.filePath(QStringLiteral("t.ini"));
-    const QString chemin = QString::fromUtf8("/home/u/чертёж/Σχέδιο/图纸 😀.dxf");
+    // An ideographic space at the end is part of the name, not a blank around the value.
+    const QString chemin = QString::fromUtf8("/home/u/чертёж/Σχέδιο/图纸 😀.dxf\u3000");
     ASSERT_TRUE(ProfilPrive::Ecrire(f, QStringLiteral("KU-DVK"), QStringLiteral("MRUFiles1"), chemin));
     EXPECT_EQ(ProfilPrive::Lire(f, QStringLiteral("KU-DVK"), QStringLiteral("MRUFiles1")), chemin);
+    ASSERT_TRUE(ProfilPrive::Ecrire(f, QString::fromUtf8("table_Станок"), QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_EQ(ProfilPrive::Sections(f), (QStringList{QStringLiteral("KU-DVK"), QString::fromUtf8("table_Станок")}));
     QFile q(f);
     ASSERT_TRUE(q.open(QIODevice::ReadOnly));
     const QByteArray octets = q.readAll();
