@@ -54,7 +54,7 @@ bool CreerIniDefaut(const QString& nomOS) {
 
     QSaveFile f(fichier);
     if (f.open(QIODevice::WriteOnly)) {
-        f.write(Cp1252::Encoder(Cp1252::JoindreCrLf(l)));
+        f.write(Cp1252::EncoderEchappe(Cp1252::JoindreCrLf(l)));
         if (f.commit()) return true;
     }
     ku::MsgBox(fichier + QStringLiteral(": ") + f.errorString(), ku::MsgButtons::Ok, ku::MsgIcon::Critical);

@@ -4,15 +4,8 @@
 #include <QMessageBox>
 
 namespace ku {
-namespace {
 
-MsgResult DefaultHandler(const Message& m) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        qWarning("%s: %s", qPrintable(m.title), qPrintable(m.text));
-        return m.buttons == MsgButtons::YesNo || m.buttons == MsgButtons::YesNoCancel ? MsgResult::No
-                                                                                     : MsgResult::Ok;
-    }
-    QMessageBox box;
+void PreparerBoite(const Message& m, QMessageBox& box) {
     box.setWindowTitle(m.title);
     box.setText(m.text);
     switch (m.icon) {
@@ -31,6 +24,19 @@ MsgResult DefaultHandler(const Message& m) {
         case MsgButtons::RetryCancel: box.setStandardButtons(B::Retry | B::Cancel); break;
         case MsgButtons::AbortRetryIgnore: box.setStandardButtons(B::Abort | B::Retry | B::Ignore); break;
     }
+}
+
+namespace {
+
+MsgResult DefaultHandler(const Message& m) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("%s: %s", qPrintable(m.title), qPrintable(m.text));
+        return m.buttons == MsgButtons::YesNo || m.buttons == MsgButtons::YesNoCancel ? MsgResult::No
+                                                                                     : MsgResult::Ok;
+    }
+    QMessageBox box;
+    PreparerBoite(m, box);
+    using B = QMessageBox;
     switch (box.exec()) {
         case B::Ok: return MsgResult::Ok;
         case B::Yes: return MsgResult::Yes;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
+
 namespace ku {
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -22,6 +24,10 @@ using MsgHandler = std::function<MsgResult(const Message&)>;
 // Shows a message; the title defaults to the product name.
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString& title = QString());
+
+// Gives the box the message's title, text, icon and buttons, as the default
+// handler shows it (the buttons' texts are Qt's, in the program's language).
+void PreparerBoite(const Message& m, QMessageBox& box);
 
 // Replaces the handler (tests); returns the previous one. An empty handler
 // restores the default, which uses QMessageBox.

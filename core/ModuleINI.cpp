@@ -91,6 +91,11 @@ void ViderLot() {
     l.miroirs.clear();
 }
 
+bool& SansFichierIni() {
+    static bool sans = false;
+    return sans;
+}
+
 QString LireIni(const QString& section, const QString& cle, const QString& defaut) {
     if (auto* e = IniEnLot()) return e->Lire(section, cle, defaut);
     return ProfilPrive::Lire(Dossiers::FichierIni(), section, cle, defaut);
@@ -130,16 +135,25 @@ bool LignesModifiables(const QString& fichier, QStringList* lignes) {
     return true;
 }
 
-// The override of the key in the project file: the first line that begins
-// with "$$", the whole key and "=". The settings lines come first in a
-// project, so the file is read line by line and the search stops early.
+// Where the value begins when the line is the key's "$$" line ("$$key=value",
+// blanks allowed before the "="); 0 when it is not. The key is compared
+// whole, so that "$$RayonFraiseX=" is not a line of RayonFraise.
+qsizetype DebutValeur(const QString& ligne, const QString& cle) {
+    if (!ligne.startsWith(QLatin1String("$$")) || !QStringView(ligne).mid(2).startsWith(cle)) return 0;
+    qsizetype i = 2 + cle.size();
+    while (i < ligne.size() && (ligne[i] == QLatin1Char(' ') || ligne[i] == QLatin1Char('\t'))) ++i;
+    return i < ligne.size() && ligne[i] == QLatin1Char('=') ? i + 1 : 0;
+}
+
+// The override of the key in the project file: the first "$$" line of the
+// key. The settings lines come first in a project, so the file is read line
+// by line and the search stops early.
 bool LireSurcharge(const QString& fichier, const QString& cle, QString* valeur) {
-    const QString prefixe = QStringLiteral("$$") + cle + QLatin1Char('=');
     auto enAttente = Lot().miroirs.constFind(fichier);
     if (enAttente != Lot().miroirs.cend() && enAttente->valide) {
         for (const QString& ligne : enAttente->lignes) {
-            if (ligne.startsWith(prefixe)) {
-                *valeur = VersTab(ligne.mid(prefixe.size()).trimmed());
+            if (const qsizetype d = DebutValeur(ligne, cle)) {
+                *valeur = VersTab(Cp1252::Restituer(ligne.mid(d).trimmed()));
                 return true;
             }
         }
@@ -151,8 +165,8 @@ bool LireSurcharge(const QString& fichier, const QString& cle, QString* valeur) 
         const QByteArray brut = f.readLine();
         // A file with CR alone as line end arrives as one piece.
         for (const QString& ligne : Cp1252::Lignes(Cp1252::Decoder(brut))) {
-            if (ligne.startsWith(prefixe)) {
-                *valeur = VersTab(ligne.mid(prefixe.size()).trimmed());
+            if (const qsizetype d = DebutValeur(ligne, cle)) {
+                *valeur = VersTab(Cp1252::Restituer(ligne.mid(d).trimmed()));
                 return true;
             }
         }
@@ -167,7 +181,9 @@ bool CleDePlacement(const QString& cle) {
     return false;
 }
 
-enum class Recherche { Contient, CommencePar };
+// Contient: the first line holding the text; Cle: the first "$$" line of the
+// key given as the text.
+enum class Recherche { Contient, Cle };
 
 void Remplacer(const QString& fichier, const QString& recherche, const QString& nouvelle, Recherche mode) {
     const bool enLot = Lot().profondeur > 0;
@@ -182,20 +198,21 @@ void Remplacer(const QString& fichier, const QString& recherche, const QString& 
         }
         if (!it->valide) return;
         lignes = &it->lignes;
-        it->modifie = true;
     } else if (!LignesModifiables(fichier, &tampon)) {
         return;
     }
     bool trouve = false;
     for (QString& l : *lignes) {
-        if (mode == Recherche::Contient ? l.contains(recherche) : l.startsWith(recherche)) {
+        if (mode == Recherche::Contient ? l.contains(recherche) : DebutValeur(l, recherche) > 0) {
+            if (l == nouvelle) return;  // already so: the file stays as it is
             l = nouvelle;
             trouve = true;
             break;
         }
     }
     if (!trouve) lignes->append(nouvelle);
-    if (!enLot) EcrireTexte(fichier, tampon);
+    if (enLot) Lot().miroirs[fichier].modifie = true;
+    else EcrireTexte(fichier, tampon);
 }
 
 // The number in the locale's decimal separator, or the default.
@@ -214,6 +231,9 @@ LotIni::LotIni() { ++Lot().profondeur; }
 LotIni::~LotIni() {
     if (--Lot().profondeur == 0) ViderLot();
 }
+
+MiroirSeul::MiroirSeul() : sauve_(SansFichierIni()) { SansFichierIni() = true; }
+MiroirSeul::~MiroirSeul() { SansFichierIni() = sauve_; }
 
 ContexteSuspendu::ContexteSuspendu() : sauve_(ContexteProjet) { ContexteProjet.clear(); }
 ContexteSuspendu::~ContexteSuspendu() { ContexteProjet = sauve_; }
@@ -243,15 +263,15 @@ double INI_LireValeur(const QString& cle, double defaut) {
 
 void INI_Ecrire(const QString& cle, const QString& valeur) {
     const QString stockee = DepuisTab(valeur);
-    EcrireIni(kAppli, cle, stockee);
+    if (!SansFichierIni()) EcrireIni(kAppli, cle, stockee);
     QString cible;
     if (EcritureAnnulation)
         cible = FichierAnnulation;
-    else if (!ContexteProjet.trimmed().isEmpty() && ContexteProjet != QLatin1String("Chargt"))
+    else if (!ContexteProjet.trimmed().isEmpty() && ContexteProjet != QLatin1String("Chargt") &&
+             (ClesProjet().isEmpty() || ClesProjet().contains(cle)))
         cible = ContexteProjet;
     if (cible.isEmpty() || CleDePlacement(cle)) return;
-    const QString prefixe = QStringLiteral("$$") + cle + QLatin1Char('=');
-    Remplacer(cible, prefixe, prefixe + stockee, Recherche::CommencePar);
+    Remplacer(cible, cle, QStringLiteral("$$") + cle + QLatin1Char('=') + Cp1252::Echapper(stockee), Recherche::Cle);
 }
 
 void INI_Supprimer(const QString& cle) { SupprimerIni(kAppli, cle); }

@@ -56,6 +56,22 @@ public:
     LotIni& operator=(const LotIni&) = delete;
 };
 
+// While one lives, writes of the application section reach the mirror target
+// only (the project or snapshot being written), never the settings file: a
+// project or an undo snapshot stores the working values without saving them
+// as the user's settings, so that a Cancel can still bring the stored ones
+// back.
+class MiroirSeul {
+public:
+    MiroirSeul();
+    ~MiroirSeul();
+    MiroirSeul(const MiroirSeul&) = delete;
+    MiroirSeul& operator=(const MiroirSeul&) = delete;
+
+private:
+    bool sauve_;
+};
+
 // ---- Application section, with the project override and mirror ----
 
 // The value, the project's "$$key=" line first.
@@ -67,7 +83,10 @@ QString INI_LireNombre(const QString& cle, const QString& defaut);
 double INI_LireValeur(const QString& cle, double defaut);
 // Writes the value into the settings file and mirrors it into the project or
 // the snapshot being written. Window-placement keys (ending in "_Left",
-// "_Top", "_Width", "_Height", "_Max") are never mirrored.
+// "_Top", "_Width", "_Height", "_Max") are never mirrored; an open project
+// receives only the keys a project holds (DefinirClesProjet), and a line that
+// already holds the value is not written again, so that quitting without
+// saving never changes a project file.
 void INI_Ecrire(const QString& cle, const QString& valeur);
 // Removes the key from the settings file (a project file is not touched).
 void INI_Supprimer(const QString& cle);

@@ -7,6 +7,7 @@
 
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
+#include "core/Traduction.h"
 
 int32_t NbFichiersMRU = 0;
 
@@ -107,6 +108,7 @@ void MRU_Charger(QWidget* fenetre) {
     if (!precedente) {
         precedente = new QAction(fenetre);
         precedente->setObjectName(NomAction(0));
+        precedente->setProperty(Module1::PROP_TAG, QStringLiteral("0"));
         precedente->setVisible(false);
     }
     QMenu* menu = nullptr;
@@ -117,6 +119,8 @@ void MRU_Charger(QWidget* fenetre) {
         if (!a) {
             a = new QAction(fenetre);
             a->setObjectName(NomAction(i));
+            // Its caption is a path: a translation of the window leaves it alone.
+            a->setProperty(Module1::PROP_TAG, QStringLiteral("0"));
             a->setVisible(false);
             if (menu) {
                 const auto actions = menu->actions();

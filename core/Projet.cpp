@@ -523,6 +523,8 @@ QStringList LignesReglages() {
     if (EcritureAnnulation) FichierAnnulation = chemin;
     else ContexteProjet = chemin;
     {
+        // The working values go into the project, not into the user's settings.
+        Module_INI::MiroirSeul seul;
         Module_INI::LotIni lot;
         EcrireMateriau();
         EcrireCouleurs();

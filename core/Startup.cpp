@@ -83,7 +83,9 @@ bool Demarrage::Executer() {
 
     // Only reads until the lock is taken: a refused second copy writes nothing.
     Etape("Langue");
-    Langue = Module_INI::INI_Lire(QStringLiteral("Language"), LangueSysteme());
+    // A language the program has no texts for runs in English.
+    Langue = Module1::LangueDisponible(Module_INI::INI_Lire(QStringLiteral("Language"), LangueSysteme()));
+    Module1::ChargerTraductionsQt();
     Etape("NomOS");
     NomOS = Module1::VersionWindows();
 

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -179,12 +182,45 @@ void TraduireControle(QObject* o, const Textes& t) {
 
 namespace Module1 {
 
-QString FichierTraduction() {
+namespace {
+
+QString FichierDe(const QString& code) {
     // The code comes from the settings: only letters make a file name.
-    if (Langue.isEmpty()) return QString();
-    for (QChar c : Langue)
+    if (code.isEmpty()) return QString();
+    for (QChar c : code)
         if (!c.isLetter() || c.unicode() > 127) return QString();
-    return Dossiers::Donnee(QStringLiteral("KU-DVK") + Langue + QStringLiteral(".trad"));
+    return Dossiers::Donnee(QStringLiteral("KU-DVK") + code + QStringLiteral(".trad"));
+}
+
+}  // namespace
+
+QString FichierTraduction() {
+    const QString f = FichierDe(Langue);
+    return f.isEmpty() ? FichierDe(QStringLiteral("en")) : f;
+}
+
+QString LangueDisponible(const QString& code) {
+    return FichierDe(code).isEmpty() ? QStringLiteral("en") : code;
+}
+
+void ChargerTraductionsQt() {
+    static QTranslator* courant = nullptr;
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    if (courant) {
+        QCoreApplication::removeTranslator(courant);
+        delete courant;
+        courant = nullptr;
+    }
+    const QString code = LangueDisponible(Langue);
+    if (code == QLatin1String("en")) return;  // Qt's own texts are English
+    auto* t = new QTranslator(app);
+    // "qt_<code>" gathers the translations of every Qt module the program uses.
+    if (t->load(QStringLiteral("qt_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(t))
+        courant = t;
+    else
+        delete t;
 }
 
 void Traduire(QWidget* fenetre) {

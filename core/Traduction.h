@@ -29,7 +29,17 @@ inline constexpr const char* PROP_COLONNES = "TagsColonnes";
 // Translates the window and all its controls in place; never fails.
 void Traduire(QWidget* fenetre);
 
-// The translation file of the current language (empty when none is found).
+// The translation file of the current language; the English one when the
+// language has none (empty when neither is found).
 QString FichierTraduction();
+
+// The code itself when a translation file exists for it, else "en": the
+// program runs in English in a language it has no texts for.
+QString LangueDisponible(const QString& code);
+
+// Qt's own texts (file and colour dialogs, message-box buttons, context
+// menus) in the language the program shows, from Qt's shipped translations;
+// called at start and when the user picks another language.
+void ChargerTraductionsQt();
 
 }  // namespace Module1

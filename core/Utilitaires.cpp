@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -107,7 +109,48 @@ int FiltreNumerique(int& codeTouche, const QString& texte) {
     return codeTouche;
 }
 
+namespace {
+
+// True when the event would paste into the field; it is then eaten (the
+// context menu is shown without its paste entry).
+bool Collage(QObject* objet, QEvent* evenement) {
+    auto* champ = qobject_cast<QLineEdit*>(objet);
+    if (!champ) return false;
+    switch (evenement->type()) {
+        case QEvent::KeyPress: return static_cast<QKeyEvent*>(evenement)->matches(QKeySequence::Paste);
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the X11 selection.
+            return static_cast<QMouseEvent*>(evenement)->button() == Qt::MiddleButton;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: evenement->ignore(); return true;
+        case QEvent::ContextMenu: {
+            QMenu* menu = champ->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            // Qt names its entries in newer versions only; its caption, in the
+            // current language, is the same everywhere.
+            for (QAction* a : menu->actions())
+                if (a->objectName() == QLatin1String("edit-paste") ||
+                    a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste"))
+                    menu->removeAction(a);
+            menu->popup(static_cast<QContextMenuEvent*>(evenement)->globalPos());
+            return true;
+        }
+        default: return false;
+    }
+}
+
+class SansCollage : public QObject {
+public:
+    explicit SansCollage(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* objet, QEvent* evenement) override { return Collage(objet, evenement); }
+};
+
+}  // namespace
+
 bool FiltreNumeriqueClavier::eventFilter(QObject* objet, QEvent* evenement) {
+    if (Collage(objet, evenement)) return true;
     if (evenement->type() != QEvent::KeyPress) return false;
     auto* e = static_cast<QKeyEvent*>(evenement);
     const QString t = e->text();
@@ -130,6 +173,10 @@ bool FiltreNumeriqueClavier::eventFilter(QObject* objet, QEvent* evenement) {
 
 void InstallerFiltreNumerique(QLineEdit* champ) {
     if (champ) champ->installEventFilter(new FiltreNumeriqueClavier(champ));
+}
+
+void InterdireCollage(QLineEdit* champ) {
+    if (champ) champ->installEventFilter(new SansCollage(champ));
 }
 
 DialogueFichierHandler SetDialogueFichierHandler(DialogueFichierHandler h) {

@@ -58,7 +58,9 @@ int FiltreNumerique(int& codeTouche, const QString& texte);
 
 // Event filter of numeric fields: acts on character keys only (navigation,
 // Enter, Tab and shortcuts pass untouched); a suppressed key is eaten, a
-// converted separator is inserted in its place.
+// converted separator is inserted in its place. Paste is suppressed in every
+// form (Ctrl+V, Shift+Insert, the context menu's entry, the middle button, a
+// drop): the filter sees typed keys only, so a pasted text would get past it.
 class FiltreNumeriqueClavier : public QObject {
 public:
     explicit FiltreNumeriqueClavier(QObject* parent = nullptr) : QObject(parent) {}
@@ -66,6 +68,9 @@ public:
 };
 // Installs one filter on the field (owned by the field).
 void InstallerFiltreNumerique(QLineEdit* champ);
+// Suppresses paste alone, for a numeric field whose window filters the keys
+// itself.
+void InterdireCollage(QLineEdit* champ);
 
 // ---- File dialogs ----
 

@@ -325,6 +325,9 @@ void F_Fraisage::CreerControles() {
         TB_Vit_Mat_V_Validate();
     });
     connect(Timer_Pic, &QTimer::timeout, this, [this] { Timer_Pic_Timer(); });
+    // The window filters the typed keys of its speed boxes; a paste would get past it.
+    Module1::InterdireCollage(TB_Vit_Mat_H);
+    Module1::InterdireCollage(TB_Vit_Mat_V);
 
     // Key preview: the window sees the keys typed into its controls first.
     // (The keys a control lets through reach keyPressEvent as well; those are

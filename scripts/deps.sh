@@ -4,6 +4,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 libgl-dev
+  qt6-translations-l10n  # Qt's own dialogs and buttons in the program's language
   libgtest-dev libgmock-dev libbenchmark-dev
   libpolyclipping-dev libdxflib-dev
   clang libclang-rt-14-dev

@@ -361,6 +361,7 @@ void F_ParamAppli::LB_Langues_Click() {
         Module_INI::ContexteSuspendu horsProjet;
         Module_INI::INI_Ecrire(QStringLiteral("Language"), Langue);
     }
+    Module1::ChargerTraductionsQt();
     Module1::Traduire(this);
 }
 

@@ -38,7 +38,7 @@ QString CodeLangue(uint16_t id) {
 }
 
 QString LangueDe(const QLocale& l) {
-    if (l.language() == QLocale::C) return QStringLiteral("fr");
+    // A C or POSIX locale names no language: like any unlisted one, English.
     return CodeLangue(IdentifiantLangue(l));
 }
 

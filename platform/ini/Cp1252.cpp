@@ -21,7 +21,80 @@ int Octet(char16_t c) {
     return -1;
 }
 
+// Length of the reference "&#x<hex>;" that begins at i and the code point it
+// stands for; 0 when none begins there. Only a code point that the encoder
+// writes so (one Windows-1252 lacks, or the "&" itself) counts.
+qsizetype Reference(const QString& t, qsizetype i, char32_t* code) {
+    const qsizetype n = t.size();
+    if (i + 4 >= n || t[i] != QLatin1Char('&') || t[i + 1] != QLatin1Char('#') ||
+        (t[i + 2] != QLatin1Char('x') && t[i + 2] != QLatin1Char('X')))
+        return 0;
+    char32_t v = 0;
+    qsizetype j = i + 3;
+    for (; j < n && j - (i + 3) < 6; ++j) {
+        const char16_t u = t[j].unicode();
+        int h = -1;
+        if (u >= u'0' && u <= u'9') h = u - u'0';
+        else if (u >= u'a' && u <= u'f') h = u - u'a' + 10;
+        else if (u >= u'A' && u <= u'F') h = u - u'A' + 10;
+        if (h < 0) break;
+        v = v * 16 + char32_t(h);
+    }
+    if (j == i + 3 || j >= n || t[j] != QLatin1Char(';')) return 0;
+    if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    const bool echappe = v == u'&' || (v > 0xFFFF) || Octet(char16_t(v)) < 0;
+    if (!echappe) return 0;
+    *code = v;
+    return j + 1 - i;
+}
+
+QString ReferenceDe(char32_t code) {
+    return QStringLiteral("&#x") + QString::number(uint(code), 16).toUpper() + QLatin1Char(';');
+}
+
 }  // namespace
+
+QString Echapper(const QString& texte) {
+    QString r;
+    r.reserve(texte.size());
+    const qsizetype n = texte.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texte[i];
+        char32_t code = 0;
+        if (c == QLatin1Char('&')) {
+            r.append(Reference(texte, i, &code) ? ReferenceDe(u'&') : QStringLiteral("&"));
+        } else if (c.isHighSurrogate() && i + 1 < n && texte[i + 1].isLowSurrogate()) {
+            r.append(ReferenceDe(QChar::surrogateToUcs4(c, texte[i + 1])));
+            ++i;
+        } else if (Octet(c.unicode()) < 0) {
+            r.append(ReferenceDe(c.unicode()));
+        } else {
+            r.append(c);
+        }
+    }
+    return r;
+}
+
+QString Restituer(const QString& texte) {
+    if (!texte.contains(QLatin1String("&#"))) return texte;
+    QString r;
+    r.reserve(texte.size());
+    const qsizetype n = texte.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t code = 0;
+        if (const qsizetype l = Reference(texte, i, &code)) {
+            r.append(QString::fromUcs4(&code, 1));
+            i += l - 1;
+        } else {
+            r.append(texte[i]);
+        }
+    }
+    return r;
+}
+
+QByteArray EncoderEchappe(const QString& texte) { return Encoder(Echapper(texte)); }
+
+QString DecoderEchappe(const QByteArray& octets) { return Restituer(Decoder(octets)); }
 
 QString Decoder(const QByteArray& octets) {
     QString r;

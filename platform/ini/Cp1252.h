@@ -14,6 +14,21 @@ QString Decoder(const QByteArray& octets);
 // Every character that Windows-1252 lacks becomes "?".
 QByteArray Encoder(const QString& texte);
 
+// Text files of the settings store (settings, projects, undo snapshots,
+// translations): what Windows-1252 lacks is written as a numeric reference
+// "&#x<hex>;" of its code point (a Cyrillic folder, an emoji), so that nothing
+// is lost. A "&" that would itself read as such a reference is written
+// "&#x26;", so every text reads back exactly; any other "&" ("&&", "&Fichier")
+// stays as it is.
+// The readers split and trim the file's lines first and read the references
+// of a key or a value afterwards, so a character whose reference is kept
+// (an ideographic space at the end of a path) is never taken for a blank.
+QString Echapper(const QString& texte);
+QString Restituer(const QString& texte);
+// Encoder(Echapper(texte)) and Restituer(Decoder(octets)).
+QByteArray EncoderEchappe(const QString& texte);
+QString DecoderEchappe(const QByteArray& octets);
+
 // True when every character of the text has a Windows-1252 byte.
 bool Representable(const QString& texte);
 

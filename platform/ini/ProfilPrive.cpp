@@ -40,7 +40,7 @@ QString NomSection(const QString& ligne) {
     QString t = ligne.trimmed();
     if (!t.startsWith(QLatin1Char('['))) return QString();
     int fin = t.indexOf(QLatin1Char(']'));
-    QString n = (fin < 0 ? t.mid(1) : t.mid(1, fin - 1)).trimmed();
+    QString n = Cp1252::Restituer((fin < 0 ? t.mid(1) : t.mid(1, fin - 1)).trimmed());
     return n.isNull() ? QStringLiteral("") : n;
 }
 
@@ -52,8 +52,8 @@ bool Egal(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInse
 bool Cle(const QString& ligne, QString* cle, QString* valeur) {
     int eq = ligne.indexOf(QLatin1Char('='));
     if (eq < 0) return false;
-    if (cle) *cle = ligne.left(eq).trimmed();
-    if (valeur) *valeur = ligne.mid(eq + 1).trimmed();
+    if (cle) *cle = Cp1252::Restituer(ligne.left(eq).trimmed());
+    if (valeur) *valeur = Cp1252::Restituer(ligne.mid(eq + 1).trimmed());
     return true;
 }
 
@@ -93,14 +93,14 @@ void EcrireDans(QStringList& l, const QString& section, const QString& cle, cons
     // A line break in a value would cut the file's structure.
     QString v = valeur;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString ligne = cle.trimmed() + QLatin1Char('=') + v;
+    const QString ligne = Cp1252::Echapper(cle.trimmed()) + QLatin1Char('=') + Cp1252::Echapper(v);
     int fin = 0;
     int s = TrouverSection(l, section, &fin);
     if (s < 0) {
         // A new section goes to the end of the file, after a blank line.
         while (!l.isEmpty() && l.last().trimmed().isEmpty()) l.removeLast();
         if (!l.isEmpty()) l.append(QString());
-        l.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        l.append(QLatin1Char('[') + Cp1252::Echapper(section.trimmed()) + QLatin1Char(']'));
         l.append(ligne);
         return;
     }
@@ -174,7 +174,7 @@ bool RenommerSection(const QString& fichier, const QString& ancien, const QStrin
         if (erreur) *erreur = QStringLiteral("%1: [%2] exists").arg(fichier, nouveau);
         return false;
     }
-    l[s] = QLatin1Char('[') + nouveau.trimmed() + QLatin1Char(']');
+    l[s] = QLatin1Char('[') + Cp1252::Echapper(nouveau.trimmed()) + QLatin1Char(']');
     return EcrireLignes(fichier, l, erreur);
 }
 

@@ -5,7 +5,8 @@
 // values are ignored; when a section or a key occurs twice the first one wins;
 // a write replaces a value in place (the other lines keep their order) or adds
 // the key at the end of its section, the section at the end of the file.
-// Files are Windows-1252 with CR LF; readers accept CR LF, LF and CR; every
+// Files are Windows-1252 with CR LF (what the code page lacks as "&#x<hex>;",
+// Cp1252::EncoderEchappe); readers accept CR LF, LF and CR; every
 // write is made whole to a temporary file renamed over the target.
 //
 // This layer stores the text as given: the TAB/"&&" convention of the

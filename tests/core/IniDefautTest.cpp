@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "core/Dossiers.h"
@@ -89,6 +90,20 @@ TEST_F(IniDefautTest, ContentAndWhatTheProgramReadsFromIt) {
     EXPECT_EQ(CourseX, 1000.0);
     EXPECT_EQ(CourseY, 500.0);
     EXPECT_EQ(INI_Lire(QStringLiteral("F_Representation_Width"), QString()), QStringLiteral("18750"));
+}
+
+TEST_F(IniDefautTest, AProgramFolderInAnyScriptGivesWholePaths) {
+    const QByteArray avant = qgetenv("KU_DVK_HOME");
+    QTemporaryDir dir;
+    for (const char* nom : {"чертежи", "σχέδια", "图纸", "😀"}) {
+        const QString dossier = dir.filePath(QString::fromUtf8(nom));
+        qputenv("KU_DVK_HOME", QFile::encodeName(dossier));
+        kutest::MessageRecorder messages;
+        ASSERT_TRUE(CreerIniDefaut(QStringLiteral("Linux"))) << nom;
+        EXPECT_EQ(INI_Lire(QStringLiteral("MRUFiles1"), QString()), dossier + QStringLiteral("/Cercle.dxf")) << nom;
+        EXPECT_EQ(INI_Lire(QStringLiteral("MRUFiles3"), QString()), dossier + QStringLiteral("/Octogone.dxf")) << nom;
+    }
+    qputenv("KU_DVK_HOME", avant);
 }
 
 TEST_F(IniDefautTest, NeverOverwritesAnExistingFile) {

@@ -131,6 +131,72 @@ TEST_F(ModuleINITest, SnapshotTakesTheMirrorWhateverTheContext) {
     EXPECT_EQ(Lire(projet), QByteArray("$$A=1\r\n"));
 }
 
+TEST_F(ModuleINITest, PathsInAnyScriptComeBackFromTheSettingsAndTheProject) {
+    const char* chemins[] = {"/home/u/чертёж.dxf", "/home/u/Σχέδιο/plan.DVK", "/home/u/图纸/零件.dxf",
+                             "/home/u/😀 dessins/plan.dxf", "/home/u/Dépron & co/&#x444;.dxf"};
+    for (const char* c : chemins) {
+        const QString chemin = QString::fromUtf8(c);
+        ContexteProjet.clear();
+        FichierCourant.clear();
+        INI_Ecrire(QStringLiteral("MRUFiles1"), chemin);
+        EXPECT_EQ(INI_Lire(QStringLiteral("MRUFiles1"), QString()), chemin) << c;
+        // The project mirror, and the project's line read before the settings file's.
+        OuvrirProjet("$$RayonFraise=3\r\n");
+        INI_Ecrire(QStringLiteral("Fichier"), chemin);
+        EXPECT_FALSE(Lire(projet).contains('?')) << c;
+        ProfilPrive::Ecrire(Dossiers::FichierIni(), QStringLiteral("KU-DVK"), QStringLiteral("Fichier"), QStringLiteral("x"));
+        EXPECT_EQ(INI_Lire(QStringLiteral("Fichier"), QString()), chemin) << c;
+    }
+}
+
+TEST_F(ModuleINITest, BlanksAroundTheEqualSignOfAProjectLine) {
+    OuvrirProjet("$$HautDeg = 12\r\n$$RayonFraise\t=\t2,5\r\n$$ProfPasse  -1\r\n$$ProfPasse=-2\r\n");
+    EXPECT_EQ(INI_Lire(QStringLiteral("HautDeg"), QStringLiteral("10")), QStringLiteral("12"));
+    EXPECT_EQ(INI_Lire(QStringLiteral("RayonFraise"), QStringLiteral("3")), QStringLiteral("2,5"));
+    EXPECT_EQ(INI_Lire(QStringLiteral("ProfPasse"), QStringLiteral("-1")), QStringLiteral("-2"));  // no "=": passed over
+    EXPECT_EQ(INI_Lire(QStringLiteral("Haut"), QStringLiteral("x")), QStringLiteral("x"));  // the key is whole
+    // A write replaces the line the reads take, in its place.
+    INI_Ecrire(QStringLiteral("HautDeg"), QStringLiteral("15"));
+    EXPECT_EQ(Lire(projet), QByteArray("$$HautDeg=15\r\n$$RayonFraise\t=\t2,5\r\n$$ProfPasse  -1\r\n$$ProfPasse=-2\r\n"));
+    EXPECT_EQ(INI_Lire(QStringLiteral("HautDeg"), QStringLiteral("10")), QStringLiteral("15"));
+}
+
+TEST_F(ModuleINITest, WritingAProjectOrASnapshotLeavesTheSettingsFile) {
+    INI_Ecrire(QStringLiteral("RayonFraise"), QStringLiteral("3"));
+    const QByteArray ini = Lire(Dossiers::FichierIni());
+    const QString instantane = dir.filePath(QStringLiteral("00001.DVK"));
+    Poser(instantane, "");
+    EcritureAnnulation = true;
+    FichierAnnulation = instantane;
+    {
+        MiroirSeul seul;
+        LotIni lot;
+        INI_Ecrire(QStringLiteral("RayonFraise"), QStringLiteral("9"));
+        INI_Ecrire(QStringLiteral("CouleurDecalage"), QStringLiteral("65280"));
+    }
+    EcritureAnnulation = false;
+    EXPECT_EQ(Lire(instantane), QByteArray("$$RayonFraise=9\r\n$$CouleurDecalage=65280\r\n"));
+    EXPECT_EQ(Lire(Dossiers::FichierIni()), ini);
+    INI_Ecrire(QStringLiteral("RayonFraise"), QStringLiteral("4"));  // and after it, writes reach the file again
+    EXPECT_EQ(INI_LireSection(QStringLiteral("KU-DVK"), QStringLiteral("RayonFraise"), QString()), QStringLiteral("4"));
+}
+
+TEST_F(ModuleINITest, AnOpenProjectGetsOnlyItsOwnKeysAndOnlyChanges) {
+    // LF line ends: a rewrite would show as CR LF.
+    const QByteArray contenu("$$RayonFraise=3\n$$HautDeg=10\nP 1 2\n");
+    OuvrirProjet(contenu);
+    DefinirClesProjet({QStringLiteral("RayonFraise"), QStringLiteral("HautDeg")});
+    INI_Ecrire(QStringLiteral("F_Representation_BD"), QStringLiteral("0"));
+    INI_Ecrire(QStringLiteral("Fichier"), QStringLiteral("/tmp/a.dxf"));
+    INI_Ecrire(QStringLiteral("RayonFraise"), QStringLiteral("3"));  // the value it holds
+    EXPECT_EQ(Lire(projet), contenu);
+    INI_Ecrire(QStringLiteral("HautDeg"), QStringLiteral("12"));
+    EXPECT_EQ(Lire(projet), QByteArray("$$RayonFraise=3\r\n$$HautDeg=12\r\nP 1 2\r\n"));
+    EXPECT_EQ(INI_LireSection(QStringLiteral("KU-DVK"), QStringLiteral("F_Representation_BD"), QString()),
+              QStringLiteral("0"));
+    DefinirClesProjet({});
+}
+
 TEST_F(ModuleINITest, ABatchWritesOnceAndReadsItsOwnWrites) {
     Poser(projet, "");
     ContexteProjet = FichierCourant = projet;

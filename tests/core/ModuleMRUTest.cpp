@@ -57,6 +57,20 @@ TEST_F(ModuleMRUTest, AddKeepsTheMostRecentFirst) {
     }
 }
 
+TEST_F(ModuleMRUTest, PathsInAnyScriptSurviveARestart) {
+    const QStringList chemins = {QString::fromUtf8("/home/u/чертёж.dxf"), QString::fromUtf8("/home/u/Σχέδιο/plan.DVK"),
+                                 QString::fromUtf8("/home/u/图纸/零件.dxf"), QString::fromUtf8("/home/u/😀/plan.dxf")};
+    {
+        ListeMRU l;
+        Charger(l);
+        for (int i = chemins.size() - 1; i >= 0; --i) Ajouter(l, chemins[i]);
+        Enregistrer(l);
+    }
+    ListeMRU l;
+    Charger(l);
+    EXPECT_EQ(Visibles(l), chemins);
+}
+
 TEST_F(ModuleMRUTest, Remove) {
     Stocker(3);
     ListeMRU l;

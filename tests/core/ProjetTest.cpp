@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -434,11 +435,25 @@ TEST_F(ProjetTest, SnapshotCarriesTheRecentFilesLengthAndSaveDoesNot) {
 
     ASSERT_TRUE(Enregistrer(projet));
     EXPECT_FALSE(Lire(projet).contains("gMaxMRU"));
-    // The settings file got the same values.
-    EXPECT_EQ(Module_INI::INI_LireSection(QStringLiteral("KU-DVK"), QStringLiteral("RayonFraise"), QString()),
-              QStringLiteral("3"));
+    // Neither wrote the user's settings.
+    EXPECT_FALSE(QFile::exists(Dossiers::FichierIni()));
     // No scratch file is left behind.
     EXPECT_TRUE(QDir(Dossiers::Temporaire()).entryList({QStringLiteral("projet-*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(ProjetTest, ProjectsInFoldersOfAnyScript) {
+    for (const char* nom : {"чертёж/план.DVK", "Σχέδιο/σχέδιο.DVK", "图纸/零件.DVK", "😀/plan 😀.DVK"}) {
+        const QString chemin = dir.filePath(QString::fromUtf8(nom));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(chemin).path()));
+        DeuxSequences();
+        RayonFraise = 2.5;
+        ASSERT_TRUE(Enregistrer(chemin)) << nom;
+        kutest::Dessin({});
+        RayonFraise = 3;
+        ASSERT_TRUE(Charger(chemin)) << nom;
+        EXPECT_EQ(NbPoints, 5) << nom;
+        EXPECT_EQ(RayonFraise, 2.5) << nom;
+    }
 }
 
 TEST_F(ProjetTest, FailedWriteIsReportedAndKeepsTheOldFile) {

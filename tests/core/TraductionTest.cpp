@@ -57,10 +57,20 @@ TEST_F(TraductionTest, Lookup) {
         EXPECT_EQ(Traduction(QString::fromLatin1(c.section), QString::fromLatin1(c.cle)), QString::fromLatin1(c.attendu))
             << c.section << "/" << c.cle;
     EXPECT_EQ(Traduction(QStringLiteral("F_Test"), QStringLiteral("titre")), QStringLiteral("Fenêtre d'essai"));
+    // A language without a translation file shows the English texts, never the keys.
     Langue = QStringLiteral("it");
-    EXPECT_EQ(Traduction(QStringLiteral("erreurs"), QStringLiteral("320")), QStringLiteral("320"));
+    EXPECT_EQ(Traduction(QStringLiteral("erreurs"), QStringLiteral("320")), QStringLiteral("Save as"));
     Langue = QStringLiteral("../xx");
-    EXPECT_EQ(Traduction(QStringLiteral("erreurs"), QStringLiteral("320")), QStringLiteral("320"));
+    EXPECT_EQ(Traduction(QStringLiteral("erreurs"), QStringLiteral("320")), QStringLiteral("Save as"));
+}
+
+TEST_F(TraductionTest, ALanguageWithoutTextsRunsInEnglish) {
+    const struct {
+        const char* code;
+        const char* langue;
+    } cas[] = {{"xx", "xx"}, {"fr", "fr"}, {"en", "en"}, {"de", "en"}, {"es", "en"},
+               {"it", "en"}, {"ca", "en"}, {"", "en"},   {"../xx", "en"}};
+    for (const auto& c : cas) EXPECT_EQ(Module1::LangueDisponible(QString::fromLatin1(c.code)), c.langue) << c.code;
 }
 
 template <typename T>

@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -5,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -113,6 +118,59 @@ TEST(Utilitaires, NumericFieldFilterActsOnCharacterKeysOnly) {
     Taper(&champ, Qt::Key_Period, QStringLiteral("."));  // the selection goes away with the key
     EXPECT_EQ(champ.text(), QStringLiteral(","));
     SeparateurDecimal = QStringLiteral(".");
+}
+
+// The filter sees typed keys one by one: a paste would bring in a whole text.
+// Without a filter the same gestures do paste, which shows that the test
+// reaches them.
+TEST(Utilitaires, NumericFieldsRefusePaste) {
+    QApplication::clipboard()->setText(QStringLiteral("abc 1.2.3"));
+    enum Filtre { Aucun, Numerique, Collage };
+    for (Filtre filtre : {Aucun, Numerique, Collage}) {
+        QLineEdit champ;
+        champ.setText(QStringLiteral("12"));
+        if (filtre == Numerique) InstallerFiltreNumerique(&champ);
+        if (filtre == Collage) InterdireCollage(&champ);
+        champ.show();
+        const bool colle = filtre == Aucun;
+        const QString attendu = colle ? QStringLiteral("12abc 1.2.3") : QStringLiteral("12");
+
+        QTest::keyClick(&champ, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(champ.text(), attendu) << filtre;
+        champ.setText(QStringLiteral("12"));
+        QTest::keyClick(&champ, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(champ.text(), attendu) << filtre;
+        champ.setText(QStringLiteral("12"));
+
+        // The context menu: everything but its paste entry.
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), champ.mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(&champ, &e);
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+        ASSERT_TRUE(menu) << filtre;
+        QAction* coller = nullptr;
+        bool copier = false;
+        for (QAction* a : menu->actions()) {
+            const QString texte = a->text().section(QLatin1Char('\t'), 0, 0);
+            if (texte == QLineEdit::tr("&Paste")) coller = a;
+            copier = copier || texte == QLineEdit::tr("&Copy");
+        }
+        EXPECT_TRUE(copier) << filtre;
+        EXPECT_EQ(coller != nullptr, colle) << filtre;
+        if (coller) coller->trigger();
+        menu->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(champ.text(), attendu) << filtre;
+
+        // The middle button pastes the selection where the system has one.
+        champ.setText(QStringLiteral("12"));
+        if (QApplication::clipboard()->supportsSelection()) {
+            QApplication::clipboard()->setText(QStringLiteral("abc"), QClipboard::Selection);
+            QTest::mouseClick(&champ, Qt::MiddleButton);
+            EXPECT_EQ(champ.text() == QLatin1String("12"), !colle) << filtre;
+        }
+    }
 }
 
 TEST(Dialogues, FiltreQt) {

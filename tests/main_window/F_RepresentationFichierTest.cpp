@@ -24,6 +24,7 @@
 #include "main_window/CommandesFichier.h"
 #include "main_window/F_Representation.h"
 #include "support/FenetrePrincipale.h"
+#include "support/Fichiers.h"
 #include "support/Messages.h"
 
 namespace {
@@ -93,6 +94,20 @@ TEST_F(FenetreFichier, SaveAsWritesAndNamesTheProject) {
     EXPECT_TRUE(QFile::exists(copie + QStringLiteral(".DVK")));
     EXPECT_EQ(f->windowTitle(), QStringLiteral("KU-DVK <-> copie.DVK"));
     EXPECT_EQ(f->TexteStatutLu(1), QStringLiteral("KU-DVK <-> copie.DVK "));
+}
+
+TEST_F(FenetreFichier, NoAtQuitLeavesTheProjectAsItWas) {
+    const QString projet = Projet();
+    ASSERT_TRUE(f->OuvrirFichier(projet));
+    const QByteArray avant = kutest::Lire(projet);
+    f->Menu("mnu_Optimisation")->trigger();
+    ASSERT_NE(Modifie, 0);
+    messages.clear();
+    messages.answer(ku::MsgResult::No);
+    f->close();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNoCancel);
+    EXPECT_EQ(kutest::Lire(projet), avant);
 }
 
 }  // namespace

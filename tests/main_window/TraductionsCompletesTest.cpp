@@ -1,29 +1,8 @@
 // Every window of the program, opened in each shipped language, must show a
-// text for every key its controls carry: a key missing from a .trad file shows
-// up as the raw key ("tt4", "lib002", "&Ouvrir..." in English...), an empty
-// one as "___".
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
+// text for every key its controls carry (tests/support/ControleTraduction.h).
 #include <QFile>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
-#include <QPointer>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 #include "core/Annulation.h"
 #include "core/Dossiers.h"
@@ -31,133 +10,11 @@
 #include "core/EtatDocument.h"
 #include "core/ModuleINI.h"
 #include "core/Traduction.h"
-#include "machine/F_ChangtTable.h"
-#include "machine/F_ParamMachine.h"
-#include "machine/F_PasPerdus.h"
-#include "machine/F_PilMan.h"
 #include "machine/FabriqueCarte.h"
-#include "machining/F_Fraisage.h"
-#include "machining/F_Gcode.h"
-#include "main_window/F_Representation.h"
+#include "support/ControleTraduction.h"
 #include "support/Messages.h"
-#include "tools/F_About.h"
-#include "tools/F_Todo.h"
-#include "tools/F_BD.h"
-#include "tools/F_Dimension.h"
-#include "tools/F_Exporter.h"
-#include "tools/F_Nettoyage.h"
-#include "tools/F_ParamAppli.h"
-#include "tools/F_Texte.h"
-#include "tools/F_Vinyl.h"
 
 namespace {
-
-// Walks one translated window and lists what it would show untranslated.
-class Controle {
-public:
-    QStringList manques;
-    QStringList vides;  // windows where no key at all was found: the walk missed them
-
-    void Fenetre(QWidget* w) {
-        section_ = w->objectName();
-        cles_ = 0;
-        QSet<QObject*> vus;
-        QList<QObject*> objets{w};
-        for (QObject* o : w->findChildren<QObject*>()) objets.append(o);
-        // Actions and menus need not be children of the window.
-        for (int i = 0; i < objets.size(); ++i) {
-            QObject* o = objets[i];
-            if (vus.contains(o)) continue;
-            vus.insert(o);
-            if (auto* x = qobject_cast<QWidget*>(o))
-                for (QAction* a : x->actions()) objets.append(a);
-            if (auto* a = qobject_cast<QAction*>(o))
-                if (a->menu()) objets.append(a->menu());
-        }
-        for (QObject* o : vus) Objet(o, o == w);
-        if (cles_ == 0) vides.append(section_);
-        if (qEnvironmentVariableIsSet("KU_TRAD_DETAIL")) qInfo("%s: %d keys", qPrintable(section_), cles_);
-    }
-
-private:
-    QString section_;
-    int cles_ = 0;
-
-    void Manque(const QObject* o, const QString& cle, const char* role) {
-        const QString m = QStringLiteral("[%1] %2=  (%3 %4)").arg(section_, cle, QLatin1String(role), o->objectName());
-        if (!manques.contains(m)) manques.append(m);
-    }
-    bool Present(const QString& cle) {
-        ++cles_;
-        return Module_INI::Traduction(section_, cle) != cle;
-    }
-    void Cle(const QObject* o, const QString& cle, const char* role) {
-        if (!Present(cle)) Manque(o, cle, role);
-    }
-    // A text shown to the user: never the empty-key mark nor something shaped like a key.
-    void Visible(const QObject* o, const QString& texte, const char* role) {
-        static const QRegularExpression forme(
-            QStringLiteral("^(lib\\d+\\w*|tt\\w*\\d\\w*|LV\\d+_\\d+|mnu_\\w+|Tag\\w*)$"));
-        if (texte.contains(QLatin1String("___")) || forme.match(texte).hasMatch())
-            manques.append(QStringLiteral("[%1] shown \"%2\"  (%3 %4)").arg(section_, texte, QLatin1String(role),
-                                                                          o->objectName()));
-    }
-
-    void Objet(QObject* o, bool fenetre) {
-        const QVariant vTag = o->property(Module1::PROP_TAG);
-        const QVariant vBulle = o->property(Module1::PROP_TOOLTIP);
-        const QString tag = vTag.toString(), bulle = vBulle.toString();
-        const bool aTag = vTag.isValid() && tag != QLatin1String("0");
-        const bool aBulle = vBulle.isValid() && bulle != QLatin1String("0");
-
-        if (auto* a = qobject_cast<QAction*>(o)) {
-            if (aTag) Cle(o, tag, "menu entry");
-            bool barre = false;
-            for (QObject* p : a->associatedObjects()) barre = barre || qobject_cast<QToolBar*>(p);
-            if (aBulle && barre) Cle(o, QStringLiteral("tt") + bulle, "toolbar tooltip");
-            if (!a->isSeparator()) {
-                Visible(o, a->text(), "menu entry");
-                if (barre) Visible(o, a->toolTip(), "toolbar tooltip");
-            }
-            return;
-        }
-        if (auto* m = qobject_cast<QMenu*>(o)) {
-            if (aTag) Cle(o, tag, "menu");
-            Visible(o, m->title(), "menu");
-            return;
-        }
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w) return;
-
-        if (fenetre) {
-            if (aTag) Cle(o, tag, "window title");
-            Visible(o, w->windowTitle(), "window title");
-        } else if (auto* onglets = qobject_cast<QTabWidget*>(w)) {
-            for (int i = 0; aTag && i < onglets->count(); ++i)
-                Cle(o, tag + QLatin1Char('_') + QString::number(i), "tab");
-            for (int i = 0; i < onglets->count(); ++i) Visible(o, onglets->tabText(i), "tab");
-        } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QListWidget*>(w)) {
-            if (aTag && !Present(tag + QStringLiteral("_0")) && !Present(tag + QStringLiteral("_1")))
-                Manque(o, tag + QStringLiteral("_1"), "list item");
-        } else if (aTag) {
-            Cle(o, tag, "caption");
-        }
-        if (aBulle) Cle(o, bulle, "tooltip");
-        for (const QString& c : w->property(Module1::PROP_COLONNES).toStringList()) Cle(o, c, "column header");
-
-        Visible(o, w->toolTip(), "tooltip");
-        if (auto* l = qobject_cast<QLabel*>(w)) Visible(o, l->text(), "caption");
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) Visible(o, b->text(), "caption");
-        if (auto* g = qobject_cast<QGroupBox*>(w)) Visible(o, g->title(), "caption");
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            for (int i = 0; i < c->count(); ++i) Visible(o, c->itemText(i), "list item");
-        if (auto* l = qobject_cast<QListWidget*>(w))
-            for (int i = 0; i < l->count(); ++i) Visible(o, l->item(i)->text(), "list item");
-        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model())
-            for (int i = 0; i < v->model()->columnCount(); ++i)
-                Visible(o, v->model()->headerData(i, Qt::Horizontal).toString(), "column header");
-    }
-};
 
 class TraductionsCompletes : public ::testing::Test {
 protected:
@@ -181,88 +38,14 @@ protected:
         ContexteProjet.clear();
         FichierCourant.clear();
     }
-
-    // Most windows load (and translate) themselves on creation; translating once
-    // more covers those that wait to be shown.
-    static void Verifier(Controle& c, QWidget* w) {
-        Module1::Traduire(w);
-        c.Fenetre(w);
-    }
 };
 
 TEST_F(TraductionsCompletes, EveryWindowShowsATextForEveryKeyInBothLanguages) {
     QStringList manques;
     for (const char* langue : {"fr", "en"}) {
         Langue = QLatin1String(langue);
-        Controle c;
-
-        QPointer<F_Representation> principal = new F_Representation;
-        principal->LigneDeCommande.clear();
-        principal->Form_Load();
-        Verifier(c, principal);
-        {
-            F_Texte t(principal.data());
-            Verifier(c, &t);
-        }
-        {
-            F_Vinyl v(principal.data());
-            Verifier(c, &v);
-        }
-        {
-            F_ChangtTable f;
-            f.Form_Load();
-            Verifier(c, &f);
-        }
-        {
-            F_ParamMachine reglages;
-            Verifier(c, &reglages);
-            F_PasPerdus p(reglages);
-            Verifier(c, &p);
-        }
-        {
-            F_PilMan f;
-            Verifier(c, &f);
-        }
-        {
-            F_Fraisage f;
-            Verifier(c, &f);
-        }
-        {
-            F_Gcode f;
-            Verifier(c, &f);
-        }
-        {
-            F_Dimension f;
-            Verifier(c, &f);
-        }
-        {
-            F_Nettoyage f;
-            Verifier(c, &f);
-        }
-        {
-            F_About f;
-            Verifier(c, &f);
-        }
-        {
-            F_Todo f;
-            Verifier(c, &f);
-        }
-        {
-            F_ParamAppli f;
-            Verifier(c, &f);
-        }
-        {
-            F_Exporter f;
-            Verifier(c, &f);
-        }
-        {
-            F_BD f;
-            Verifier(c, &f);
-        }
-
-        messages.answer(ku::MsgResult::No);
-        principal->close();
-        delete principal.data();
+        kutest::Controle c;
+        kutest::VerifierToutesLesFenetres(c, messages);
         for (const QString& m : c.manques) manques.append(QLatin1String(langue) + QLatin1Char(' ') + m);
         EXPECT_TRUE(c.vides.isEmpty()) << langue << ": no key found in " << c.vides.join(QLatin1Char(' ')).toStdString();
     }

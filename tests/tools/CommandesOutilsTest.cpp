@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/Annulation.h"
@@ -26,10 +28,12 @@
 #include "tools/F_About.h"
 #include "tools/F_Todo.h"
 #include "tools/F_BD.h"
+#include "tools/F_Dimension.h"
 #include "tools/F_Exporter.h"
 #include "tools/F_Nettoyage.h"
 #include "tools/F_ParamAppli.h"
 #include "support/FenetrePrincipale.h"
+#include "support/Fichiers.h"
 
 namespace {
 
@@ -151,6 +155,47 @@ TEST_F(CommandesOutils, SettingsWindowFromTheSettingsMenuAtAnyTime) {
     f->Menu("mnu_ParamAppli")->trigger();
     EXPECT_EQ(montre, 1);
     EXPECT_EQ(CouleurDecalage, stocke);
+}
+
+// Each redraw writes an undo snapshot; the colour chosen and then cancelled
+// must not reach the settings file that way.
+TEST_F(CommandesOutils, CancelWithADrawingOpenLeavesTheSettingsFile) {
+    // An imported drawing, not a project: the settings file alone holds the colours.
+    // The import asks for the size; the user keeps it.
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<F_Dimension*>(QApplication::activeModalWidget())) d->Btn_OK->click();
+    });
+    ASSERT_TRUE(f->OuvrirFichier(QStringLiteral(KU_TEST_FIXTURES "/geometry/blocs.dxf")));
+    ASSERT_GT(NbPoints, 0);
+    ASSERT_TRUE(ContexteProjet.trimmed().isEmpty());
+    Module1::EcrireCouleurs();
+    Module1::EcrireOptions();
+    const QByteArray ini = kutest::Lire(Dossiers::FichierIni());
+    auto SansPlacement = [](const QByteArray& t) {
+        QList<QByteArray> l = t.split('\n');
+        l.removeIf([](const QByteArray& x) { return x.startsWith("F_Representation_"); });
+        return l.join('\n').toStdString();
+    };
+    const int32_t stocke = CouleurDecalage;
+    const int32_t confirmer = ConfirmSuppr;
+    F_ParamAppli::DefinirChoixCouleur([](QColor& c, QWidget*) {
+        c = QColor(1, 2, 3);
+        return true;
+    });
+    QApplication::processEvents();
+    const size_t instantanes = Module_Annulation::Numeros().size();
+    F_ParamAppli::DefinirExecution([&](F_ParamAppli& d) {
+        d.Btn_Couleur[4]->click();
+        d.CB_Confirm_Suppr->click();
+        QApplication::processEvents();  // the main window redraws before the user answers
+        EXPECT_GT(Module_Annulation::Numeros().size(), instantanes) << "the redraw wrote a snapshot";
+        d.Btn_Annuler->click();
+    });
+    f->Menu("mnu_ParamAppli")->trigger();
+    EXPECT_EQ(CouleurDecalage, stocke);
+    EXPECT_EQ(ConfirmSuppr, confirmer);
+    // The redraw keeps the window's placement, as it always does; nothing else changed.
+    EXPECT_EQ(SansPlacement(kutest::Lire(Dossiers::FichierIni())), SansPlacement(ini));
 }
 
 TEST_F(CommandesOutils, ExportNeedsADrawingAndChangesNothing) {

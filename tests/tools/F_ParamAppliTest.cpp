@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -40,6 +41,7 @@ protected:
         F_ParamAppli::DefinirChoixCouleur(nullptr);
         F_ParamAppli::DefinirExecution(nullptr);
         Langue = QStringLiteral("fr");
+        Module1::ChargerTraductionsQt();
     }
     void Fichier(const QString& nom) {
         const QString c = Dossiers::Programme() + QLatin1Char('/') + nom;
@@ -47,6 +49,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[F_ParamAppli]\r\n1=Instellingen\r\n");
         crees << c;
+    }
+    // The No button of a question, as the message service shows it.
+    static QString BoutonNon() {
+        QMessageBox box;
+        ku::PreparerBoite({QStringLiteral("?"), QStringLiteral("KU-DVK"), ku::MsgButtons::YesNo, ku::MsgIcon::Question}, box);
+        return box.button(QMessageBox::No)->text();
     }
     static QString Lu(const char* cle) { return Module_INI::INI_Lire(QLatin1String(cle), QStringLiteral("$$")); }
     static QStringList Entrees(const F_ParamAppli& f) {
@@ -219,6 +227,18 @@ TEST_F(F_ParamAppliTest, ChoosingALanguageWritesItAndTranslatesTheWindow) {
     EXPECT_EQ(f.LB_Couleur[2]->text(), QStringLiteral("Drawing"));
     EXPECT_EQ(f.Btn_Annuler->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(f.LB_Langues->count(), 2);
+    EXPECT_EQ(BoutonNon(), QStringLiteral("&No"));
+
+    // Qt's own texts follow: a question whose text says "Non" offers a "Non" button.
+    f.LB_Langues->setCurrentItem(f.LB_Langues->findItems(QStringLiteral("fr\t"), Qt::MatchStartsWith).value(0));
+    EXPECT_EQ(Langue, QStringLiteral("fr"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Paramètres"));
+    EXPECT_EQ(BoutonNon(), QStringLiteral("&Non"));
+    QMessageBox box;
+    ku::PreparerBoite({QStringLiteral("?"), QStringLiteral("KU-DVK"), ku::MsgButtons::YesNoCancel, ku::MsgIcon::Question},
+                      box);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Oui"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Annuler"));
 }
 
 }  // namespace

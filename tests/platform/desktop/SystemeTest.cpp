@@ -19,7 +19,7 @@ TEST(LangueSysteme, LocalesGiveTheirCode) {
         const char* code;
     } cas[] = {{"fr_FR", "fr"}, {"fr_BE", "fr"}, {"fr_CA", "en"}, {"fr_CH", "en"}, {"de_DE", "de"},
                {"de_AT", "en"}, {"es_ES", "es"}, {"es_MX", "en"}, {"it_IT", "it"}, {"ca_ES", "ca"},
-               {"en_US", "en"}, {"en_GB", "en"}, {"C", "fr"}};
+               {"en_US", "en"}, {"en_GB", "en"}, {"C", "en"}, {"POSIX", "en"}};
     for (const auto& c : cas) EXPECT_EQ(Module_Langue::LangueDe(QLocale(c.locale)), c.code) << c.locale;
 }
 

@@ -118,4 +118,45 @@ TEST(Cp1252, RoundTripAndLines) {
     for (auto& c : cas) EXPECT_EQ(Cp1252::Lignes(QString::fromLatin1(c.in)), c.out) << c.in;
 }
 
+// Text the code page lacks (a Cyrillic, Greek, Chinese folder, an emoji)
+// goes through the settings files as references and comes back exactly; so
+// does every "&" a user may type, references look-alikes included.
+TEST(Cp1252, EscapedTextReadsBackExactly) {
+    const struct {
+        const char* texte;    // UTF-8
+        const char* octets;   // in the file
+    } cas[] = {
+        {"/home/u/чертёж.dxf", "/home/u/&#x447;&#x435;&#x440;&#x442;&#x451;&#x436;.dxf"},
+        {"Σχέδιο", "&#x3A3;&#x3C7;&#x3AD;&#x3B4;&#x3B9;&#x3BF;"},
+        {"图纸/零件.DVK", "&#x56FE;&#x7EB8;/&#x96F6;&#x4EF6;.DVK"},
+        {"plan 😀.dxf", "plan &#x1F600;.dxf"},
+        {"Dépron € œ", "D\xe9pron \x80 \x9c"},       // what the code page holds stays one byte
+        {"a&&b &Fichier &#x41; &#x; &#", "a&&b &Fichier &#x41; &#x; &#"},  // no reference: unchanged
+        {"&#x444; &#X26;", "&#x26;#x444; &#x26;#X26;"},  // typed look-alikes are kept as typed
+        {"&", "&"},
+    };
+    for (const auto& c : cas) {
+        const QString t = QString::fromUtf8(c.texte);
+        EXPECT_EQ(Cp1252::EncoderEchappe(t), QByteArray(c.octets)) << c.texte;
+        EXPECT_EQ(Cp1252::DecoderEchappe(Cp1252::EncoderEchappe(t)), t) << c.texte;
+    }
+    // Written by hand, in lower case.
+    EXPECT_EQ(Cp1252::DecoderEchappe("&#x444;&#x1f600;"), QString::fromUtf8("ф😀"));
+
+    // Through the settings file.
+    QTemporaryDir dir;
+    const QString f = dir.filePath(QStringLiteral("t.ini"));
+    // An ideographic space at the end is part of the name, not a blank around the value.
+    const QString chemin = QString::fromUtf8("/home/u/чертёж/Σχέδιο/图纸 😀.dxf\u3000");
+    ASSERT_TRUE(ProfilPrive::Ecrire(f, QStringLiteral("KU-DVK"), QStringLiteral("MRUFiles1"), chemin));
+    EXPECT_EQ(ProfilPrive::Lire(f, QStringLiteral("KU-DVK"), QStringLiteral("MRUFiles1")), chemin);
+    ASSERT_TRUE(ProfilPrive::Ecrire(f, QString::fromUtf8("table_Станок"), QStringLiteral("k"), QStringLiteral("1")));
+    EXPECT_EQ(ProfilPrive::Sections(f), (QStringList{QStringLiteral("KU-DVK"), QString::fromUtf8("table_Станок")}));
+    QFile q(f);
+    ASSERT_TRUE(q.open(QIODevice::ReadOnly));
+    const QByteArray octets = q.readAll();
+    EXPECT_FALSE(octets.contains('?'));
+    for (char o : octets) EXPECT_LT(static_cast<unsigned char>(o), 0x80) << "every byte plain ASCII here";
+}
+
 }  // namespace

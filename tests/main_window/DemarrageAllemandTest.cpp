@@ -1,0 +1,87 @@
+// A start on a German desktop: the program has no German texts, so it runs in
+// English, and no window shows a raw key. The environment is the one the
+// program would get from the desktop, set before Qt reads it.
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "core/Annulation.h"
+#include "core/Dossiers.h"
+#include "core/DrawingFixture.h"
+#include "core/EtatDocument.h"
+#include "core/ModuleINI.h"
+#include "core/Startup.h"
+#include "core/Traduction.h"
+#include "machine/FabriqueCarte.h"
+#include "support/ControleTraduction.h"
+#include "support/Messages.h"
+
+namespace {
+
+// Runs before main(), so before the application reads the locale.
+const bool kBureauAllemand = [] {
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANGUAGE");
+    setenv("LANG", "de_DE.UTF-8", 1);
+    return true;
+}();
+
+// The real start-up steps with the services that reach outside replaced; the
+// system language is the real one.
+class DemarrageSansFenetre : public Module1::Demarrage {
+protected:
+    bool PrendreInstance() override { return true; }
+    void AssocierTypeFichier() override {}
+    bool EstConnecte() override { return false; }
+    void CreerCarte() override { Module_Carte::CreerCarte(QStringLiteral("none")); }
+    void AfficherFenetrePrincipale() override {}
+};
+
+class DemarrageAllemand : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    kutest::MessageRecorder messages;
+
+    void SetUp() override {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("TMPDIR", QFile::encodeName(home.path()));
+        QFile::remove(Dossiers::FichierIni());
+        ContexteProjet.clear();
+        FichierCourant.clear();
+        Modifie = 0;
+        kutest::Dessin({});
+    }
+    void TearDown() override {
+        Langue = QStringLiteral("fr");
+        Module1::ChargerTraductionsQt();
+        Module_Carte::LibererCarte();
+        Module_Annulation::Purger();
+    }
+};
+
+TEST_F(DemarrageAllemand, RunsInEnglishWithoutARawKey) {
+    ASSERT_TRUE(kBureauAllemand);
+    ASSERT_EQ(QLocale::system().language(), QLocale::German);
+    DemarrageSansFenetre d;
+    ASSERT_TRUE(d.Executer());
+    EXPECT_EQ(Langue, QStringLiteral("en"));
+
+    kutest::Controle c;
+    kutest::VerifierToutesLesFenetres(c, messages);
+    EXPECT_TRUE(c.vides.isEmpty()) << c.vides.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(c.manques.isEmpty()) << c.manques.size() << " untranslated:\n"
+                                     << c.manques.join(QLatin1Char('\n')).toStdString();
+
+    // Qt's own buttons are English too, not German.
+    QMessageBox box;
+    ku::PreparerBoite({QStringLiteral("?"), QStringLiteral("KU-DVK"), ku::MsgButtons::YesNoCancel, ku::MsgIcon::Question},
+                      box);
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("&No"));
+}
+
+}  // namespace
