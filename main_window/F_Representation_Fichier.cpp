@@ -20,6 +20,7 @@
 #include "main_window/CommandesFichier.h"
 #include "main_window/F_Representation.h"
 #include "main_window/Vue.h"
+#include "tools/ExecutionModale.h"
 #include "tools/F_Dimension.h"
 
 namespace {
@@ -104,7 +105,7 @@ public:
     bool Redimensionner(std::vector<PointTrace>& points, int32_t& nbPoints, float xmin, float xmax, float ymin,
                         float ymax) override {
         F_Dimension d(points, nbPoints, xmin, xmax, ymin, ymax, &f_);
-        d.exec();
+        ExecutionModale<F_Dimension>::Executer(d);
         return d.Resultat() != F_Dimension::Issue::Annule;
     }
 
@@ -118,7 +119,9 @@ public:
     }
 
     void OptimiserDepart() override {
-        if (f_.OptimisationOuverture) f_.OptimisationOuverture();
+        // The menu command itself: its redraw writes the first undo snapshot,
+        // the drawing before the 5 mm shift, so that Undo can go back to it.
+        f_.mnu_Optimisation_Click();
     }
     void ActualiserPanneau() override {
         if (f_.ActualiserPanneau) f_.ActualiserPanneau();
