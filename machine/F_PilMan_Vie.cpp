@@ -130,6 +130,26 @@ void F_PilMan::PlacerFenetre() {
     move(px, py);
 }
 
+void F_PilMan::PlacerACote(QWidget* principale, bool placeSauvee) {
+    // A maximised main window leaves no room: the saved place (or the one
+    // the load chose) stays.
+    if (!principale || principale->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QRect cadre = principale->frameGeometry();
+    const QScreen* ecran = QGuiApplication::screenAt(cadre.center());
+    if (!ecran) ecran = QGuiApplication::primaryScreen();
+    if (!ecran) return;
+    const int bords = cadre.width() - principale->width();
+    const Module_PilMan::PlacementCote p = Module_PilMan::PlacerCote(
+        cadre, frameGeometry().size(), ecran->availableGeometry(),
+        principale->minimumSizeHint().expandedTo(principale->minimumSize()).width() + bords,
+        placeSauvee ? std::optional<QPoint>(pos()) : std::nullopt);
+    if (p.principale != cadre) {
+        principale->move(p.principale.topLeft());
+        principale->resize(p.principale.width() - bords, principale->height());
+    }
+    move(p.pilman);
+}
+
 // ============================== Closing ==============================
 
 bool F_PilMan::Form_QueryUnload() {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -716,6 +717,48 @@ TEST_F(Fenetre, TheMainWindowsLoadOpensItBesideAndItsClosingClosesIt) {
     EXPECT_EQ(Module_INI::INI_LireValeur("F_PilMan_posReelX", 0), 4321.0);
     delete principale.data();
     banc->carte = nullptr;
+}
+
+TEST_F(Fenetre, PlacedBesideTheMainWindowWithoutCoveringIt) {
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    auto twipsX = [](int px) { return QString::number(Ecran::PixelsVersTwipsX(px)); };
+    auto twipsY = [](int px) { return QString::number(Ecran::PixelsVersTwipsY(px)); };
+    // The main window where the user left it, its right edge close to the
+    // screen's: no room for the manual control window on that side.
+    const int largeur = ecran.width() - F_PilMan().frameGeometry().width() - 60;
+    Module_INI::INI_Ecrire("F_Representation_Left", twipsX(ecran.left() + 40));
+    Module_INI::INI_Ecrire("F_Representation_Top", twipsY(ecran.top()));
+    Module_INI::INI_Ecrire("F_Representation_Width", twipsX(largeur));
+    Module_INI::INI_Ecrire("F_Representation_Height", twipsY(ecran.height() / 2));
+    for (bool placeSauvee : {false, true}) {
+        SCOPED_TRACE(placeSauvee);
+        // Second run: a saved place over the main window's middle.
+        if (placeSauvee) {
+            Module_INI::INI_Ecrire("F_PilMan_Left", twipsX(ecran.left() + largeur / 2));
+            Module_INI::INI_Ecrire("F_PilMan_Top", twipsY(ecran.top() + 20));
+        }
+        QPointer<F_Representation> principale = new F_Representation;
+        principale->LigneDeCommande.clear();
+        principale->Form_Load();
+        F_PilMan* p = F_PilMan::Instance();
+        ASSERT_TRUE(p);
+        const QRect a = principale->frameGeometry(), b = p->frameGeometry();
+        EXPECT_FALSE(a.intersects(b)) << "main " << a.x() << "," << a.width() << " manual " << b.x();
+        EXPECT_TRUE(ecran.contains(a));
+        EXPECT_TRUE(ecran.contains(b));
+        if (placeSauvee) EXPECT_EQ(b.top(), ecran.top() + 20) << "kept at its own height";
+        else EXPECT_EQ(b.top(), a.top());
+        p->close();
+        principale->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete principale.data();
+        banc->carte = nullptr;
+        banc.reset();
+        banc = std::make_unique<kutest::BancCarte>();
+    }
 }
 
 TEST_F(Fenetre, AZoomRectangleStaysInSightWhileThePollRuns) {
