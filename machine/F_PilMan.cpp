@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/ModuleINI.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
 #include "core/Traduction.h"
@@ -125,12 +126,13 @@ F_PilMan* F_PilMan::Ouvrir(QWidget* aCote) {
     }
     auto* f = new F_PilMan;
     f->setAttribute(Qt::WA_DeleteOnClose);
-    // Beside the main window unless the settings hold a place.
-    if (aCote) {
-        const QRect a = aCote->frameGeometry();
-        f->move(a.right() + 1, a.top());
+    bool placeSauvee = false;
+    {
+        const Module_INI::ContexteSuspendu horsProjet;
+        placeSauvee = !Module_INI::INI_Lire(QStringLiteral("F_PilMan_Left"), QString()).trimmed().isEmpty();
     }
     f->Form_Load();
+    if (aCote) f->PlacerACote(aCote, placeSauvee);
     f->show();
     return f;
 }

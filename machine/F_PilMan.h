@@ -190,6 +190,9 @@ private:
 
     // ---- Life cycle ----
     void PlacerFenetre();
+    // Beside the main window without covering it: at the first start the
+    // main window makes room; a saved place that covers it is moved aside.
+    void PlacerACote(QWidget* principale, bool placeSauvee);
     // The open frames, then the flash layer, above the squares.
     void RemonterCouches();
     // The position read-outs from the card object's position.

@@ -130,6 +130,26 @@ void F_PilMan::PlacerFenetre() {
     move(px, py);
 }
 
+void F_PilMan::PlacerACote(QWidget* principale, bool placeSauvee) {
+    // A maximised main window leaves no room: the saved place (or the one
+    // the load chose) stays.
+    if (!principale || principale->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QRect cadre = principale->frameGeometry();
+    const QScreen* ecran = QGuiApplication::screenAt(cadre.center());
+    if (!ecran) ecran = QGuiApplication::primaryScreen();
+    if (!ecran) return;
+    const int bords = cadre.width() - principale->width();
+    const Module_PilMan::PlacementCote p = Module_PilMan::PlacerCote(
+        cadre, frameGeometry().size(), ecran->availableGeometry(),
+        principale->minimumSizeHint().expandedTo(principale->minimumSize()).width() + bords,
+        placeSauvee ? std::optional<QPoint>(pos()) : std::nullopt);
+    if (p.principale != cadre) {
+        principale->move(p.principale.topLeft());
+        principale->resize(p.principale.width() - bords, principale->height());
+    }
+    move(p.pilman);
+}
+
 // ============================== Closing ==============================
 
 bool F_PilMan::Form_QueryUnload() {
@@ -257,12 +277,17 @@ void F_PilMan::TimerPosition_Timer() {
     BrancherCarte();
     ClsCdeTOR8M& carte = *CarteTOR8M;
     F_Representation* principale = F_Representation::Instance();
-    // 3. No card: only the selected point is marked on the main window.
+    // 3. No card: only the selected point is marked on the main window
+    // (not while a zoom rectangle is dragged there: the refresh would wipe
+    // it out).
     if (!carte.IsAvailable()) {
-        if (principale && principale->PB1 && !(PointSelX == 0.0f && PointSelY == 0.0f)) {
+        if (principale && principale->PB1 && !principale->ZoomRectangleEnCours() &&
+            !(PointSelX == 0.0f && PointSelY == 0.0f)) {
             CanevasWidget& pb = *principale->PB1;
             pb.Persistant = false;
             pb.Rafraichir();
+            // The tool marker went with the refresh.
+            OutilAfficheX = OutilAfficheY = -999.0f;
             const PointTrace s = Module1::VersEcran(PointSelX, PointSelY, pb);
             Module1::DessinerCarre(pb, s, Module1::RGB(0, 0, 255));
             Module1::DessinerCroix(pb, s, Module1::RGB(0, 0, 255));
@@ -304,8 +329,9 @@ void F_PilMan::TimerPosition_Timer() {
         Lbl_PosY->setText(TextePosition(Y));
         Lbl_PosZ->setText(TextePosition(Z));
     }
-    // 11.
-    if ((principale = F_Representation::Instance())) principale->Dessin_Position_Outil();
+    // 11. Only a move shows: a marker redrawn every tick would wipe out what
+    // the canvas shows over it.
+    if ((principale = F_Representation::Instance())) principale->SuivrePositionOutil();
 }
 
 // ============================== Card's status decodes ==============================
@@ -322,7 +348,7 @@ void RappelPosition::operator()() const {
 void F_PilMan::PositionCarte() {
     if (!charge_ || decharge_) return;
     AfficherPosition();
-    if (F_Representation* principale = F_Representation::Instance()) principale->Dessin_Position_Outil();
+    if (F_Representation* principale = F_Representation::Instance()) principale->SuivrePositionOutil();
 }
 
 void F_PilMan::BrancherCarte() {

@@ -8,6 +8,8 @@
 // Lengths of the window are in twips; key codes are the Windows virtual-key
 // codes the window's key handler works with (Module_PilMan::CodeTouche turns
 // a Qt key into one); a modifier mask has 1 for Shift and 2 for Ctrl.
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -181,5 +183,27 @@ void EnregistrerPosition(const ClsCdeTOR8M& carte);
 // position was never restored: its steps would not count from the saved
 // origin.
 void EnregistrerPositionEnFin();
+
+// ---- Placement beside the main window ----
+
+// Pixels left between the two windows, room for the frames a window manager
+// adds around them once shown.
+inline constexpr int ECART_FENETRES = 8;
+
+struct PlacementCote {
+    QRect principale;  // the main window's frame
+    QPoint pilman;     // the manual control window's top-left corner
+};
+// Where the manual control window (frame size `pilman`) goes beside the main
+// window (frame `principale`) on the screen area `ecran`:
+//  - without a saved place (first start) it goes right of the main window,
+//    at its top; when that would pass the screen's right edge the main window
+//    makes room: it moves left, and where the screen is too narrow for both
+//    side by side it also narrows, never below `largeurMini`;
+//  - a saved place `sauvee` is kept, unless it overlaps the main window
+//    while there is room beside it: it is then moved sideways to the nearer
+//    side with room, at its own height. The main window never moves for it.
+PlacementCote PlacerCote(const QRect& principale, const QSize& pilman, const QRect& ecran, int largeurMini,
+                         const std::optional<QPoint>& sauvee);
 
 }  // namespace Module_PilMan

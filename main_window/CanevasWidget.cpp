@@ -299,6 +299,10 @@ void CanevasWidget::Effacer() {
     if (Persistant) {
         lot_.clear();
         if (peintre_.isActive()) peintre_.end();
+        // A hidden canvas gets its resize event only when it shows: a redraw
+        // made before then must not draw into the image of the old size.
+        const QSize taille = (QSizeF(std::max(1, width()), std::max(1, height())) * devicePixelRatioF()).toSize();
+        if (image_.size() != taille || image_.devicePixelRatio() != devicePixelRatioF()) NouvelleImage(false);
         image_.fill(kFond);
         surcouche_.clear();
         bornesSurcouche_ = QRectF();

@@ -187,18 +187,21 @@ void F_Representation::CreerPanneauLateral() {
         t->setFont(QFont(QStringLiteral("Courier New"), 9));
         lp->addWidget(t);
     }
-    auto* boutonsPoint = new QGridLayout;
-    boutonsPoint->setSpacing(3);
+    // The five point buttons in one row under the trees; each may shrink
+    // below its text's width so that the row fits the panel.
+    auto* boutonsPoint = new QHBoxLayout;
+    boutonsPoint->setSpacing(2);
     CB_Depart = BoutonPanneau(FRAME_ListePoints, "CB_Depart", QStringLiteral("Départ"));
     CB_Position = BoutonPanneau(FRAME_ListePoints, "CB_Position", QStringLiteral("Position"));
     CB_Goto = BoutonPanneau(FRAME_ListePoints, "CB_Goto", QStringLiteral("Aller à"));
     CB_Supprimer_Point = BoutonPanneau(FRAME_ListePoints, "CB_Supprimer_Point", QStringLiteral("Supprimer"));
     CB_Origine = BoutonPanneau(FRAME_ListePoints, "CB_Origine", QStringLiteral("Origine"));
-    boutonsPoint->addWidget(CB_Depart, 0, 0);
-    boutonsPoint->addWidget(CB_Position, 0, 1);
-    boutonsPoint->addWidget(CB_Goto, 1, 0);
-    boutonsPoint->addWidget(CB_Supprimer_Point, 1, 1);
-    boutonsPoint->addWidget(CB_Origine, 2, 0);
+    for (QPushButton* b : {CB_Depart, CB_Position, CB_Goto, CB_Supprimer_Point, CB_Origine}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 3px 2px; }"));
+        b->setMinimumWidth(1);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        boutonsPoint->addWidget(b);
+    }
     lp->addLayout(boutonsPoint);
     Frame_Position = Cadre(FRAME_ListePoints, "Frame_Position", QStringLiteral("Position de la machine"));
     auto* fp = new QHBoxLayout(Frame_Position);

@@ -99,6 +99,14 @@ public:
     // The tool marker at the card's position (overlay) and the selected
     // point's markers; never redraws the drawing, never writes a snapshot.
     void Dessin_Position_Outil();
+    // The tool marker follows the card for the manual control window's poll
+    // and the card's status reads: redrawn only when the card's position
+    // differs from the one last drawn (OutilAfficheX, OutilAfficheY), and
+    // never while a zoom rectangle is dragged (the marker's refresh of the
+    // overlay would wipe the rectangle out).
+    void SuivrePositionOutil();
+    // A zoom rectangle is being dragged on the canvas.
+    bool ZoomRectangleEnCours() const;
     // A cross at (x, y) mm in the drawing colour.
     void TraceCroix(float x, float y);
     // Back to the fit zoom, view centre kept (the machining window calls it).
@@ -130,8 +138,9 @@ public:
     // The recent-files entry "mnu_MRU_<index>".
     void mnu_MRU_Click(int index);
     void mnu_Undo_Click();
-    // Call point of the automatic start-point optimisation that an import of
-    // fewer than 5000 points runs (mnu_Optimisation_Click); empty: none.
+    // Call point of the start-point optimisation that the text tool runs on
+    // its outlines; empty: none. (An import of fewer than 5000 points runs
+    // mnu_Optimisation_Click itself.)
     std::function<void()> OptimisationOuverture;
     // Connects the file commands and enables the open (once, from BrancherCommandes).
     // A successful open switches on only the commands that need a drawing and
@@ -348,7 +357,8 @@ public:
 
     // Start points and re-registration.
     void CB_Depart_Click();
-    // The start-point optimisation (Tools menu, toolbar, text tool).
+    // The start-point optimisation (Tools menu, toolbar, the open of an
+    // import, text tool).
     void mnu_Optimisation_Click();
     void CB_00_Click();
     void CB_OKRecalage_Click();

@@ -110,6 +110,11 @@ void F_Representation::DessinerImagesAvancement() {
     const int h = std::max(18, fontMetrics().height() + 2);
     picStanding = Silhouette(0, h, ratio);
     for (int i = 0; i < 4; ++i) picWalking[size_t(i)] = Silhouette(i + 1, h, ratio);
+    // Every panel is as tall as the pictures: the bar keeps its height when
+    // the step progress shows, so the canvas is not resized (nor redrawn,
+    // with an undo snapshot) by every computation.
+    for (int n = 1; n <= 10; ++n)
+        if (QLabel* p = Panneau(n)) p->setMinimumHeight(h);
     if (!affichage_) {
         affichage_ = std::make_unique<AffichageFenetre>(*this);
         Module1::DefinirAffichage(affichage_.get());

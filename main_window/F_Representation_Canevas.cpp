@@ -189,6 +189,14 @@ void F_Representation::Dessin_Position_Outil() {
     Module_Vue::DessinerMarqueurs(*PB1, outil);
 }
 
+void F_Representation::SuivrePositionOutil() {
+    if (!PB1 || !CarteTOR8M || !AfficherPositionOutil || ZoomRectangleEnCours()) return;
+    if (float(CarteTOR8M->posReelmmX) == OutilAfficheX && float(CarteTOR8M->posReelmmY) == OutilAfficheY) return;
+    Dessin_Position_Outil();
+}
+
+bool F_Representation::ZoomRectangleEnCours() const { return canevas_ && canevas_->gestes.Etat() == 1; }
+
 void F_Representation::TraceCroix(float x, float y) {
     if (PB1) Module_Vue::TraceCroix(*PB1, x, y);
 }

@@ -119,7 +119,9 @@ public:
     }
 
     void OptimiserDepart() override {
-        if (f_.OptimisationOuverture) f_.OptimisationOuverture();
+        // The menu command itself: its redraw writes the first undo snapshot,
+        // the drawing before the 5 mm shift, so that Undo can go back to it.
+        f_.mnu_Optimisation_Click();
     }
     void ActualiserPanneau() override {
         if (f_.ActualiserPanneau) f_.ActualiserPanneau();

@@ -3,8 +3,10 @@
 // toolbar buttons are actions named "TB1_" + key with the key in their "Key"
 // property and their tooltip key (without "tt") in "ToolTipText".
 //
-// A command whose window or feature is not in the program yet stays disabled
-// here; the file that brings it connects it in BrancherCommandes().
+// Every entry starts in its design state: the commands that need a drawing
+// (save, save as, export, start points, vinyl, clean-up) are off until an open
+// switches them on; all the others are on from the start. The files that bring
+// the commands connect them in BrancherCommandes().
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -75,15 +77,14 @@ void F_Representation::CreerMenus() {
     };
 
     mnu_Fichier = menu("mnu_Fichier", "1000");
-    AjouterEntree(mnu_Fichier, QStringLiteral("mnu_Ouvrir"), QStringLiteral("1001"), false)
-        ->setShortcut(QKeySequence::Open);
-    AjouterEntree(mnu_Fichier, QStringLiteral("mnu_Texte"), QStringLiteral("1001_1"), false);
-    AjouterEntree(mnu_Fichier, QStringLiteral("mnu_Gcode"), QStringLiteral("1002"), false);
+    AjouterEntree(mnu_Fichier, QStringLiteral("mnu_Ouvrir"), QStringLiteral("1001"))->setShortcut(QKeySequence::Open);
+    AjouterEntree(mnu_Fichier, QStringLiteral("mnu_Texte"), QStringLiteral("1001_1"));
+    AjouterEntree(mnu_Fichier, QStringLiteral("mnu_Gcode"), QStringLiteral("1002"));
     AjouterEntree(mnu_Fichier, QStringLiteral("mnu_Save"), QStringLiteral("1003"), false)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     AjouterEntree(mnu_Fichier, QStringLiteral("mnu_SaveAs"), QStringLiteral("1004"), false);
     AjouterEntree(mnu_Fichier, QStringLiteral("mnu_Exporter"), QStringLiteral("1005"), false);
-    AjouterEntree(mnu_Fichier, QStringLiteral("mnu_BD"), QStringLiteral("1006"), false);
+    AjouterEntree(mnu_Fichier, QStringLiteral("mnu_BD"), QStringLiteral("1006"));
     mnu_Fichier->addSeparator()->setObjectName(QStringLiteral("mnu_sep1"));
     // The recent files go here; entry 0 exists from the start, hidden.
     QAction* mru = AjouterEntree(mnu_Fichier, QStringLiteral("mnu_MRU_0"), QString());
@@ -102,22 +103,22 @@ void F_Representation::CreerMenus() {
     AjouterEntree(mnu_Outils, QStringLiteral("mnu_Undo"), QStringLiteral("1029_3"), false)->setVisible(false);
 
     mnu_Zoom = menu("mnu_Zoom", "1030");
-    AjouterEntree(mnu_Zoom, QStringLiteral("mnu_ZoomMoins"), QStringLiteral("1031"), false);
-    AjouterEntree(mnu_Zoom, QStringLiteral("mnu_ZoomPlus"), QStringLiteral("1032"), false);
-    AjouterEntree(mnu_Zoom, QStringLiteral("mnu_Zoom1"), QStringLiteral("1033"), false);
+    AjouterEntree(mnu_Zoom, QStringLiteral("mnu_ZoomMoins"), QStringLiteral("1031"));
+    AjouterEntree(mnu_Zoom, QStringLiteral("mnu_ZoomPlus"), QStringLiteral("1032"));
+    AjouterEntree(mnu_Zoom, QStringLiteral("mnu_Zoom1"), QStringLiteral("1033"));
 
     // Machining is a command of the menu bar itself.
-    QAction* fraisage = AjouterEntree(nullptr, QStringLiteral("mnu_Fraisage"), QStringLiteral("1040"), false);
+    QAction* fraisage = AjouterEntree(nullptr, QStringLiteral("mnu_Fraisage"), QStringLiteral("1040"));
     barre->addAction(fraisage);
 
     mnu_Parametre = menu("mnu_Parametre", "1050");
-    AjouterEntree(mnu_Parametre, QStringLiteral("mnu_ParamAppli"), QStringLiteral("1052"), false);
-    AjouterEntree(mnu_Parametre, QStringLiteral("mnu_TOR8M"), QStringLiteral("1053"), false);
+    AjouterEntree(mnu_Parametre, QStringLiteral("mnu_ParamAppli"), QStringLiteral("1052"));
+    AjouterEntree(mnu_Parametre, QStringLiteral("mnu_TOR8M"), QStringLiteral("1053"));
     AjouterEntree(mnu_Parametre, QStringLiteral("mnu_Defaut"), QStringLiteral("1054"));
 
     mnu_Aide = menu("mnu_Aide", "1060");
-    AjouterEntree(mnu_Aide, QStringLiteral("mnu_About"), QStringLiteral("1061"), false);
-    AjouterEntree(mnu_Aide, QStringLiteral("mnu_Todo"), QStringLiteral("1062"), false);
+    AjouterEntree(mnu_Aide, QStringLiteral("mnu_About"), QStringLiteral("1061"));
+    AjouterEntree(mnu_Aide, QStringLiteral("mnu_Todo"), QStringLiteral("1062"));
     AjouterEntree(mnu_Aide, QStringLiteral("mnu_Help"), QStringLiteral("1063"))->setShortcut(QKeySequence::HelpContents);
 
     BrancherCommandes();
@@ -129,29 +130,28 @@ void F_Representation::BrancherCommandes() {
     connect(Menu(QStringLiteral("mnu_Help")), &QAction::triggered, this, &F_Representation::mnu_Help_Click);
     BrancherFichier();
 
-    // The tool dialogs. A command that needs a drawing is marked "Branchee":
-    // the open switches it on; the others are on at once.
-    auto outil = [this](const char* nom, auto commande, bool avecDessin) {
+    // The tool dialogs. Each connected command is marked "Branchee": the open
+    // switches the ones that need a drawing back on.
+    auto outil = [this](const char* nom, auto commande) {
         QAction* a = Menu(QLatin1String(nom));
         if (!a) return;
         connect(a, &QAction::triggered, this, commande);
         a->setProperty("Branchee", true);
-        if (!avecDessin) a->setEnabled(true);
     };
-    outil("mnu_Nettoyage", [this] { Module_Nettoyage::Commande(*this); }, true);
-    outil("mnu_About", [this] { F_About::Montrer(this); }, false);
-    outil("mnu_Todo", [this] { F_Todo::Montrer(this); }, false);
-    outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); }, false);
-    outil("mnu_Gcode", [this] { F_Gcode::Montrer(this); }, false);
-    outil("mnu_Exporter", [this] { F_Exporter::Montrer(this); }, true);
+    outil("mnu_Nettoyage", [this] { Module_Nettoyage::Commande(*this); });
+    outil("mnu_About", [this] { F_About::Montrer(this); });
+    outil("mnu_Todo", [this] { F_Todo::Montrer(this); });
+    outil("mnu_ParamAppli", [this] { F_ParamAppli::Montrer(this); });
+    outil("mnu_Gcode", [this] { F_Gcode::Montrer(this); });
+    outil("mnu_Exporter", [this] { F_Exporter::Montrer(this); });
     // The machining window stays beside this one, without owner.
-    outil("mnu_Fraisage", [] { F_Fraisage::Montrer(); }, true);
-    outil("mnu_BD", [this] { F_BD::Montrer(this); }, false);
-    outil("mnu_Texte", [this] { Module_Texte::Commande(*this); }, false);
-    outil("mnu_Vinyl", [this] { Module_Vinyl::Commande(*this); }, true);
+    outil("mnu_Fraisage", [] { F_Fraisage::Montrer(); });
+    outil("mnu_BD", [this] { F_BD::Montrer(this); });
+    outil("mnu_Texte", [this] { Module_Texte::Commande(*this); });
+    outil("mnu_Vinyl", [this] { Module_Vinyl::Commande(*this); });
     // The machine settings may change the orientation and the travel: the
     // window is laid out and redrawn after them.
-    outil("mnu_TOR8M", [this] { if (F_ParamMachine::Montrer(this)) Form_Resize(); }, false);
+    outil("mnu_TOR8M", [this] { if (F_ParamMachine::Montrer(this)) Form_Resize(); });
 }
 
 void F_Representation::CreerBarreOutils() {
@@ -201,14 +201,14 @@ void F_Representation::CreerBarreOutils() {
     Combo_Zoom->setFixedWidth(Combo_Zoom->fontMetrics().horizontalAdvance(QStringLiteral("+")) * 3 + 36);
     TB1->addWidget(Combo_Zoom)->setProperty(kCle, QStringLiteral("Combo_Zoom"));
 
-    // Without a drawing (and until their features are in) nothing of this works.
-    for (const char* cle : {"mnu_Save", "mnu_Exporter", "mnu_BD", "mnu_Optimisation", "mnu_Fraisage",
-                            "mnu_TOR8M", "mnu_ZoomMoins", "mnu_ZoomPlus", "mnu_Zoom1", "mnu_ZoomSelection",
-                            "mnu_Sequence", "mnu_NumPoint", "mnu_Nettoyage", "mnu_Lever", "mnu_Undo"})
+    // The buttons that work on a drawing wait for the open; the others run
+    // a menu command and are on with it.
+    for (const char* cle : {"mnu_Save", "mnu_Exporter", "mnu_Optimisation", "mnu_ZoomMoins", "mnu_ZoomPlus",
+                            "mnu_Zoom1", "mnu_ZoomSelection", "mnu_Sequence", "mnu_NumPoint", "mnu_Nettoyage",
+                            "mnu_Lever", "mnu_Undo"})
         Bouton(QString::fromLatin1(cle))->setEnabled(false);
-    // The tool commands that need no drawing are on once connected.
-    for (const char* cle : {"mnu_BD", "mnu_TOR8M"})
-        if (const QAction* m = Menu(QLatin1String(cle)); m && m->isEnabled()) Bouton(QLatin1String(cle))->setEnabled(true);
+    for (const char* cle : {"mnu_Ouvrir", "mnu_BD", "mnu_Fraisage", "mnu_TOR8M"})
+        Bouton(QLatin1String(cle))->setEnabled(Menu(QLatin1String(cle))->isEnabled());
 }
 
 QAction* F_Representation::Menu(const QString& nom) const {

@@ -47,6 +47,7 @@ public:
         std::function<void(bool&)> valider;  // parameter boxes
         std::function<void()> entree;        // TB_Profondeur: got focus
         std::function<void()> sortie;        // TB_Profondeur: lost focus (and Enter)
+        std::function<void()> apresTouche;   // after every key the box receives
     };
 
     explicit FiltreParametres(QObject* parent) : QObject(parent) {}
@@ -66,13 +67,19 @@ public:
         switch (e->type()) {
         case QEvent::KeyPress: {
             const int touche = static_cast<QKeyEvent*>(e)->key();
-            if (touche != Qt::Key_Return && touche != Qt::Key_Enter) return false;
+            if (touche != Qt::Key_Return && touche != Qt::Key_Enter) {
+                // What follows a key does not depend on the text: it may run
+                // before the numeric filter and the box take the key.
+                if (h.apresTouche) h.apresTouche();
+                return false;
+            }
             if (h.valider) {
                 bool annuler = false;  // Enter keeps the focus anyway
                 h.valider(annuler);
             } else if (h.sortie) {
                 h.sortie();
             }
+            if (h.apresTouche) h.apresTouche();
             return true;
         }
         case QEvent::FocusIn:
@@ -116,11 +123,15 @@ void MessageNegatif() { ku::MsgBox(QStringLiteral("< 0 !")); }
 
 void F_Representation::ConnecterParametres() {
     auto* filtre = new FiltreParametres(this);
+    // Every key in the tool radius writes the material group, so that the
+    // settings (and an open project) hold the material values shown beside it.
+    const std::function<void()> ecrireMateriau = [] { Module1::EcrireMateriau(); };
     const struct {
         QLineEdit* champ;
         void (F_Representation::*valider)(bool&);
+        std::function<void()> apresTouche;
     } boites[] = {
-        {TB_RayonFraise, &F_Representation::TB_RayonFraise_Validate},
+        {TB_RayonFraise, &F_Representation::TB_RayonFraise_Validate, ecrireMateriau},
         {TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate},
         {TB_PCPoche, &F_Representation::TB_PCPoche_Validate},
         {TB_HautDeg, &F_Representation::TB_HautDeg_Validate},
@@ -129,9 +140,11 @@ void F_Representation::ConnecterParametres() {
     };
     for (const auto& b : boites) {
         auto valider = b.valider;
-        filtre->Surveiller(b.champ, {[this, valider](bool& annuler) { (this->*valider)(annuler); }, {}, {}});
+        filtre->Surveiller(b.champ,
+                           {[this, valider](bool& annuler) { (this->*valider)(annuler); }, {}, {}, b.apresTouche});
     }
-    filtre->Surveiller(TB_Profondeur, {{}, [this] { TB_Profondeur_GotFocus(); }, [this] { TB_Profondeur_LostFocus(); }});
+    filtre->Surveiller(TB_Profondeur,
+                       {{}, [this] { TB_Profondeur_GotFocus(); }, [this] { TB_Profondeur_LostFocus(); }, {}});
 
     for (int i = 1; i <= 3; ++i)
         connect(Option_Decal[size_t(i)], &QAbstractButton::clicked, this, [this, i] { Option_Decal_MouseUp(int16_t(i)); });
@@ -160,6 +173,7 @@ Verdict Valider(QLineEdit* champ, Champ c, bool& annuler, double* valeur) {
         MessageNegatif();
         annuler = true;
         break;
+    case Verdict::NegatifPris: MessageNegatif(); break;
     case Verdict::PasNegatif:
         ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib361")));
         annuler = true;
@@ -252,7 +266,14 @@ void F_Representation::TB_MiniEncoche_Validate(bool& annuler) {
     Garde g(validationEnCours_);
     if (!g.libre) return;
     double v = 0;
-    if (Valider(TB_MiniEncoche, Champ::MiniEncoche, annuler, &v) != Verdict::Accepter) return;
+    const Verdict verdict = Valider(TB_MiniEncoche, Champ::MiniEncoche, annuler, &v);
+    if (verdict == Verdict::NegatifPris) {
+        // In effect for this run, but never written: the settings keep the
+        // last height that made sense.
+        MiniEncoche = v;
+        return;
+    }
+    if (verdict != Verdict::Accepter) return;
     MiniEncoche = v;
     Modifie = -1;
     Module1::EcrireMateriau();

@@ -30,7 +30,7 @@ Verdict Examiner(Champ c, const QString& texte, const QLocale& l, double* valeur
         if (texte.trimmed().isEmpty()) return Verdict::Rien;
         if (!nombre) return Verdict::HorsPlage;
         v = Nombres::Round(v);
-        if (v < 1 || v > 99) return Verdict::HorsPlage;
+        if (v >= 100 || v < -32768) return Verdict::HorsPlage;
         break;
     case Champ::HautDeg:
         if (!nombre) return Verdict::Rien;
@@ -42,7 +42,10 @@ Verdict Examiner(Champ c, const QString& texte, const QLocale& l, double* valeur
         break;
     case Champ::MiniEncoche:
         if (!nombre) return Verdict::Rien;
-        if (v < 0) return Verdict::Negatif;
+        if (v < 0) {
+            if (valeur) *valeur = v;
+            return Verdict::NegatifPris;
+        }
         break;
     }
     if (valeur) *valeur = v;

@@ -18,8 +18,9 @@ enum class Verdict {
     Rien,         // nothing changes; the focus may leave
     Annuler,      // nothing changes; the focus stays, without message
     Negatif,      // message "< 0 !"; nothing changes; the focus stays
+    NegatifPris,  // message "< 0 !"; the value is taken all the same, unsaved; the focus may leave
     PasNegatif,   // message "lib361" (a depth must be negative); nothing changes; the focus stays
-    HorsPlage,    // message "lib362" (pocket overlap 1 to 99 %); nothing changes; the focus stays
+    HorsPlage,    // message "lib362" (pocket overlap below 100 %); nothing changes; the focus stays
     Accepter,     // the value is taken
 };
 
@@ -31,11 +32,14 @@ QString Normaliser(Champ c, const QString& texte, const QLocale& l);
 // take on Accepter (the pocket overlap rounded half to even).
 //  - tool radius: not a number changes nothing; below 0 is refused;
 //  - tab width: empty, not a number or 0 keeps the focus;
-//  - pocket overlap: empty changes nothing; anything but a whole 1 to 99
-//    once rounded is refused;
+//  - pocket overlap: empty changes nothing; not a number, or 100 or more
+//    once rounded (a pocket step of 0), or below what 16 bits hold, is
+//    refused; 0 and below are taken (steps of a diameter or more);
 //  - clearance height: not a number changes nothing; below 0 is refused;
 //  - depth per pass: not a number changes nothing; 0 or more is refused;
-//  - minimum tab height: not a number changes nothing; below 0 is refused.
+//  - minimum tab height: not a number changes nothing; below 0 is taken
+//    after its message, but not written (tabs below the final depth raise
+//    nothing).
 Verdict Examiner(Champ c, const QString& texte, const QLocale& l, double* valeur);
 
 // True when the selected records of TableSequences do not all have the

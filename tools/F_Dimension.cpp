@@ -285,8 +285,9 @@ void F_Dimension::CreerControles() {
     Btn_OK = bouton("Btn_OK", "11", "Valider");
     Btn_Appliquer = bouton("Btn_Appliquer", "10", "Appliquer");
     Btn_Annuler = bouton("Btn_Annuler", "13", "Annuler");
-    // Enter confirms what was typed: the default button is "Valider".
-    Btn_OK->setDefault(true);
+    // The default button is "Annuler": Enter anywhere abandons the import,
+    // only a click on "Valider" brings the drawing in.
+    Btn_Annuler->setDefault(true);
 
     auto* zone = new ZoneCotes(this);
     zoneApercu_ = zone;

@@ -5,8 +5,8 @@
 // refuses a zero ratio, a text that is not a number and a size above the
 // machine's travel, previews the drawing, and on "Valider" scales every point
 // in place. "Annuler" discards the import (the point count becomes 0); the
-// window's close box keeps the drawing as it is. Enter is "Valider"; Escape
-// does nothing.
+// window's close box keeps the drawing as it is. Enter is "Annuler" (the
+// default button); Escape does nothing.
 //
 // The dialog works on the drawing it is given, so that the open can pass the
 // drawing it is still reading and keep the program's own until it succeeds.

@@ -61,7 +61,8 @@ int32_t EcrireFichier(const std::vector<PointTrace>& points, const QString& chem
 // Offset path of one sequence. 0 on failure; otherwise the array holds the
 // offset path, each run of equal sequence codes one piece.
 // `poche`: the sequence is a pocket and `mode` its overlap percentage
-// (1 to 99, anything else is refused); otherwise `mode` is not used.
+// (below 100, anything else is refused: 0 steps by a whole diameter); otherwise
+// `mode` is not used.
 int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float distance, int32_t mode,
                       bool poche = false);
 

@@ -545,7 +545,8 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     if (!std::all_of(points.begin(), points.end(), PointValide)) return 0;
     if (distance == 0.0f) return int32_t(n);
     if (n < 2) return 0;
-    if (poche && (mode <= 0 || mode >= 100)) return 0;
+    // 100 % or more would give passes a step of 0 (or backwards).
+    if (poche && mode >= 100) return 0;
 
     const double tolArc = std::max(std::isfinite(tolerance) && tolerance > 0 ? double(tolerance) : 0.01, 1.0 / kEchelle);
     const double d = distance;

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -16,14 +18,19 @@
 #include <functional>
 #include <memory>
 
+#include "core/DrawingFixture.h"
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
+#include "core/Projet.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
 #include "machine/F_PilMan.h"
 #include "machine/FabriqueCarte.h"
 #include "machine/ModuleDecoupe.h"
+#include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
+#include "main_window/Vue.h"
+#include "platform/desktop/Ecran.h"
 #include "support/BancCarte.h"
 #include "support/Messages.h"
 
@@ -710,4 +717,131 @@ TEST_F(Fenetre, TheMainWindowsLoadOpensItBesideAndItsClosingClosesIt) {
     EXPECT_EQ(Module_INI::INI_LireValeur("F_PilMan_posReelX", 0), 4321.0);
     delete principale.data();
     banc->carte = nullptr;
+}
+
+TEST_F(Fenetre, PlacedBesideTheMainWindowWithoutCoveringIt) {
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    auto twipsX = [](int px) { return QString::number(Ecran::PixelsVersTwipsX(px)); };
+    auto twipsY = [](int px) { return QString::number(Ecran::PixelsVersTwipsY(px)); };
+    // The main window where the user left it, its right edge close to the
+    // screen's: no room for the manual control window on that side.
+    const int largeur = ecran.width() - F_PilMan().frameGeometry().width() - 60;
+    Module_INI::INI_Ecrire("F_Representation_Left", twipsX(ecran.left() + 40));
+    Module_INI::INI_Ecrire("F_Representation_Top", twipsY(ecran.top()));
+    Module_INI::INI_Ecrire("F_Representation_Width", twipsX(largeur));
+    Module_INI::INI_Ecrire("F_Representation_Height", twipsY(ecran.height() / 2));
+    for (bool placeSauvee : {false, true}) {
+        SCOPED_TRACE(placeSauvee);
+        // Second run: a saved place over the main window's middle.
+        if (placeSauvee) {
+            Module_INI::INI_Ecrire("F_PilMan_Left", twipsX(ecran.left() + largeur / 2));
+            Module_INI::INI_Ecrire("F_PilMan_Top", twipsY(ecran.top() + 20));
+        }
+        QPointer<F_Representation> principale = new F_Representation;
+        principale->LigneDeCommande.clear();
+        principale->Form_Load();
+        F_PilMan* p = F_PilMan::Instance();
+        ASSERT_TRUE(p);
+        const QRect a = principale->frameGeometry(), b = p->frameGeometry();
+        EXPECT_FALSE(a.intersects(b)) << "main " << a.x() << "," << a.width() << " manual " << b.x();
+        EXPECT_TRUE(ecran.contains(a));
+        EXPECT_TRUE(ecran.contains(b));
+        if (placeSauvee) EXPECT_EQ(b.top(), ecran.top() + 20) << "kept at its own height";
+        else EXPECT_EQ(b.top(), a.top());
+        p->close();
+        principale->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete principale.data();
+        banc->carte = nullptr;
+        banc.reset();
+        banc = std::make_unique<kutest::BancCarte>();
+    }
+}
+
+TEST_F(Fenetre, AZoomRectangleStaysInSightWhileThePollRuns) {
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("TMPDIR", QFile::encodeName(home.path()));
+    // A project of one rectangle, opened from the command line in a window
+    // of 700 x 500 pixels.
+    kutest::Dessin({{0, 0, " A"}, {50, 0, " A"}, {50, 30, " A"}, {0, 30, " A"}, {0, 0, " A"}});
+    kutest::Attributs();
+    const QString projet = home.filePath(QStringLiteral("plan.DVK"));
+    ContexteProjet = projet;
+    ASSERT_TRUE(Module1::EnregistrerProjet(projet, false));
+    ContexteProjet.clear();
+    Module_INI::INI_Ecrire("TableDefaut", "ESSAI");
+    Module_INI::INI_Ecrire("F_Representation_Width", QString::number(Ecran::PixelsVersTwipsX(700)));
+    Module_INI::INI_Ecrire("F_Representation_Height", QString::number(Ecran::PixelsVersTwipsY(500)));
+    QPointer<F_Representation> principale = new F_Representation;
+    principale->LigneDeCommande = projet;
+    principale->Form_Load();
+    principale->show();
+    QApplication::processEvents();
+    ASSERT_EQ(FichierCourant, projet);
+    F_PilMan* p = F_PilMan::Instance();
+    ASSERT_TRUE(p);
+    CanevasWidget& pb = *principale->PB1;
+    p->TimerPosition_Timer();
+    EXPECT_EQ(pb.NbSurcouche(), 3) << "the tool marker: a circle and two strokes";
+
+    // Zoom-rectangle mode, a left drag on the canvas.
+    auto souris = [&](QEvent::Type type, QPointF at, Qt::MouseButtons boutons) {
+        QMouseEvent e(type, at, pb.mapToGlobal(at), Qt::LeftButton, boutons, Qt::NoModifier);
+        QApplication::sendEvent(&pb, &e);
+    };
+    principale->Bouton("mnu_ZoomSelection")->trigger();
+    ASSERT_TRUE(principale->BoutonEnfonce("mnu_ZoomSelection"));
+    const QPointF debut(60, 50), fin(260, 170);
+    souris(QEvent::MouseButtonPress, debut, Qt::LeftButton);
+    souris(QEvent::MouseMove, fin, Qt::LeftButton);
+    ASSERT_TRUE(principale->ZoomRectangleEnCours());
+    // The rubber band is on the screen: the canvas as shown differs from its
+    // drawing along the rectangle's top edge.
+    auto bandeVisible = [&] {
+        const QImage vue = pb.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage dessin = pb.Image().scaled(vue.size()).convertToFormat(QImage::Format_RGB32);
+        int differents = 0;
+        for (int x = int(debut.x()) + 4; x < int(fin.x()) - 4; ++x)
+            differents += vue.pixel(x, int(debut.y())) != dessin.pixel(x, int(debut.y()));
+        return differents > 20;
+    };
+    EXPECT_EQ(pb.NbSurcouche(), 1);
+    EXPECT_TRUE(bandeVisible());
+
+    // The poll with the card at rest, then while a jog moves it 1 mm.
+    for (int i = 0; i < 5; ++i) p->TimerPosition_Timer();
+    EXPECT_EQ(pb.NbSurcouche(), 1);
+    EXPECT_TRUE(bandeVisible());
+    p->Form_KeyDown(Touche::F7, 0);
+    QTest::keyClick(p, Qt::Key_6, Qt::KeypadModifier);
+    for (int i = 0; i < 200 && (banc->carte->Step_Processed || banc->sim->EnExecution()); ++i) {
+        banc->sim->Avancer(0.05);
+        p->TimerPosition_Timer();
+    }
+    p->TimerPosition_Timer();
+    ASSERT_EQ(banc->sim->PositionVraie()[0], 100);
+    EXPECT_EQ(pb.NbSurcouche(), 1);
+    EXPECT_TRUE(bandeVisible());
+    EXPECT_FLOAT_EQ(OutilAfficheX, 0.f) << "not redrawn while the rectangle is dragged";
+
+    // The release zooms, and the redraw shows the tool where the card is.
+    souris(QEvent::MouseButtonRelease, fin, Qt::NoButton);
+    EXPECT_FALSE(principale->ZoomRectangleEnCours());
+    EXPECT_FALSE(principale->BoutonEnfonce("mnu_ZoomSelection"));
+    EXPECT_EQ(pb.NbSurcouche(), 3);
+    EXPECT_FLOAT_EQ(OutilAfficheX, 1.f);
+
+    DeplacementEnCours = 0;
+    messages.answer(ku::MsgResult::No);
+    principale->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete principale.data();
+    banc->carte = nullptr;
+    ContexteProjet.clear();
+    FichierCourant.clear();
 }

@@ -164,6 +164,49 @@ TEST(PilMan, PositionReadOutChoosesItsFormatBeforeRounding) {
         EXPECT_EQ(TextePosition(c.mm), Nombres::Format(c.montre, QLatin1String(c.motif), loc)) << c.mm;
 }
 
+TEST(PilMan, BesideTheMainWindowWithoutCoveringIt) {
+    const QRect ecran(0, 0, 1600, 1000);
+    const QSize pilman(262, 520);
+    const int e = ECART_FENETRES;
+    const struct {
+        const char* cas;
+        QRect principale;
+        std::optional<QPoint> sauvee;
+        int largeurMini;
+        QRect principaleApres;
+        QPoint pilmanApres;
+    } cas[] = {
+        // First start: already room on the right.
+        {"room", QRect(0, 0, 800, 600), std::nullopt, 400, QRect(0, 0, 800, 600), QPoint(800 + e, 0)},
+        // The default settings' main window: it moves left just enough.
+        {"moves", QRect(124, 69, 1250, 904), std::nullopt, 400, QRect(1600 - 1250 - e - 262, 69, 1250, 904),
+         QPoint(1600 - 262, 69)},
+        // Too wide for both: it also narrows, down to its minimum.
+        {"narrows", QRect(100, 10, 1500, 900), std::nullopt, 400, QRect(0, 10, 1600 - e - 262, 900),
+         QPoint(1600 - 262, 10)},
+        {"cannot", QRect(100, 10, 1500, 900), std::nullopt, 1450, QRect(0, 10, 1450, 900), QPoint(1600 - 262, 10)},
+        // A saved place is kept when it covers nothing, or when there is no room.
+        {"apart", QRect(0, 0, 1000, 800), QPoint(1200, 300), 400, QRect(0, 0, 1000, 800), QPoint(1200, 300)},
+        {"below", QRect(0, 0, 1000, 400), QPoint(300, 450), 400, QRect(0, 0, 1000, 400), QPoint(300, 450)},
+        {"full", QRect(0, 0, 1600, 1000), QPoint(1000, 100), 400, QRect(0, 0, 1600, 1000), QPoint(1000, 100)},
+        // Covering it with room beside: moved sideways to the nearer side with room.
+        {"right", QRect(80, 69, 1250, 904), QPoint(1300, 200), 400, QRect(80, 69, 1250, 904),
+         QPoint(80 + 1250 + e, 200)},
+        {"left", QRect(330, 0, 1250, 900), QPoint(1330, 40), 400, QRect(330, 0, 1250, 900),
+         QPoint(330 - e - 262, 40)},
+        {"nearer", QRect(400, 0, 800, 900), QPoint(450, 40), 400, QRect(400, 0, 800, 900),
+         QPoint(400 - e - 262, 40)},
+    };
+    for (const auto& c : cas) {
+        const PlacementCote p = PlacerCote(c.principale, pilman, ecran, c.largeurMini, c.sauvee);
+        EXPECT_EQ(p.principale, c.principaleApres) << c.cas;
+        EXPECT_EQ(p.pilman, c.pilmanApres) << c.cas;
+        if (QString::fromLatin1(c.cas) != QLatin1String("cannot") && QString::fromLatin1(c.cas) != QLatin1String("full"))
+            EXPECT_FALSE(QRect(p.pilman, pilman).intersects(p.principale)) << c.cas;
+        EXPECT_TRUE(ecran.contains(QRect(p.pilman, pilman))) << c.cas;
+    }
+}
+
 TEST(PilMan, TypedValues) {
     EXPECT_FLOAT_EQ(*LireValeur(" 5 "), 5.0f);
     EXPECT_FLOAT_EQ(*LireValeur("2.5"), 2.5f);

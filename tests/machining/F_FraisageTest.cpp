@@ -577,7 +577,7 @@ TEST_F(Fraisage, MainWindowOpensItBesideItself) {
     QAction* a = r->Menu(QStringLiteral("mnu_Fraisage"));
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->property("Branchee").toBool());
-    a->setEnabled(true);
+    ASSERT_TRUE(a->isEnabled()) << "on from the start";
     a->trigger();
     f = F_Fraisage::Instance();
     ASSERT_TRUE(f);

@@ -170,6 +170,24 @@ TEST_F(CanevasWidgetTest, ImageKeptOnResize) {
     EXPECT_EQ(w.Image().pixelColor(100, 20), QColor(255, 0, 0));
 }
 
+TEST(CanevasWidgetCache, ARedrawBeforeItShowsIsDrawnAtItsNewSize) {
+    // The start-up opens a drawing named on the command line before the
+    // window shows: the layout has sized the canvas, whose resize event
+    // waits for the show, and the redraw comes in between.
+    QWidget fenetre;
+    auto* w = new CanevasWidget(&fenetre);
+    fenetre.resize(420, 320);
+    w->setGeometry(0, 0, 400, 300);
+    const float tpp = w->TwipsParPixel();
+    w->Persistant = true;
+    w->Effacer();
+    w->Ligne(300 * tpp, 250 * tpp, 390 * tpp, 250 * tpp, kRouge);
+    fenetre.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Image().pixelColor(350, 250), QColor(255, 0, 0));
+    EXPECT_EQ(w->grab().toImage().pixelColor(350, 250), QColor(255, 0, 0));
+}
+
 TEST_F(CanevasWidgetTest, MouseEventsInTwips) {
     int bouton = -1, maj = -1;
     float x = -1, y = -1;

@@ -218,16 +218,12 @@ TEST_F(CanevasFenetre, WheelAndZoomCommands) {
     Attendre(Module_Vue::GestesCanevas::ATTENTE_MOLETTE_MS + 100);
     EXPECT_EQ(instantanes, 1);
 
-    // The open enables the zoom entries.
-    for (const char* m : {"mnu_ZoomPlus", "mnu_ZoomMoins", "mnu_Zoom1"}) f->ActiverCommande(m, true);
-    f->Menu("mnu_ZoomPlus")->trigger();
-    EXPECT_NEAR(Zoom, 48.4, 1e-3);
-    f->Menu("mnu_ZoomMoins")->trigger();
-    EXPECT_NEAR(Zoom, 43.56, 1e-3);
+    // The zoom menu entries (on from the start) are tried after an open, as
+    // a user meets them: F_RepresentationFichierTest.
     if (f->Combo_Zoom->count() == 0) f->Combo_Zoom->addItems({"+", " ", "-"});
     f->Combo_Zoom->setCurrentIndex(2);
     emit f->Combo_Zoom->activated(2);
-    EXPECT_NEAR(Zoom, 39.6, 1e-3);
+    EXPECT_NEAR(Zoom, 40, 1e-3);
     EXPECT_EQ(f->Combo_Zoom->currentIndex(), 1);
 }
 

@@ -164,8 +164,8 @@ TEST_F(Departs, TheOpenOfASmallImportOptimisesItsStartPoints) {
     EXPECT_EQ(TraceInitial[0].Y, 15.0f);
     EXPECT_EQ(TraceInitial[5].X, 55.0f);
     EXPECT_EQ(TraceInitial[5].Y, 55.0f);
-    // One snapshot: the open's own redraw, not one of the drawing half done.
-    EXPECT_EQ(Module_Annulation::Numeros(), std::vector<int>{1});
+    // Two snapshots: the optimisation's redraw (before the shift), the open's own.
+    EXPECT_EQ(Module_Annulation::Numeros(), (std::vector<int>{1, 2}));
     // The command is on, in the Tools menu and the toolbar.
     EXPECT_TRUE(f->Menu(QStringLiteral("mnu_Optimisation"))->isEnabled());
     ASSERT_TRUE(f->Bouton(QStringLiteral("mnu_Optimisation"))->isEnabled());

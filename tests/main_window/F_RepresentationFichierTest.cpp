@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 #include "core/Annulation.h"
 #include "core/Dossiers.h"
@@ -21,16 +26,27 @@
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
 #include "machine/FabriqueCarte.h"
+#include "core/Decalages.h"
+#include "main_window/CanevasWidget.h"
 #include "main_window/CommandesFichier.h"
+#include "main_window/Vue.h"
+#include "platform/desktop/Ecran.h"
 #include "main_window/F_Representation.h"
 #include "support/FenetrePrincipale.h"
 #include "support/Fichiers.h"
 #include "support/Messages.h"
+#include "tools/ExecutionModale.h"
+#include "tools/F_Dimension.h"
 
 namespace {
 
 class FenetreFichier : public kutest::FenetrePrincipale {
 protected:
+    // A window of 700 x 500 pixels, where the settings keep it (twips).
+    void Preparer() override {
+        Module_INI::INI_Ecrire("F_Representation_Width", QString::number(Ecran::PixelsVersTwipsX(700)));
+        Module_INI::INI_Ecrire("F_Representation_Height", QString::number(Ecran::PixelsVersTwipsY(500)));
+    }
     QString Projet() {
         kutest::Dessin({{0, 0, " A"}, {50, 0, " A"}, {50, 30, " A"}, {0, 0, " A"}});
         kutest::Attributs();
@@ -70,6 +86,103 @@ TEST_F(FenetreFichier, OpenRedrawAndUndo) {
     EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
     EXPECT_TRUE(f->Bouton("mnu_Undo")->isVisible());
     EXPECT_EQ(FichierCourant, projet);
+}
+
+// The entries of the menu bar a user can reach (not the recent files, nor the
+// hidden undo entry), by name.
+std::map<QString, QAction*> EntreesMenus(F_Representation& f) {
+    std::map<QString, QAction*> r;
+    std::function<void(const QList<QAction*>&)> parcourir = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator() || !a->isVisible() || a->objectName().startsWith(QLatin1String("mnu_MRU_"))) continue;
+            if (a->menu()) parcourir(a->menu()->actions());
+            else r[a->objectName()] = a;
+        }
+    };
+    parcourir(f.menuBar()->actions());
+    return r;
+}
+
+TEST_F(FenetreFichier, EveryMenuEntryBeforeAndAfterAnOpen) {
+    // Before: what needs a drawing is off, everything else is on (the zoom
+    // and the machining window included).
+    const std::map<QString, bool> avant = {
+        {"mnu_Ouvrir", true},        {"mnu_Texte", true},         {"mnu_Gcode", true},
+        {"mnu_Save", false},         {"mnu_SaveAs", false},       {"mnu_Exporter", false},
+        {"mnu_BD", true},            {"mnu_Quitter", true},       {"mnu_Optimisation", false},
+        {"mnu_Vinyl", false},        {"mnu_Nettoyage", false},    {"mnu_ZoomMoins", true},
+        {"mnu_ZoomPlus", true},      {"mnu_Zoom1", true},         {"mnu_Fraisage", true},
+        {"mnu_ParamAppli", true},    {"mnu_TOR8M", true},         {"mnu_Defaut", true},
+        {"mnu_About", true},         {"mnu_Todo", true},          {"mnu_Help", true},
+    };
+    auto entrees = EntreesMenus(*f);
+    ASSERT_EQ(entrees.size(), avant.size());
+    for (const auto& [nom, actif] : avant) {
+        ASSERT_TRUE(entrees.count(nom)) << nom.toStdString();
+        EXPECT_EQ(entrees[nom]->isEnabled(), actif) << nom.toStdString();
+    }
+    EXPECT_EQ(f->Menu("mnu_Fraisage")->text(), QStringLiteral("&Usinage"));
+    const QStringList boutonsOff = {"mnu_Save",          "mnu_Exporter", "mnu_Optimisation", "mnu_ZoomMoins",
+                                    "mnu_ZoomPlus",      "mnu_Zoom1",    "mnu_ZoomSelection", "mnu_Sequence",
+                                    "mnu_NumPoint",      "mnu_Nettoyage", "mnu_Lever",       "mnu_Undo"};
+    for (const char* b : {"mnu_Ouvrir", "mnu_BD", "mnu_Fraisage", "mnu_TOR8M"})
+        EXPECT_TRUE(f->Bouton(b)->isEnabled()) << b;
+    for (const QString& b : boutonsOff) EXPECT_FALSE(f->Bouton(b)->isEnabled()) << b.toStdString();
+
+    // The open, as the user starts it: File > Open and a project chosen.
+    const QString projet = Projet();
+    Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return projet; });
+    f->Menu("mnu_Ouvrir")->trigger();
+    Module1::SetDialogueFichierHandler({});
+    ASSERT_EQ(FichierCourant, projet);
+    for (const auto& [nom, a] : EntreesMenus(*f)) EXPECT_TRUE(a->isEnabled()) << nom.toStdString();
+    EXPECT_FALSE(f->Menu("mnu_Vinyl")->isChecked());
+    for (const QString& b : boutonsOff)
+        EXPECT_EQ(f->Bouton(b)->isEnabled(), b != QLatin1String("mnu_Undo")) << b.toStdString();
+
+    // The zoom entries work on what was opened.
+    const float ajuste = f->MemoCoeffInit;
+    ASSERT_GT(ajuste, 0.f);
+    f->Menu("mnu_ZoomPlus")->trigger();
+    EXPECT_NEAR(Zoom, ajuste * 1.1, ajuste * 1e-5);
+    f->Menu("mnu_ZoomMoins")->trigger();
+    EXPECT_NEAR(Zoom, ajuste * 1.1 * 0.9, ajuste * 1e-5);
+    // Back to the fit zoom, which the layout fits again to the drawing alone.
+    f->Menu("mnu_Zoom1")->trigger();
+    EXPECT_NEAR(Zoom, f->MemoCoeffInit, ajuste * 1e-5);
+    EXPECT_NE(Zoom, ajuste * 1.1f * 0.9f);
+}
+
+TEST_F(FenetreFichier, AnImportKeepsTheDrawingBeforeItsShiftForUndo) {
+    // A 10 mm square from the origin, in plotter units (40 per mm).
+    const QString plt = home.filePath(QStringLiteral("carre.plt"));
+    {
+        QFile fichier(plt);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;\r\n");
+    }
+    ExecutionModale<F_Dimension>::Definir([](F_Dimension& d) { d.Btn_OK->click(); });
+    Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return plt; });
+    f->Menu("mnu_Ouvrir")->trigger();
+    Module1::SetDialogueFichierHandler({});
+    ExecutionModale<F_Dimension>::Definir(nullptr);
+    ASSERT_EQ(FichierCourant, plt);
+    ASSERT_EQ(NbPoints, 5);
+    EXPECT_EQ(TraceInitial[0].X, 5.f);
+    EXPECT_EQ(TraceInitial[2].Y, 15.f);
+    // The drawing before the 5 mm shift, then after it.
+    EXPECT_EQ(Module_Annulation::Numeros(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(f->Bouton("mnu_Undo")->isEnabled());
+    EXPECT_EQ(Modifie, 0);
+
+    f->Bouton("mnu_Undo")->trigger();
+    EXPECT_EQ(TraceInitial[0].X, 0.f);
+    EXPECT_EQ(TraceInitial[0].Y, 0.f);
+    EXPECT_EQ(TraceInitial[2].X, 10.f);
+    EXPECT_EQ(TraceInitial[2].Y, 10.f);
+    EXPECT_EQ(Module_Annulation::Numeros(), std::vector<int>{1});
+    EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
+    EXPECT_EQ(FichierCourant, plt);
 }
 
 TEST_F(FenetreFichier, ARecentFileThatIsGoneLeavesTheList) {

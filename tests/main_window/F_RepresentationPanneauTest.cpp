@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <array>
 
 #include "tests/main_window/PanneauFixture.h"
 
@@ -34,6 +36,34 @@ TEST_F(Panneau, PagesShowTheirFrames) {
             EXPECT_EQ(f->Option1[i]->styleSheet().contains(QStringLiteral("255, 255, 0")), i == c.page) << c.page << i;
         EXPECT_TRUE(f->Option1[c.page]->isChecked());
     }
+}
+
+TEST_F(Panneau, ThePointButtonsStandInOneRowUnderTheTrees) {
+    DeuxCarres();
+    f->Option1_Click(2);
+    QApplication::processEvents();
+    const std::array<QPushButton*, 5> rangee = {f->CB_Depart, f->CB_Position, f->CB_Goto, f->CB_Supprimer_Point,
+                                                f->CB_Origine};
+    // One horizontal row, in this order, whichever of them are shown.
+    QBoxLayout* ligne = nullptr;
+    for (QLayout* l : f->FRAME_ListePoints->layout()->findChildren<QLayout*>())
+        if (l->indexOf(f->CB_Depart) >= 0) ligne = qobject_cast<QBoxLayout*>(l);
+    ASSERT_TRUE(ligne);
+    EXPECT_EQ(ligne->direction(), QBoxLayout::LeftToRight);
+    for (size_t i = 0; i < rangee.size(); ++i) EXPECT_EQ(ligne->indexOf(rangee[i]), int(i)) << i;
+    // Those shown share one line, inside the frame, below the trees.
+    QPushButton* precedent = nullptr;
+    for (QPushButton* b : rangee) {
+        if (!b->isVisible()) continue;
+        EXPECT_GE(b->y(), f->TreeView1->geometry().bottom());
+        EXPECT_LE(b->geometry().right(), f->FRAME_ListePoints->contentsRect().right());
+        if (precedent) {
+            EXPECT_EQ(b->y(), precedent->y());
+            EXPECT_GT(b->x(), precedent->geometry().right());
+        }
+        precedent = b;
+    }
+    ASSERT_TRUE(precedent);
 }
 
 TEST_F(Panneau, ControlsCarryTheirNamesAndKeys) {

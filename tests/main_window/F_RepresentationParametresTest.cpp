@@ -73,11 +73,12 @@ TEST_F(Parametres, EachBoxValidatesItsOwnWay) {
         {&F_Representation::TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate, "0", true, nullptr, "0"},
         {&F_Representation::TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate, "", true, nullptr, ""},
         {&F_Representation::TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate, "3.5", false, nullptr, "3,5"},
+        {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "0", false, nullptr, "0"},
         {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "15,6", false, nullptr, "16"},
         {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "100", true, "lib362", "100"},
         {&F_Representation::TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate, "1", true, "lib361", "1"},
         {&F_Representation::TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate, "-0.5", false, nullptr, "-0,5"},
-        {&F_Representation::TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate, "-1", true, "< 0 !", "-1"},
+        {&F_Representation::TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate, "-1", false, "< 0 !", "-1"},
         {&F_Representation::TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate, "0,2", false, nullptr, "0,2"},
     };
     for (const auto& c : cas) {
@@ -110,6 +111,79 @@ TEST_F(Parametres, EachBoxValidatesItsOwnWay) {
     EXPECT_EQ(Reglage("ProfPasse"), QStringLiteral("-0,5"));
     EXPECT_EQ(Reglage("MiniEncoche"), QStringLiteral("0,2"));
     EXPECT_EQ(Modifie, -1);
+}
+
+TEST_F(Parametres, NegativeTabHeightStaysInEffectUnsaved) {
+    Francais();
+    DeuxCarres();
+    f->Option1_Click(1);
+    f->activateWindow();
+    QTest::qWaitForWindowActive(f);
+    f->TB_MiniEncoche->setFocus();
+    f->TB_MiniEncoche->setText(QStringLiteral("0,5"));
+    QTest::keyClick(f->TB_MiniEncoche, Qt::Key_Return);
+    ASSERT_EQ(Reglage("MiniEncoche"), QStringLiteral("0,5"));
+    Modifie = 0;
+
+    // Typed and left for the next box: the message, then the height is in
+    // effect, the focus goes on, and neither the settings nor the document
+    // change.
+    f->TB_MiniEncoche->selectAll();
+    QTest::keyClicks(f->TB_MiniEncoche, QStringLiteral("-2"));
+    f->TB_HautDeg->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("< 0 !"));
+    EXPECT_EQ(MiniEncoche, -2.0);
+    EXPECT_TRUE(f->TB_HautDeg->hasFocus());
+    EXPECT_EQ(Reglage("MiniEncoche"), QStringLiteral("0,5"));
+    EXPECT_EQ(Modifie, 0);
+}
+
+TEST_F(Parametres, NoPocketOverlapStepsByADiameter) {
+    DeuxCarres({" A"});
+    f->Option1_Click(0);
+    f->CB_Poche->click();  // " A" becomes a pocket: tool radius 1, 10 mm square
+    ASSERT_EQ(TableSequences[0].Poche, -1);
+    auto passes = [] {
+        int n = 0;
+        for (const SequenceDecalee& s : TraceDecale) n += s.Code == Code2(" A");
+        return n;
+    };
+    const int avecRecouvrement = passes();  // 15 %
+    f->Option1_Click(1);
+    f->TB_PCPoche->setFocus();
+    f->TB_PCPoche->setText(QStringLiteral("0"));
+    QTest::keyClick(f->TB_PCPoche, Qt::Key_Return);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(PCPoche, 0);
+    EXPECT_EQ(Reglage("PCPoche"), QStringLiteral("0"));
+    EXPECT_EQ(passes(), 2);  // 1 and 3 mm in; the next one, 5 mm in, vanishes
+    EXPECT_GE(avecRecouvrement, passes());
+
+    // 100 % would never step inwards: refused, the overlap stays.
+    f->TB_PCPoche->setText(QStringLiteral("100"));
+    QTest::keyClick(f->TB_PCPoche, Qt::Key_Return);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Texte("lib362"));
+    EXPECT_EQ(PCPoche, 0);
+    EXPECT_EQ(passes(), 2);
+}
+
+TEST_F(Parametres, EveryKeyInTheToolRadiusWritesTheMaterialGroup) {
+    DeuxCarres();
+    f->Option1_Click(1);
+    f->activateWindow();
+    QTest::qWaitForWindowActive(f);
+    f->TB_RayonFraise->setFocus();
+    f->TB_RayonFraise->selectAll();
+    for (const auto& [touche, hauteur] : {std::pair{Qt::Key_2, 42.0f}, {Qt::Key_Backspace, 43.0f}, {Qt::Key_A, 44.0f}}) {
+        HautDeg = hauteur;  // a material value the settings do not hold yet
+        QTest::keyClick(f->TB_RayonFraise, touche);
+        EXPECT_EQ(Reglage("HautDeg"), QString::number(hauteur)) << touche;
+    }
+    EXPECT_TRUE(f->TB_RayonFraise->text().isEmpty()) << "2, erased; the letter refused";
 }
 
 TEST_F(Parametres, DepthPerPassRefusedKeepsTheSettingsAsTheyWere) {

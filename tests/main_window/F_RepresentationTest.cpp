@@ -88,17 +88,16 @@ protected:
 
 TEST_F(Fenetre, MenusAndToolbarCarryTheirNamesKeysAndStates) {
     Charger();
-    // Captions from the language file; the frame's own commands are on (the
-    // others follow their features as they come into the program).
+    // Captions from the language file, and the state each entry starts in.
     const struct {
         const char* nom;
         const char* texte;
         bool actif;
     } entrees[] = {
-        {"mnu_Ouvrir", "&Ouvrir...", false},   {"mnu_Save", "&Enregistrer", false},
+        {"mnu_Ouvrir", "&Ouvrir...", true},    {"mnu_Save", "&Enregistrer", false},
         {"mnu_SaveAs", "Enregistrer &sous...", false}, {"mnu_Exporter", "E&xporter...", false},
         {"mnu_Optimisation", "&Optimisation des départs", false},
-        {"mnu_Fraisage", "&Usinage", false},   {"mnu_TOR8M", "&Machine...", false},
+        {"mnu_Fraisage", "&Usinage", true},    {"mnu_TOR8M", "&Machine...", true},
         {"mnu_Quitter", "&Quitter", true},     {"mnu_Defaut", "Réglages par &défaut...", true},
         {"mnu_Help", "&Manuel", true},
     };
@@ -106,7 +105,7 @@ TEST_F(Fenetre, MenusAndToolbarCarryTheirNamesKeysAndStates) {
         QAction* a = f->Menu(e.nom);
         ASSERT_TRUE(a) << e.nom;
         EXPECT_EQ(a->text(), QString::fromUtf8(e.texte)) << e.nom;
-        if (e.actif) EXPECT_TRUE(a->isEnabled()) << e.nom;
+        EXPECT_EQ(a->isEnabled(), e.actif) << e.nom;
     }
     // Without a drawing there is nothing to save, export or machine.
     for (const char* nom : {"mnu_Save", "mnu_SaveAs", "mnu_Exporter", "mnu_Optimisation", "mnu_Nettoyage"})

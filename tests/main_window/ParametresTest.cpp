@@ -32,9 +32,13 @@ TEST(Parametres, VerdictOfEachBox) {
         {Champ::PCPoche, "15,6", Verdict::Accepter, 16},
         {Champ::PCPoche, "14,5", Verdict::Accepter, 14},  // half to even
         {Champ::PCPoche, "", Verdict::Rien, 0},
-        {Champ::PCPoche, "0", Verdict::HorsPlage, 0},
+        {Champ::PCPoche, "0", Verdict::Accepter, 0},
+        {Champ::PCPoche, "-20", Verdict::Accepter, -20},
+        {Champ::PCPoche, "99,4", Verdict::Accepter, 99},
+        {Champ::PCPoche, "99,5", Verdict::HorsPlage, 0},  // 100 once rounded: a step of 0
         {Champ::PCPoche, "100", Verdict::HorsPlage, 0},
         {Champ::PCPoche, "99999", Verdict::HorsPlage, 0},
+        {Champ::PCPoche, "-40000", Verdict::HorsPlage, 0},
         {Champ::PCPoche, "-", Verdict::HorsPlage, 0},
         {Champ::HautDeg, "-5", Verdict::Negatif, 0},
         {Champ::HautDeg, "5", Verdict::Accepter, 5},
@@ -42,7 +46,7 @@ TEST(Parametres, VerdictOfEachBox) {
         {Champ::ProfPasse, "1", Verdict::PasNegatif, 0},
         {Champ::ProfPasse, "0", Verdict::PasNegatif, 0},
         {Champ::ProfPasse, "-0,5", Verdict::Accepter, -0.5},
-        {Champ::MiniEncoche, "-1", Verdict::Negatif, 0},
+        {Champ::MiniEncoche, "-1", Verdict::NegatifPris, -1},
         {Champ::MiniEncoche, "0,2", Verdict::Accepter, 0.2},
     };
     for (const auto& c : cas) {
@@ -50,7 +54,8 @@ TEST(Parametres, VerdictOfEachBox) {
         const QString t = Module_Parametres::Normaliser(c.champ, QString::fromUtf8(c.texte), kVirgule);
         EXPECT_EQ(Module_Parametres::Examiner(c.champ, t, kVirgule, &v), c.verdict)
             << int(c.champ) << " " << c.texte;
-        if (c.verdict == Verdict::Accepter) EXPECT_DOUBLE_EQ(v, c.valeur) << c.texte;
+        if (c.verdict == Verdict::Accepter || c.verdict == Verdict::NegatifPris)
+            EXPECT_DOUBLE_EQ(v, c.valeur) << c.texte;
     }
     // "." becomes the locale's separator, except in the clearance height.
     EXPECT_EQ(Module_Parametres::Normaliser(Champ::RayonFraise, "2.5", kVirgule), QStringLiteral("2,5"));

@@ -215,16 +215,37 @@ TEST_F(F_DimensionTest, CancelEnterEscapeAndCloseBox) {
         EXPECT_EQ(f->Resultat(), F_Dimension::Issue::Annule);
         EXPECT_FALSE(f->isVisible());
     }
+    // Enter, on the window or in a box just typed into, is the default
+    // button "Annuler": the import is abandoned, nothing is scaled.
+    for (bool dansUneBoite : {false, true}) {
+        nb = 5;
+        auto f = Fenetre();
+        QApplication::setActiveWindow(f.get());
+        EXPECT_TRUE(f->Btn_Annuler->isDefault());
+        EXPECT_FALSE(f->Btn_OK->isDefault());
+        QWidget* cible = f.get();
+        if (dansUneBoite) {
+            f->TB_H_Rapport->setFocus();
+            f->TB_H_Rapport->selectAll();
+            QTest::keyClicks(f->TB_H_Rapport, QStringLiteral("2"));
+            cible = f->TB_H_Rapport;
+        }
+        QTest::keyClick(cible, Qt::Key_Return);
+        EXPECT_EQ(f->Resultat(), F_Dimension::Issue::Annule) << dansUneBoite;
+        EXPECT_EQ(nb, 0) << dansUneBoite;
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(trace[1].X, 40.f);
+    }
     nb = 5;
     {
-        // Enter in a box confirms the value typed and validates.
+        // "Valider" takes the value typed in the box that has the focus.
         auto f = Fenetre();
         QApplication::setActiveWindow(f.get());
         f->CB_Proportions->setChecked(false);
         f->TB_H_Rapport->setFocus();
         f->TB_H_Rapport->selectAll();
         QTest::keyClicks(f->TB_H_Rapport, QStringLiteral("2"));
-        QTest::keyClick(f->TB_H_Rapport, Qt::Key_Return);
+        QTest::mouseClick(f->Btn_OK, Qt::LeftButton);
         EXPECT_EQ(f->Resultat(), F_Dimension::Issue::Valide);
         EXPECT_EQ(nb, 5);
         EXPECT_EQ(trace[1].X, 80.f);

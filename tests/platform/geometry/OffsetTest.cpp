@@ -222,8 +222,17 @@ TEST(DecalSequence, PocketPassesInwardsInCuttingOrder) {
         EXPECT_NEAR(r.front().X, 1.0, 1e-4);  // the contour pass first, at the image of the start
         EXPECT_NEAR(r.front().Y, 1.0, 1e-4);
     }
-    // Overlaps that give no step, or a step beyond the tool, are refused.
-    for (int ov : {0, -5, 100, 150}) {
+    // No overlap steps by a whole diameter (passes 1 and 3 mm in); below 0
+    // the step is longer still. Overlaps that give no step are refused.
+    for (int ov : {0, -5}) {
+        Trace r = Carre(0, 0, 10, true);
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, -1.0f, ov, true), 0) << ov;
+        const auto ms = Morceaux(r);
+        ASSERT_EQ(ms.size(), 2u) << ov;
+        const double cote = 10.0 - 2.0 * (1.0 + 2.0 * (100 - ov) / 100.0);
+        EXPECT_NEAR(Aire(r, ms[1].first, ms[1].second - 1), cote * cote, 1e-3) << ov;
+    }
+    for (int ov : {100, 150}) {
         Trace r = Carre(0, 0, 10, true);
         const Trace avant = r;
         EXPECT_EQ(Mekadra::DecalSequence(r, 0.01f, -1.0f, ov, true), 0) << ov;
