@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <cmath>
 
 #include "core/Annulation.h"
@@ -37,6 +36,7 @@
 #include "machine/FabriqueCarte.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
+#include "main_window/ModeleArbre.h"
 #include "main_window/Sortie.h"
 #include "main_window/Vue.h"
 #include "platform/desktop/Ecran.h"
@@ -132,7 +132,7 @@ void F_Representation::Form_Load() {
 
 void F_Representation::DisposerPanneau() {
     Frame_Sequence->setFixedWidth(Ecran::TwipsVersPixelsX(3135, this));
-    for (QTreeWidget* t : {TreeView1, TreeView2}) t->setMinimumHeight(Ecran::TwipsVersPixelsY(5775, this));
+    for (VueArbre* t : {TreeView1, TreeView2}) t->setMinimumHeight(Ecran::TwipsVersPixelsY(5775, this));
 }
 
 void F_Representation::RemplirMateriaux() {

@@ -19,7 +19,7 @@ using Arbres = FenetrePanneau;
 // Shown by the trees (the points page itself may be hidden).
 bool Visible(QWidget* w) { return !w->isHidden(); }
 
-QString Textes(QTreeWidgetItem* n) {
+QString Textes(kutest::Noeud n) {
     QString t;
     for (int i = 0; i < n->childCount(); ++i) t += n->child(i)->text(0) + QLatin1Char(';');
     return t;
@@ -27,9 +27,9 @@ QString Textes(QTreeWidgetItem* n) {
 
 TEST_F(Arbres, RebuildShowsTheDrawingAndItsOffsetPaths) {
     DeuxCarres();
-    QTreeWidgetItem* r1 = Racine(f->TreeView1);
+    kutest::Noeud r1 = Racine(f->TreeView1);
     ASSERT_TRUE(r1);
-    EXPECT_EQ(f->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->TreeView1->model()->rowCount(), 1);
     EXPECT_EQ(r1->text(0), Texte("lib401"));
     EXPECT_EQ(F_Representation::CleNoeud(r1), Texte("lib403"));
     ASSERT_EQ(r1->childCount(), 2);
@@ -40,7 +40,7 @@ TEST_F(Arbres, RebuildShowsTheDrawingAndItsOffsetPaths) {
     EXPECT_EQ(F_Representation::TagNoeud(r1->child(1)->child(0)), QVariant(5));
     EXPECT_EQ(f->TreeView1->font().family(), QStringLiteral("Courier New"));
 
-    QTreeWidgetItem* r2 = Racine(f->TreeView2);
+    kutest::Noeud r2 = Racine(f->TreeView2);
     ASSERT_TRUE(r2);
     EXPECT_EQ(r2->text(0), Texte("lib402"));
     ASSERT_EQ(r2->childCount(), 2);
@@ -53,10 +53,10 @@ TEST_F(Arbres, RebuildShowsTheDrawingAndItsOffsetPaths) {
     kutest::Dessin({});
     f->Remplissage_Trace_Initial();
     f->Remplissage_Trace_Decale();
-    EXPECT_EQ(f->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->TreeView1->model()->rowCount(), 1);
     EXPECT_EQ(Racine(f->TreeView1)->childCount(), 0);
     EXPECT_EQ(Racine(f->TreeView2)->childCount(), 0);
-    EXPECT_EQ(f->NoeudPoint, nullptr);
+    EXPECT_FALSE(f->NoeudPoint.isValid());
 }
 
 TEST_F(Arbres, OpeningAProjectFillsTheTreesAndThePanel) {
@@ -69,7 +69,7 @@ TEST_F(Arbres, OpeningAProjectFillsTheTreesAndThePanel) {
     ContexteProjet.clear();
     kutest::Dessin({});
     ASSERT_TRUE(f->OuvrirFichier(c));
-    QTreeWidgetItem* r1 = Racine(f->TreeView1);
+    kutest::Noeud r1 = Racine(f->TreeView1);
     ASSERT_TRUE(r1);
     ASSERT_EQ(r1->childCount(), 2);
     EXPECT_EQ(r1->child(0)->text(0), QStringLiteral("1:4pts 50.0x30.0"));
@@ -83,7 +83,7 @@ TEST_F(Arbres, OpeningAProjectFillsTheTreesAndThePanel) {
 
 TEST_F(Arbres, ClicksInTheDrawingTree) {
     DeuxCarres({" A"});
-    QTreeWidgetItem* r = Racine(f->TreeView1);
+    kutest::Noeud r = Racine(f->TreeView1);
 
     // A sequence node selects that sequence alone.
     f->TreeView1_NodeClick(r->child(1));
@@ -113,7 +113,7 @@ TEST_F(Arbres, ClicksInTheDrawingTree) {
     f->Option1_Click(2);
     f->Option_DI_Click(0);
     QApplication::processEvents();
-    const QRect zone = f->TreeView1->visualItemRect(r->child(0));
+    const QRect zone = f->TreeView1->visualRect(r->child(0));
     QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {}, zone.center());
     EXPECT_EQ(Selection(), (std::vector<int16_t>{-1, 0}));
 }
@@ -121,14 +121,14 @@ TEST_F(Arbres, ClicksInTheDrawingTree) {
 TEST_F(Arbres, ClicksInTheOffsetTree) {
     Francais();
     DeuxCarres({" A"});
-    QTreeWidgetItem* r = Racine(f->TreeView2);
+    kutest::Noeud r = Racine(f->TreeView2);
     ASSERT_EQ(r->childCount(), 2);
 
     f->TreeView2_NodeClick(r->child(1));
     EXPECT_EQ(Selection(), (std::vector<int16_t>{0, -1}));
 
     // A point of a path: its coordinates, three of the point buttons.
-    QTreeWidgetItem* p = r->child(1)->child(0);
+    kutest::Noeud p = r->child(1)->child(0);
     float x = 0, y = 0;
     ASSERT_TRUE(p->text(0).contains(QLatin1Char(',')));
     f->TreeView2_NodeClick(p);
@@ -150,8 +150,8 @@ TEST_F(Arbres, ClicksInTheOffsetTree) {
 TEST_F(Arbres, EditingAPointLabelMovesThePoint) {
     Francais();
     DeuxCarres();
-    QTreeWidgetItem* seq = Racine(f->TreeView1)->child(0);
-    QTreeWidgetItem* p = seq->child(2);  // (10, 10)
+    kutest::Noeud seq = Racine(f->TreeView1)->child(0);
+    kutest::Noeud p = seq->child(2);  // (10, 10)
     f->TreeView1_NodeClick(p);
     const QString avantDecale = Textes(Racine(f->TreeView2)->child(0));
 
@@ -191,16 +191,16 @@ TEST_F(Arbres, EditingAPointLabelMovesThePoint) {
 
 TEST_F(Arbres, OnlyPointLabelsOpenAnEditor) {
     DeuxCarres();
-    QTreeWidgetItem* seq = Racine(f->TreeView1)->child(1);
+    kutest::Noeud seq = Racine(f->TreeView1)->child(1);
     f->Option_DI_Click(0);
-    f->TreeView1->setCurrentItem(seq);
-    f->TreeView1->editItem(seq);
+    f->TreeView1->setCurrentIndex(seq);
+    f->TreeView1->edit(seq);
     EXPECT_EQ(f->TreeView1->findChild<QLineEdit*>(), nullptr);
 
     // Typing over a point's label and Enter move the point.
-    QTreeWidgetItem* p = seq->child(1);  // (40, 0)
-    f->TreeView1->setCurrentItem(p);
-    f->TreeView1->editItem(p);
+    kutest::Noeud p = seq->child(1);  // (40, 0)
+    f->TreeView1->setCurrentIndex(p);
+    f->TreeView1->edit(p);
     QLineEdit* editeur = f->TreeView1->findChild<QLineEdit*>();
     ASSERT_TRUE(editeur);
     editeur->setText(QStringLiteral("41 | 1"));
@@ -226,7 +226,7 @@ TEST_F(Arbres, TheTreeShownAndThePointPickedOnTheCanvas) {
     ASSERT_TRUE(f->MontrerPointArbre);
     f->MontrerPointArbre(Code2(" B"), true, 1, 2);
     EXPECT_TRUE(Visible(f->TreeView2));
-    EXPECT_EQ(F_Representation::TagNoeud(f->TreeView2->currentItem()), QVariant(QStringLiteral("1/2")));
+    EXPECT_EQ(F_Representation::TagNoeud(f->TreeView2->currentIndex()), QVariant(QStringLiteral("1/2")));
     EXPECT_NEAR(PointSelX, TraceDecale[1].Points[2].X, 0.0006);
     // On a drawing point: the drawing tree.
     f->MontrerPointArbre(Code2(" A"), false, 3, 0);
