@@ -119,7 +119,11 @@ void F_Representation::ConnecterArbres() {
 // ============================== Rebuilds ==============================
 
 void F_Representation::Remplissage_Trace_Initial() {
+    // The buttons that act on the node last clicked (start point, delete)
+    // go with it; a click on a point shows them again.
     NoeudPoint = QPersistentModelIndex();
+    CB_Depart->hide();
+    CB_Supprimer_Point->hide();
     TreeView1->Modele()->Remplacer(Module_INI::Traduction(kSection, QStringLiteral("lib403")),
                                    Module_INI::Traduction(kSection, QStringLiteral("lib401")), CouleurInitial,
                                    Module_Arbres::ArbreInitial(QLocale()));

@@ -54,7 +54,7 @@ void F_Representation::CB_Depart_Click() {
     Remplissage_Trace_Decale();
     InitSeq();
     // The new start point is shown selected: the first point of its own
-    // sequence, which the point buttons then act on.
+    // sequence, to which the point buttons stay bound.
     {
         const ModeleArbre* m = TreeView1->Modele();
         const QModelIndex racine = m->Racine();
@@ -65,7 +65,7 @@ void F_Representation::CB_Depart_Click() {
             TreeView1->expand(seq);
             TreeView1->setCurrentIndex(premier);
             TreeView1->scrollTo(premier);
-            NoeudPoint = premier;
+            TreeView1_NodeClick(premier);
             break;
         }
     }

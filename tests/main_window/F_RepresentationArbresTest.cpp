@@ -19,6 +19,13 @@ using Arbres = FenetrePanneau;
 // Shown by the trees (the points page itself may be hidden).
 bool Visible(QWidget* w) { return !w->isHidden(); }
 
+// A click of the mouse on a node, scrolled into view first.
+void Cliquer(VueArbre* t, const QModelIndex& n) {
+    t->scrollTo(n);
+    QApplication::processEvents();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(n).center());
+}
+
 QString Textes(kutest::Noeud n) {
     QString t;
     for (int i = 0; i < n->childCount(); ++i) t += n->child(i)->text(0) + QLatin1Char(';');
@@ -113,8 +120,7 @@ TEST_F(Arbres, ClicksInTheDrawingTree) {
     f->Option1_Click(2);
     f->Option_DI_Click(0);
     QApplication::processEvents();
-    const QRect zone = f->TreeView1->visualRect(r->child(0));
-    QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {}, zone.center());
+    Cliquer(f->TreeView1, r->child(0));
     EXPECT_EQ(Selection(), (std::vector<int16_t>{-1, 0}));
 }
 
@@ -145,6 +151,33 @@ TEST_F(Arbres, ClicksInTheOffsetTree) {
     f->TreeView2_NodeClick(r);
     EXPECT_EQ(Selection(), (std::vector<int16_t>{0, 0}));
     EXPECT_FALSE(Visible(f->CB_Goto));
+}
+
+TEST_F(Arbres, PointButtonsNeverOutliveTheirNode) {
+    ConfirmSuppr = 0;
+    DeuxCarres({" A"});
+    f->Option1[2]->click();
+    ASSERT_TRUE(f->Option_DI[0]->isChecked());
+    Cliquer(f->TreeView1, Racine(f->TreeView1)->child(0)->child(1));
+    EXPECT_EQ(PointSelX, 10.0f);
+    EXPECT_TRUE(Visible(f->CB_Depart) && Visible(f->CB_Supprimer_Point));
+
+    // A command of the page that rebuilds the trees takes the node away, and
+    // with it the buttons that would act on it.
+    f->CB_Ordre[1]->click();
+    ASSERT_EQ(kutest::Texte().substr(0, 5), "20,0 ");
+    EXPECT_FALSE(f->NoeudPoint.isValid());
+    EXPECT_FALSE(Visible(f->CB_Depart));
+    EXPECT_FALSE(Visible(f->CB_Supprimer_Point));
+
+    // A new start point keeps them, bound to that point, now the first of its sequence.
+    Cliquer(f->TreeView1, Racine(f->TreeView1)->child(1)->child(2));  // (10, 10)
+    f->CB_Depart->click();
+    EXPECT_EQ(kutest::Texte(), "20,0  B; 40,0  B; 40,5  B; 20,5  B; 20,0  B; 10,10  A; 0,10  A; 0,0  A; 10,0  A; 10,10  A");
+    ASSERT_TRUE(Visible(f->CB_Depart) && Visible(f->CB_Supprimer_Point));
+    f->CB_Supprimer_Point->click();
+    EXPECT_EQ(kutest::Texte(), "20,0  B; 40,0  B; 40,5  B; 20,5  B; 20,0  B; 0,10  A; 0,0  A; 10,0  A; 10,10  A");
+    EXPECT_FALSE(Visible(f->CB_Supprimer_Point));
 }
 
 TEST_F(Arbres, EditingAPointLabelMovesThePoint) {
