@@ -219,17 +219,20 @@ void VueArbre::DeplierSeulement(const std::vector<int>& ouverts) {
     }
 }
 
-void VueArbre::AjusterColonne() {
+int VueArbre::LargeurLibelle(int niveau, const QString& texte) const {
+    // What the item delegate asks of the style for a node's size hint.
     QStyleOptionViewItem o;
     initViewItemOption(&o);
     o.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
     o.icon = IconeNoeud();
     o.decorationSize = iconSize().isValid() ? iconSize() : QSize(16, 16);
+    o.text = texte;
+    const QSize s = style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), this);
+    return s.width() + indentation() * (niveau + (rootIsDecorated() ? 1 : 0));
+}
+
+void VueArbre::AjusterColonne() {
     int largeur = 0;
-    for (const auto& [niveau, texte] : modele_->LibellesLongs()) {
-        o.text = texte;
-        const QSize s = style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), this);
-        largeur = std::max(largeur, s.width() + indentation() * (niveau + (rootIsDecorated() ? 1 : 0)));
-    }
+    for (const auto& [niveau, texte] : modele_->LibellesLongs()) largeur = std::max(largeur, LargeurLibelle(niveau, texte));
     header()->resizeSection(0, largeur);
 }

@@ -83,6 +83,9 @@ public:
     void DeplierSeulement(const std::vector<int>& ouverts);
     // The column as wide as the longest label of the tree.
     void AjusterColonne();
+    // The width of the column that shows whole a node of that level (0 for
+    // the root) with that label.
+    int LargeurLibelle(int niveau, const QString& texte) const;
 
 private:
     ModeleArbre* modele_;

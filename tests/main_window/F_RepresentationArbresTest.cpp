@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <cmath>
 
 #include "core/Projet.h"
 
@@ -178,6 +180,58 @@ TEST_F(Arbres, PointButtonsNeverOutliveTheirNode) {
     f->CB_Supprimer_Point->click();
     EXPECT_EQ(kutest::Texte(), "20,0  B; 40,0  B; 40,5  B; 20,5  B; 20,0  B; 0,10  A; 0,0  A; 10,0  A; 10,10  A");
     EXPECT_FALSE(Visible(f->CB_Supprimer_Point));
+}
+
+// Every node of the tree unfolded, as the user can, and true when each
+// shows its whole label, without scrolling sideways.
+::testing::AssertionResult LibellesEntiers(VueArbre* t) {
+    t->expandAll();
+    QApplication::processEvents();
+    if (t->horizontalScrollBar()->maximum() > 0) return ::testing::AssertionFailure() << "scrolls sideways";
+    const QAbstractItemModel* m = t->model();
+    std::vector<QModelIndex> aVoir{m->index(0, 0)};
+    while (!aVoir.empty()) {
+        const QModelIndex n = aVoir.back();
+        aVoir.pop_back();
+        if (t->visualRect(n).width() < t->sizeHintForIndex(n).width())
+            return ::testing::AssertionFailure() << "cut: " << n.data().toString().toStdString();
+        for (int i = 0; i < m->rowCount(n); ++i) aVoir.push_back(m->index(i, 0, n));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Arbres, AnOrdinaryDrawingShowsWholeLabels) {
+    // A sheet over a metre wide and a 130-point circle, cut at a depth with one decimal.
+    kutest::Dessin({{0, 0, " A"}, {1250.5f, 0, " A"}, {1250.5f, 640.25f, " A"}, {0, 640.25f, " A"}, {0, 0, " A"}});
+    for (int i = 0; i <= 129; ++i) {
+        const double a = 2 * M_PI * (i % 129) / 129;
+        PointTrace p;
+        p.X = float(600 + 100 * std::cos(a));
+        p.Y = float(300 + 100 * std::sin(a));
+        p.CodePoint = CODE_PD;
+        p.CodeSequence = Code2(" B");
+        TraceInitial.push_back(p);
+    }
+    NbPoints = int32_t(TraceInitial.size());
+    Module_Sequence::TraceModifiee();
+    Charger({" B"});
+    f->TB_Profondeur_GotFocus();
+    f->TB_Profondeur->setText(QStringLiteral("-2.5"));
+    f->TB_Profondeur_LostFocus();
+    ASSERT_TRUE(Racine(f->TreeView2)->child(1)->text(0).endsWith(QStringLiteral(" points PF:-2.5")));
+
+    f->Option1[2]->click();
+    EXPECT_TRUE(LibellesEntiers(f->TreeView1));
+    f->Option_DI[1]->click();
+    EXPECT_TRUE(LibellesEntiers(f->TreeView2));
+
+    // A label typed longer than any: the column follows.
+    f->Option_DI[0]->click();
+    f->TreeView1_NodeClick(Racine(f->TreeView1)->child(0)->child(1));
+    bool annuler = false;
+    f->TreeView1_AfterLabelEdit(annuler, QStringLiteral("-1234.567 | -1234.567"));
+    ASSERT_EQ(Racine(f->TreeView1)->child(0)->child(1)->text(0), QStringLiteral("-1234.567 | -1234.567"));
+    EXPECT_TRUE(LibellesEntiers(f->TreeView1));
 }
 
 TEST_F(Arbres, EditingAPointLabelMovesThePoint) {

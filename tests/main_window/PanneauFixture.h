@@ -95,6 +95,10 @@ protected:
     // The drawing as an open leaves it: attributes, offsets, trees, panel.
     void Charger(std::initializer_list<P> points, std::initializer_list<const char*> selection = {}) {
         kutest::Dessin(points);
+        Charger(selection);
+    }
+    // The same for the drawing as it stands.
+    void Charger(std::initializer_list<const char*> selection) {
         kutest::Attributs(selection);
         FichierCourant = home.filePath(QStringLiteral("dessin.dxf"));
         f->Frame_Sequence->setEnabled(true);
