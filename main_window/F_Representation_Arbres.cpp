@@ -97,22 +97,12 @@ void F_Representation::ConnecterArbres() {
     MontrerPointArbre = [this](const Code2&, bool decale, int32_t index, int32_t indexPoint) {
         Option_DI_Click(decale ? 1 : 0);
         VueArbre* t = decale ? TreeView2 : TreeView1;
-        const QVariant cherche = decale ? QVariant(QString::number(index) + QLatin1Char('/') + QString::number(indexPoint))
-                                        : QVariant(index);
-        const QModelIndex racine = t->Racine();
-        const ModeleArbre* m = t->Modele();
-        for (int s = 0; s < m->rowCount(racine); ++s) {
-            const QModelIndex seq = m->index(s, 0, racine);
-            for (int p = 0; p < m->rowCount(seq); ++p) {
-                const QModelIndex n = m->index(p, 0, seq);
-                if (TagNoeud(n) != cherche) continue;
-                t->setCurrentIndex(n);
-                t->scrollTo(n);
-                if (decale) TreeView2_NodeClick(n);
-                else TreeView1_NodeClick(n);
-                return;
-            }
-        }
+        const QModelIndex n = t->Modele()->NoeudDuPoint(index, indexPoint);
+        if (!n.isValid()) return;
+        t->setCurrentIndex(n);
+        t->scrollTo(n);
+        if (decale) TreeView2_NodeClick(n);
+        else TreeView1_NodeClick(n);
     };
 }
 

@@ -149,6 +149,21 @@ Qt::ItemFlags ModeleArbre::flags(const QModelIndex& noeud) const {
     return f;
 }
 
+QModelIndex ModeleArbre::NoeudDuPoint(int32_t i, int32_t j) const {
+    const auto& gs = arbre_.groupes;
+    // Groups are in the order of their points, and of their records.
+    const auto apres = arbre_.decale
+                           ? std::upper_bound(gs.begin(), gs.end(), i,
+                                              [](int32_t v, const auto& g) { return v < g.enregistrement; })
+                           : std::upper_bound(gs.begin(), gs.end(), i,
+                                              [](int32_t v, const auto& g) { return v < g.premier; });
+    if (apres == gs.begin()) return {};
+    const auto& g = *(apres - 1);
+    const int32_t ligne = arbre_.decale ? (g.enregistrement == i ? j : -1) : i - g.premier;
+    if (ligne < 0 || ligne >= g.nombre) return {};
+    return createIndex(ligne, 0, quintptr(apres - 1 - gs.begin()));
+}
+
 void ModeleArbre::DefinirTexte(const QModelIndex& noeud, const QString& texte) {
     switch (Niveau(noeud)) {
         case 0:

@@ -35,6 +35,10 @@ public:
                    Module_Arbres::Arbre arbre);
     // The root; invalid before the first rebuild.
     QModelIndex Racine() const;
+    // The point node of a drawing point (its index in TraceInitial; `j`
+    // unused) or of an offset point (record `i` of TraceDecale, point `j`);
+    // invalid when the tree does not show it.
+    QModelIndex NoeudDuPoint(int32_t i, int32_t j) const;
     // A node's new label.
     void DefinirTexte(const QModelIndex& noeud, const QString& texte);
     // The sequence code of the node of that row below the root.
