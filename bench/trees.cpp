@@ -5,7 +5,9 @@
 //   node data:      what both trees hold (Module_Arbres), made from the drawing;
 //   drawing tree / offset tree: the rebuild of each tree, with the layout
 //                   its view makes before it can paint;
-//   both trees:     what every edit costs: both rebuilds and both layouts;
+//   both trees:     both rebuilds and both layouts, every node unfolded;
+//   edit:           what an edit of the selection costs the trees: both
+//                   rebuilds, the panel refresh, both layouts;
 //   panel:          the refresh of the side panel from the selection, which
 //                   unfolds the nodes of the selected sequences and folds
 //                   the others: once on trees that a rebuild left unfolded,
@@ -88,6 +90,17 @@ void BM_DeuxArbres(benchmark::State& state) {
     }
 }
 
+void BM_Edition(benchmark::State& state) {
+    F_Representation& f = Fenetre();
+    for (auto _ : state) {
+        f.Remplissage_Trace_Initial();
+        f.Remplissage_Trace_Decale();
+        f.InitSeq();
+        Disposer(f.TreeView1);
+        Disposer(f.TreeView2);
+    }
+}
+
 void BM_PanneauApresReconstruction(benchmark::State& state) {
     F_Representation& f = Fenetre();
     for (auto _ : state) {
@@ -118,6 +131,7 @@ BENCHMARK(BM_DonneesArbres)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArbreInitial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArbreDecale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeuxArbres)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Edition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanneauApresReconstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Panneau)->Unit(benchmark::kMillisecond);
 

@@ -119,14 +119,12 @@ std::unordered_map<uint32_t, const AttributsSequence*> IndexAttributs() {
 }
 
 // Within a tree, the point texts whose parts are the longest are those of
-// the extreme coordinates: the most negative or the largest.
+// the extreme coordinates: the most negative or the largest. Kept by value
+// in the loops: the points written beside it could otherwise alias it.
 struct Etendue {
     float xmin = std::numeric_limits<float>::infinity(), xmax = -xmin, ymin = xmin, ymax = -xmin;
-    void Ajouter(float x, float y) {
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-        ymin = std::min(ymin, y);
-        ymax = std::max(ymax, y);
+    [[nodiscard]] Etendue Avec(float x, float y) const {
+        return {std::min(xmin, x), std::max(xmax, x), std::min(ymin, y), std::max(ymax, y)};
     }
     void Donner(Arbre& a) const {
         if (a.points.empty()) return;
@@ -230,7 +228,7 @@ Arbre ArbreInitial(const QLocale& l) {
         }
         ++a.groupes.back().nombre;
         q[i] = {p.X, p.Y, p.CodePoint != CODE_PD};
-        e.Ajouter(p.X, p.Y);
+        e = e.Avec(p.X, p.Y);
     }
     e.Donner(a);
     return a;
@@ -278,7 +276,7 @@ Arbre ArbreDecale(const QLocale& l) {
             const PointTrace& p = s.Points[j];
             const bool special = j >= 2 && (p.CodePoint != CODE_PD || s.Points[j - 1].CodePoint != CODE_PD);
             q[m++] = {p.X, p.Y, special};
-            e.Ajouter(p.X, p.Y);
+            e = e.Avec(p.X, p.Y);
         }
         a.groupes.push_back(std::move(g));
     }
