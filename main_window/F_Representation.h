@@ -239,7 +239,8 @@ public:
     // F_Representation_Parametres.cpp  machining parameters, attributes of the
     //                                  selected sequences, offsets of the selection
     // F_Representation_Materiaux.cpp   the material presets of CB_BD
-    // The texts, keys and readings of the trees are Module_Arbres (Arbres.h).
+    // The texts, keys and readings of the trees are Module_Arbres (Arbres.h);
+    // the trees are VueArbre views over a ModeleArbre each (ModeleArbre.h).
 
     // Rebuild TreeView1 from TraceInitial and TreeView2 from TraceDecale.
     void Remplissage_Trace_Initial();

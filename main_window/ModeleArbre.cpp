@@ -37,8 +37,10 @@ const QIcon& IconeNoeud() {
     return icone;
 }
 
-void GarderPlusLong(QString& plusLong, const QString& texte) {
-    if (texte.size() > plusLong.size()) plusLong = texte;
+bool GarderPlusLong(QString& plusLong, const QString& texte) {
+    if (texte.size() <= plusLong.size()) return false;
+    plusLong = texte;
+    return true;
 }
 
 }  // namespace
@@ -165,21 +167,24 @@ QModelIndex ModeleArbre::NoeudDuPoint(int32_t i, int32_t j) const {
 }
 
 void ModeleArbre::DefinirTexte(const QModelIndex& noeud, const QString& texte) {
+    bool plusLong = false;
     switch (Niveau(noeud)) {
         case 0:
+            plusLong = texte.size() > texteRacine_.size();
             texteRacine_ = texte;
             break;
         case 1:
             arbre_.groupes[size_t(noeud.row())].texte = texte;
-            GarderPlusLong(groupeLong_, texte);
+            plusLong = GarderPlusLong(groupeLong_, texte);
             break;
         case 2:
             textesPoints_.insert(arbre_.groupes[noeud.internalId()].premier + noeud.row(), texte);
-            GarderPlusLong(pointLong_, texte);
+            plusLong = GarderPlusLong(pointLong_, texte);
             break;
         default: return;
     }
     emit dataChanged(noeud, noeud, {Qt::DisplayRole, Qt::EditRole});
+    if (plusLong) emit LibelleLongChange();
 }
 
 std::vector<std::pair<int, QString>> ModeleArbre::LibellesLongs() const {
@@ -203,9 +208,9 @@ VueArbre::VueArbre(QWidget* parent) : QTreeView(parent), modele_(new ModeleArbre
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A rebuild and a label changed by the program keep the column fitted.
+    // A rebuild and a longer label set by the program keep the column fitted.
     connect(modele_, &QAbstractItemModel::modelReset, this, &VueArbre::AjusterColonne);
-    connect(modele_, &QAbstractItemModel::dataChanged, this, &VueArbre::AjusterColonne);
+    connect(modele_, &ModeleArbre::LibelleLongChange, this, &VueArbre::AjusterColonne);
 }
 
 void VueArbre::ToutDeplier() {

@@ -62,6 +62,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& noeud) const override;
 
 private:
+signals:
+    // A label set by the program became the longest of its level.
+    void LibelleLongChange();
+
+private:
     QString Texte(const QModelIndex& noeud) const;
 
     bool aRacine_ = false;
