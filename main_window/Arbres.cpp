@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
 
 #include "core/Drawing.h"
 #include "core/Numbers.h"
@@ -93,10 +95,117 @@ QString TexteChemin(int32_t k, int32_t r, int32_t nbPoints, double profondeur, c
            QStringLiteral(" points PF:") + Nombres::TexteDouble(profondeur, l);
 }
 
-std::vector<Noeud> ArbreInitial(const QLocale& l) {
-    std::vector<Noeud> sequences;
+namespace {
+
+// Characters of a coordinate's text ("0.000"): the sign, the whole part,
+// the separator and three decimals.
+int LongueurCoordonnee(float x) {
+    char buf[40];
+    int n = 0;
+    if (Milliemes(x, '.', buf, &n)) return n;
+    return int(Nombres::Format(x, kPointDecimal, QLocale::c()).size());
+}
+
+// Of two coordinates, the one with the longer text.
+float PlusLongue(float a, float b) { return LongueurCoordonnee(a) >= LongueurCoordonnee(b) ? a : b; }
+
+// The attribute record of each code, the first one when a code has several,
+// as the readers of single attributes find it.
+std::unordered_map<uint32_t, const AttributsSequence*> IndexAttributs() {
+    std::unordered_map<uint32_t, const AttributsSequence*> index;
+    index.reserve(TableSequences.size());
+    for (const AttributsSequence& a : TableSequences) index.emplace(a.Code.key(), &a);
+    return index;
+}
+
+// Within a tree, the point texts whose parts are the longest are those of
+// the extreme coordinates: the most negative or the largest. Kept by value
+// in the loops: the points written beside it could otherwise alias it.
+struct Etendue {
+    float xmin = std::numeric_limits<float>::infinity(), xmax = -xmin, ymin = xmin, ymax = -xmin;
+    [[nodiscard]] Etendue Avec(float x, float y) const {
+        return {std::min(xmin, x), std::max(xmax, x), std::min(ymin, y), std::max(ymax, y)};
+    }
+    void Donner(Arbre& a) const {
+        if (a.points.empty()) return;
+        a.xLong = PlusLongue(xmin, xmax);
+        a.yLong = PlusLongue(ymin, ymax);
+    }
+};
+
+}  // namespace
+
+QString Arbre::CleGroupe(const Groupe& g) const {
+    if (!decale) return g.code.str();
+    return QStringLiteral("Seq") + g.code.str() + QLatin1Char('-') + QString::number(g.r);
+}
+
+QString Arbre::ClePoint(const Groupe& g, int32_t j) const {
+    if (!decale) return g.code.str() + QString::number(g.premier + j);
+    return g.code.str() + QLatin1Char('-') + QString::number(g.r) + QString::number(g.premier + j + 1);
+}
+
+QString Arbre::TexteGroupe(const Groupe& g) const {
+    if (!g.texte.isEmpty()) return g.texte;
+    if (!decale) return TexteSequence(g.numero, g.compte, g.largeur, g.hauteur, locale);
+    return TexteChemin(g.numero, g.r, g.compte, g.profondeur, locale);
+}
+
+QString Arbre::TexteGroupeLong() const {
+    // Each part of the text grows with its value (sizes are never negative):
+    // the largest values together write the longest text. Depths differ in
+    // sign and in decimals; the few distinct ones are compared by their text.
+    Groupe g;
+    QString plusLong;
+    std::vector<double> profondeurs;
+    for (const Groupe& x : groupes) {
+        if (!x.texte.isEmpty() && x.texte.size() > plusLong.size()) plusLong = x.texte;
+        g.numero = std::max(g.numero, x.numero);
+        g.compte = std::max(g.compte, x.compte);
+        g.largeur = std::max(g.largeur, x.largeur);
+        g.hauteur = std::max(g.hauteur, x.hauteur);
+        g.r = std::max(g.r, x.r);
+        if (decale) profondeurs.push_back(x.profondeur);
+    }
+    if (groupes.empty()) return plusLong;
+    std::sort(profondeurs.begin(), profondeurs.end());
+    profondeurs.erase(std::unique(profondeurs.begin(), profondeurs.end()), profondeurs.end());
+    int longueurProfondeur = -1;
+    for (double p : profondeurs) {
+        const int n = int(Nombres::TexteDouble(p, locale).size());
+        if (n > longueurProfondeur) {
+            longueurProfondeur = n;
+            g.profondeur = p;
+        }
+    }
+    const QString t = TexteGroupe(g);
+    return t.size() > plusLong.size() ? t : plusLong;
+}
+
+QString Arbre::TexteDuPoint(const Groupe& g, int32_t j) const {
+    const Point& p = PointDe(g, j);
+    return TextePoint(p.x, p.y, locale);
+}
+
+int32_t Arbre::CouleurPoint(const Groupe& g, int32_t j) const {
+    return PointDe(g, j).special ? COULEUR_POINT_SPECIAL : couleur;
+}
+
+QVariant Arbre::TagPoint(const Groupe& g, int32_t j) const {
+    if (!decale) return QVariant(g.premier + j);
+    return QVariant(QString::number(g.enregistrement) + QLatin1Char('/') + QString::number(j));
+}
+
+QString Arbre::TextePointLong() const { return points.empty() ? QString() : TextePoint(xLong, yLong, locale); }
+
+Arbre ArbreInitial(const QLocale& l) {
+    Arbre a;
+    a.couleur = CouleurInitial;
+    a.locale = l;
     const int32_t n = int32_t(std::min<int64_t>(std::max(NbPoints, 0), int64_t(TraceInitial.size())));
-    Noeud* courant = nullptr;
+    a.points.resize(size_t(n));
+    Arbre::Point* q = a.points.data();
+    Etendue e;
     bool premier = true;
     Code2 precedent;
     int32_t numero = 0;
@@ -107,32 +216,39 @@ std::vector<Noeud> ArbreInitial(const QLocale& l) {
             precedent = p.CodeSequence;
             ++numero;
             float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-            int32_t nb = Module_Sequence::EncombrementSequence(i, x0, x1, y0, y1);
-            Noeud s;
-            s.cle = p.CodeSequence.str();
-            s.code = p.CodeSequence;
-            s.texte = TexteSequence(numero, nb, x1 - x0, y1 - y0, l);
-            s.couleur = CouleurInitial;
-            s.enfants.reserve(size_t(std::max(nb, 0)));
-            sequences.push_back(std::move(s));
-            courant = &sequences.back();
+            const int32_t nb = Module_Sequence::EncombrementSequence(i, x0, x1, y0, y1);
+            Arbre::Groupe g;
+            g.code = p.CodeSequence;
+            g.numero = numero;
+            g.compte = nb;
+            g.largeur = x1 - x0;
+            g.hauteur = y1 - y0;
+            g.premier = i;
+            a.groupes.push_back(std::move(g));
         }
-        Noeud pt;
-        pt.cle = p.CodeSequence.str() + QString::number(i);
-        pt.texte = TextePoint(p.X, p.Y, l);
-        pt.couleur = p.CodePoint == CODE_PD ? CouleurInitial : COULEUR_POINT_SPECIAL;
-        pt.tag = i;
-        pt.code = p.CodeSequence;
-        courant->enfants.push_back(std::move(pt));
+        ++a.groupes.back().nombre;
+        q[i] = {p.X, p.Y, p.CodePoint != CODE_PD};
+        e = e.Avec(p.X, p.Y);
     }
-    return sequences;
+    e.Donner(a);
+    return a;
 }
 
-std::vector<Noeud> ArbreDecale(const QLocale& l) {
-    std::vector<Noeud> chemins;
+Arbre ArbreDecale(const QLocale& l) {
+    Arbre a;
+    a.decale = true;
+    a.couleur = CouleurDecalage;
+    a.locale = l;
+    const auto attributs = IndexAttributs();
+    size_t total = 0;
+    for (const SequenceDecalee& s : TraceDecale) total += s.Points.size();
+    a.points.resize(total);
+    Arbre::Point* q = a.points.data();
+    size_t m = 0;
+    Etendue e;
     bool premier = true;
     Code2 precedent;
-    int32_t k = 0, r = 0, c = 0;
+    int32_t k = 0, r = 0;
     for (size_t i = 0; i < TraceDecale.size(); ++i) {
         const SequenceDecalee& s = TraceDecale[i];
         if (premier || s.Code != precedent) {
@@ -143,31 +259,30 @@ std::vector<Noeud> ArbreDecale(const QLocale& l) {
         } else {
             ++r;
         }
-        if (s.Points.empty() || Module_Sequence::LireFraiserI(s.Code) == 0) continue;
-        const QString code = s.Code.str();
-        const QString prefixe = code + QLatin1Char('-') + QString::number(r);
-        Noeud chemin;
-        chemin.cle = QStringLiteral("Seq") + prefixe;
-        chemin.code = s.Code;
-        chemin.texte = TexteChemin(k, r, int32_t(s.Points.size()), Module_Sequence::LireProfondeur(s.Code), l);
-        chemin.couleur = CouleurDecalage;
-        chemin.enfants.reserve(s.Points.size());
+        const auto at = attributs.find(s.Code.key());
+        // A code without a record is machined, at the default depth.
+        const AttributsSequence* attr = at == attributs.end() ? nullptr : at->second;
+        if (s.Points.empty() || (attr && attr->Fraiser == 0)) continue;
+        Arbre::Groupe g;
+        g.code = s.Code;
+        g.r = r;
+        g.enregistrement = int32_t(i);
+        g.premier = int32_t(m);
+        g.nombre = int32_t(s.Points.size());
+        g.numero = k;
+        g.compte = g.nombre;
+        g.profondeur = attr ? attr->Profondeur : 0.0;
         for (size_t j = 0; j < s.Points.size(); ++j) {
-            ++c;
             const PointTrace& p = s.Points[j];
-            Noeud pt;
-            pt.cle = prefixe + QString::number(c);
-            pt.texte = TextePoint(p.X, p.Y, l);
-            pt.couleur = CouleurDecalage;
-            if (j >= 2 && (p.CodePoint != CODE_PD || s.Points[j - 1].CodePoint != CODE_PD))
-                pt.couleur = COULEUR_POINT_SPECIAL;
-            pt.tag = QString::number(i) + QLatin1Char('/') + QString::number(j);
-            pt.code = s.Code;
-            chemin.enfants.push_back(std::move(pt));
+            const bool special = j >= 2 && (p.CodePoint != CODE_PD || s.Points[j - 1].CodePoint != CODE_PD);
+            q[m++] = {p.X, p.Y, special};
+            e = e.Avec(p.X, p.Y);
         }
-        chemins.push_back(std::move(chemin));
+        a.groupes.push_back(std::move(g));
     }
-    return chemins;
+    a.points.resize(m);
+    e.Donner(a);
+    return a;
 }
 
 Code2 CodeDeCleChemin(const QString& cle) {

@@ -20,13 +20,13 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/Decalages.h"
 #include "core/Traduction.h"
 #include "machine/F_Test.h"
 #include "main_window/CanevasWidget.h"
+#include "main_window/ModeleArbre.h"
 #include "platform/desktop/Ecran.h"
 #include "platform/desktop/Icones.h"
 
@@ -179,11 +179,9 @@ void F_Representation::CreerPanneauLateral() {
     }
     choixArbre->addStretch();
     lp->addLayout(choixArbre);
-    TreeView1 = Nommer(new QTreeWidget(FRAME_ListePoints), "TreeView1");
-    TreeView2 = Nommer(new QTreeWidget(FRAME_ListePoints), "TreeView2");
-    for (QTreeWidget* t : {TreeView1, TreeView2}) {
-        t->setHeaderHidden(true);
-        t->setColumnCount(1);
+    TreeView1 = Nommer(new VueArbre(FRAME_ListePoints), "TreeView1");
+    TreeView2 = Nommer(new VueArbre(FRAME_ListePoints), "TreeView2");
+    for (VueArbre* t : {TreeView1, TreeView2}) {
         t->setFont(QFont(QStringLiteral("Courier New"), 9));
         lp->addWidget(t);
     }

@@ -16,6 +16,7 @@
 // resolution.
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -47,8 +48,7 @@ class QScrollBar;
 class QStatusBar;
 class QTimer;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class VueArbre;
 
 namespace Module1 {
 class AffichageCalcul;
@@ -175,8 +175,8 @@ public:
     std::array<QRadioButton*, 3> Option1{};
     QScrollArea* ZonePages = nullptr;  // scrolls the pages when the window is low
     QGroupBox* FRAME_ListePoints = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
-    QTreeWidget* TreeView2 = nullptr;
+    VueArbre* TreeView1 = nullptr;
+    VueArbre* TreeView2 = nullptr;
     std::array<QRadioButton*, 2> Option_DI{};
     QPushButton* CB_Depart = nullptr;
     QPushButton* CB_Position = nullptr;
@@ -248,7 +248,8 @@ public:
     // F_Representation_Parametres.cpp  machining parameters, attributes of the
     //                                  selected sequences, offsets of the selection
     // F_Representation_Materiaux.cpp   the material presets of CB_BD
-    // The texts, keys and readings of the trees are Module_Arbres (Arbres.h).
+    // The texts, keys and readings of the trees are Module_Arbres (Arbres.h);
+    // the trees are VueArbre views over a ModeleArbre each (ModeleArbre.h).
 
     // Rebuild TreeView1 from TraceInitial and TreeView2 from TraceDecale.
     void Remplissage_Trace_Initial();
@@ -258,13 +259,13 @@ public:
     // Shows the drawing tree (0) or the offset tree (any other index).
     void Option_DI_Click(int16_t index);
     // Tree events: a click on a node, the label edit of a point node.
-    void TreeView1_NodeClick(QTreeWidgetItem* noeud);
+    void TreeView1_NodeClick(const QModelIndex& noeud);
     void TreeView1_BeforeLabelEdit(bool& annuler);
     void TreeView1_AfterLabelEdit(bool& annuler, const QString& nouveau);
-    void TreeView2_NodeClick(QTreeWidgetItem* noeud);
+    void TreeView2_NodeClick(const QModelIndex& noeud);
     // Key and tag of a tree node (empty and invalid for none).
-    static QString CleNoeud(const QTreeWidgetItem* noeud);
-    static QVariant TagNoeud(const QTreeWidgetItem* noeud);
+    static QString CleNoeud(const QModelIndex& noeud);
+    static QVariant TagNoeud(const QModelIndex& noeud);
     // The selection one sequence back / forward, then the offsets of the selection.
     void CB_Prec_Click();
     void CB_Suiv_Click();
@@ -305,9 +306,9 @@ public:
     QPushButton* CB_Prec = nullptr;
     QPushButton* CB_Suiv = nullptr;
 
-    // The node of TreeView1 last clicked or edited; null after every rebuild
-    // of that tree.
-    QTreeWidgetItem* NoeudPoint = nullptr;
+    // The node of TreeView1 last clicked or edited; invalid after every
+    // rebuild of that tree.
+    QPersistentModelIndex NoeudPoint;
     // Text of TB_Profondeur when it last got the focus.
     QString MemoProfondeur;
     // Set while the open fills the side panel: the attribute controls ignore
@@ -500,9 +501,6 @@ private:
         double profondeur = 0;
         int16_t decal = 1;
     } panneau_;
-    // Runs `travail`, which unfolds many nodes of the tree, then fits the
-    // tree's column to its labels once.
-    static void DeplierNoeuds(QTreeWidget* arbre, const std::function<void()>& travail);
     bool validationEnCours_ = false;  // a box's validation is running
     bool etiquetteEnCours_ = false;   // a label edit is being applied
     QWidget* central_ = nullptr;

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QTreeWidget>
 #include <algorithm>
 
 #include "core/Annulation.h"
@@ -22,6 +21,7 @@
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
 #include "main_window/GestesCanevas.h"
+#include "main_window/ModeleArbre.h"
 #include "main_window/Vue.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTreeWidget>
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
@@ -17,6 +16,7 @@
 #include "main_window/CanevasWidget.h"
 #include "main_window/Edition.h"
 #include "main_window/F_Representation.h"
+#include "main_window/ModeleArbre.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void F_Representation::CB_Depart_Click() {
     // The point of the node last clicked; none after a rebuild of the tree.
     bool ok = false;
     const int32_t i = TagNoeud(NoeudPoint).toInt(&ok);
-    if (!NoeudPoint || !ok) return;
+    if (!NoeudPoint.isValid() || !ok) return;
     TexteStatut(1, T("lib003"));
     Code2 code;
     switch (Module_Edition::ChangerDepart(i, &code)) {
@@ -54,17 +54,18 @@ void F_Representation::CB_Depart_Click() {
     Remplissage_Trace_Decale();
     InitSeq();
     // The new start point is shown selected: the first point of its own
-    // sequence, which the point buttons then act on.
-    if (TreeView1->topLevelItemCount() > 0) {
-        QTreeWidgetItem* racine = TreeView1->topLevelItem(0);
-        for (int s = 0; s < racine->childCount(); ++s) {
-            QTreeWidgetItem* seq = racine->child(s);
-            if (Code2(CleNoeud(seq)) != code || seq->childCount() == 0) continue;
-            QTreeWidgetItem* premier = seq->child(0);
-            seq->setExpanded(true);
-            TreeView1->setCurrentItem(premier);
-            TreeView1->scrollToItem(premier);
-            NoeudPoint = premier;
+    // sequence, to which the point buttons stay bound.
+    {
+        const ModeleArbre* m = TreeView1->Modele();
+        const QModelIndex racine = m->Racine();
+        for (int s = 0; s < m->rowCount(racine); ++s) {
+            const QModelIndex seq = m->index(s, 0, racine);
+            if (m->CodeGroupe(s) != code || m->rowCount(seq) == 0) continue;
+            const QModelIndex premier = m->index(0, 0, seq);
+            TreeView1->expand(seq);
+            TreeView1->setCurrentIndex(premier);
+            TreeView1->scrollTo(premier);
+            TreeView1_NodeClick(premier);
             break;
         }
     }

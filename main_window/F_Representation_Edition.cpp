@@ -221,7 +221,7 @@ void F_Representation::CB_Supprimer_Point_Click() {
     // is none until the user clicks again.
     bool ok = false;
     const int32_t i = TagNoeud(NoeudPoint).toInt(&ok);
-    if (!NoeudPoint || !ok || i < 0 || i >= NbPoints) return;
+    if (!NoeudPoint.isValid() || !ok || i < 0 || i >= NbPoints) return;
     if (ConfirmSuppr && ku::MsgBox(T("lib101"), ku::MsgButtons::YesNo, ku::MsgIcon::None, QStringLiteral("KU-DVK")) !=
                             ku::MsgResult::Yes)
         return;

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTreeWidget>
 #include <map>
 
 #include "core/Decalages.h"
@@ -19,6 +18,7 @@
 #include "main_window/CanevasWidget.h"
 #include "main_window/CommandesFichier.h"
 #include "main_window/F_Representation.h"
+#include "main_window/ModeleArbre.h"
 #include "main_window/Vue.h"
 #include "tools/ExecutionModale.h"
 #include "tools/F_Dimension.h"

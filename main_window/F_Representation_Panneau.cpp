@@ -12,8 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Decalages.h"
@@ -26,6 +26,7 @@
 #include "core/Traduction.h"
 #include "main_window/Arbres.h"
 #include "main_window/F_Representation.h"
+#include "main_window/ModeleArbre.h"
 
 namespace {
 
@@ -237,36 +238,26 @@ void F_Representation::InitSeq() {
     // 5-6. The nodes of the selected sequences unfolded, the others folded;
     // the last selected one is made visible and is the tree's current node
     // (with several selected, that is where showing each in turn ends).
-    auto suivre = [](QTreeWidget* t, bool decale) {
-        if (!t || t->topLevelItemCount() == 0) return;
-        QTreeWidgetItem* racine = t->topLevelItem(0);
-        std::vector<QTreeWidgetItem*> choisis;
-        bool replier = false;
-        for (int i = 0; i < racine->childCount(); ++i) {
-            QTreeWidgetItem* n = racine->child(i);
-            const QString cle = CleNoeud(n);
-            const Code2 c = decale ? Module_Arbres::CodeDeCleChemin(cle) : Code2(cle);
-            if (Module_Sequence::EstSelectionne(c)) choisis.push_back(n);
-            else if (n->isExpanded()) replier = true;
-        }
-        DeplierNoeuds(t, [&] {
-            if (replier) {
-                // Folding everything at once and unfolding the few chosen
-                // costs one layout instead of one per node.
-                const bool racineOuverte = racine->isExpanded();
-                t->collapseAll();
-                racine->setExpanded(racineOuverte);
-            }
-            for (QTreeWidgetItem* n : choisis) n->setExpanded(true);
-        });
-        if (choisis.empty()) return;
-        QTreeWidgetItem* dernier = choisis.back();
-        if (dernier->childCount() > 0) t->scrollToItem(dernier->child(0));
-        t->scrollToItem(dernier);
-        t->setCurrentItem(dernier);
+    std::unordered_set<uint32_t> choisis;
+    for (const AttributsSequence& a : TableSequences)
+        if (a.Selection != 0) choisis.insert(a.Code.key());
+    auto suivre = [&choisis](VueArbre* t) {
+        const QModelIndex racine = t->Racine();
+        const ModeleArbre* m = t->Modele();
+        const int n = m->rowCount(racine);
+        if (n == 0) return;
+        std::vector<int> ouverts;
+        for (int i = 0; i < n; ++i)
+            if (choisis.count(m->CodeGroupe(i).key())) ouverts.push_back(i);
+        t->DeplierSeulement(ouverts);
+        if (ouverts.empty()) return;
+        const QModelIndex dernier = m->index(ouverts.back(), 0, racine);
+        if (m->rowCount(dernier) > 0) t->scrollTo(m->index(0, 0, dernier));
+        t->scrollTo(dernier);
+        t->setCurrentIndex(dernier);
     };
-    suivre(TreeView1, false);
-    suivre(TreeView2, true);
+    suivre(TreeView1);
+    suivre(TreeView2);
 }
 
 // ============================== Previous / next ==============================

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
-#include <QTreeWidget>
 #include <functional>
 #include <map>
 
@@ -28,6 +27,7 @@
 #include "core/SequenceDecalee.h"
 #include "core/Utilitaires.h"
 #include "main_window/Arbres.h"
+#include "main_window/ModeleArbre.h"
 #include "main_window/F_Representation.h"
 #include "main_window/Parametres.h"
 
@@ -307,15 +307,16 @@ void F_Representation::TB_Profondeur_LostFocus() {
     TB_Profondeur->setModified(false);
     Module_Parametres::ProfondeurSelection(v);
     // The offset tree shows the new depth of the selected paths.
-    if (TreeView2->topLevelItemCount() > 0) {
-        QTreeWidgetItem* racine = TreeView2->topLevelItem(0);
+    {
+        ModeleArbre* m = TreeView2->Modele();
+        const QModelIndex racine = m->Racine();
         const QString profondeur = Nombres::TexteDouble(v, l);
-        for (int i = 0; i < racine->childCount(); ++i) {
-            QTreeWidgetItem* n = racine->child(i);
+        for (int i = 0; i < m->rowCount(racine); ++i) {
+            const QModelIndex n = m->index(i, 0, racine);
             if (!Module_Sequence::EstSelectionne(Module_Arbres::CodeDeCleChemin(CleNoeud(n)))) continue;
-            const QString t = n->text(0);
+            const QString t = n.data().toString();
             const int pf = t.indexOf(QLatin1String("PF:"));
-            if (pf >= 0) n->setText(0, t.left(pf + 3) + profondeur);
+            if (pf >= 0) m->DefinirTexte(n, t.left(pf + 3) + profondeur);
         }
     }
     Modifie = -1;

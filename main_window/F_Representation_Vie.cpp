@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -16,7 +17,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "core/Annulation.h"
@@ -37,6 +38,7 @@
 #include "machine/FabriqueCarte.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
+#include "main_window/ModeleArbre.h"
 #include "main_window/Sortie.h"
 #include "main_window/Vue.h"
 #include "platform/desktop/Ecran.h"
@@ -131,8 +133,20 @@ void F_Representation::Form_Load() {
 }
 
 void F_Representation::DisposerPanneau() {
-    Frame_Sequence->setFixedWidth(Ecran::TwipsVersPixelsX(3135, this));
-    for (QTreeWidget* t : {TreeView1, TreeView2}) t->setMinimumHeight(Ecran::TwipsVersPixelsY(5775, this));
+    // Wide enough for the trees to show whole, without scrolling sideways,
+    // the labels of an ordinary drawing: paths with three-digit counts at a
+    // depth with one decimal, points with four-digit coordinates.
+    const int libelles = std::max(TreeView1->LargeurLibelle(1, QStringLiteral("12-1:130 points PF:-2.5")),
+                                  TreeView1->LargeurLibelle(2, QStringLiteral("-1234.567 | -1234.567")));
+    const int arbre = libelles + TreeView1->verticalScrollBar()->sizeHint().width() + 2 * TreeView1->frameWidth();
+    const QMargins cadre = FRAME_ListePoints->contentsMargins();
+    const QMargins dansCadre = FRAME_ListePoints->layout()->contentsMargins();
+    const QMargins colonne = Frame_Sequence->layout()->contentsMargins();
+    // The pages scroll when the window is low: room for their scroll bar too.
+    const int largeur = arbre + cadre.left() + cadre.right() + dansCadre.left() + dansCadre.right() + colonne.left() +
+                        colonne.right() + ZonePages->verticalScrollBar()->sizeHint().width();
+    Frame_Sequence->setFixedWidth(std::max(Ecran::TwipsVersPixelsX(3135, this), largeur));
+    for (VueArbre* t : {TreeView1, TreeView2}) t->setMinimumHeight(Ecran::TwipsVersPixelsY(5775, this));
 }
 
 void F_Representation::RemplirMateriaux() {

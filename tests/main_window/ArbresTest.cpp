@@ -14,6 +14,25 @@ namespace {
 const QLocale kPoint(QLocale::English, QLocale::UnitedStates);
 const QLocale kVirgule(QLocale::French, QLocale::France);
 
+// The nodes below the root as the trees show them.
+struct Noeud {
+    QString cle, texte;
+    int32_t couleur = 0;
+    QVariant tag;
+    std::vector<Noeud> enfants;
+};
+
+std::vector<Noeud> Noeuds(const Module_Arbres::Arbre& a) {
+    std::vector<Noeud> groupes;
+    for (const auto& g : a.groupes) {
+        Noeud n{a.CleGroupe(g), a.TexteGroupe(g), a.couleur, {}, {}};
+        for (int32_t j = 0; j < g.nombre; ++j)
+            n.enfants.push_back({a.ClePoint(g, j), a.TexteDuPoint(g, j), a.CouleurPoint(g, j), a.TagPoint(g, j), {}});
+        groupes.push_back(std::move(n));
+    }
+    return groupes;
+}
+
 // An offset record of `n` points of that code; point codes from `codes`.
 SequenceDecalee Chemin(const char* code, int n, const char* codes = "") {
     SequenceDecalee s;
@@ -32,7 +51,7 @@ SequenceDecalee Chemin(const char* code, int n, const char* codes = "") {
 TEST(Arbres, DrawingTreeHasOneNodePerRunAndPoint) {
     CouleurInitial = Module1::RGB(10, 20, 30);
     kutest::Dessin({{0, 0, " A"}, {10, 0, " A"}, {10, 5, " A", "PC"}, {20, 20, " B"}, {21, 20, " B"}});
-    const auto seq = Module_Arbres::ArbreInitial(kPoint);
+    const auto seq = Noeuds(Module_Arbres::ArbreInitial(kPoint));
     ASSERT_EQ(seq.size(), 2u);
     EXPECT_EQ(seq[0].cle, QStringLiteral(" A"));
     EXPECT_EQ(seq[0].texte, QStringLiteral("1:3pts 10.0x5.0"));
@@ -50,7 +69,7 @@ TEST(Arbres, DrawingTreeHasOneNodePerRunAndPoint) {
     EXPECT_EQ(seq[0].couleur, CouleurInitial);
     // The locale gives the separator; three decimals, halves away from zero.
     kutest::Dessin({{-0.0625f, 1002.0625f, " A"}});
-    EXPECT_EQ(Module_Arbres::ArbreInitial(kVirgule)[0].enfants[0].texte, QStringLiteral("-0,063 | 1002,063"));
+    EXPECT_EQ(Noeuds(Module_Arbres::ArbreInitial(kVirgule))[0].enfants[0].texte, QStringLiteral("-0,063 | 1002,063"));
 }
 
 TEST(Arbres, PointTextsAgreeWithThePatternFormatter) {
@@ -73,8 +92,8 @@ TEST(Arbres, PointTextsAgreeWithThePatternFormatter) {
 
 TEST(Arbres, NoDrawingGivesNoNode) {
     kutest::Dessin({});
-    EXPECT_TRUE(Module_Arbres::ArbreInitial(kPoint).empty());
-    EXPECT_TRUE(Module_Arbres::ArbreDecale(kPoint).empty());
+    EXPECT_TRUE(Module_Arbres::ArbreInitial(kPoint).groupes.empty());
+    EXPECT_TRUE(Module_Arbres::ArbreDecale(kPoint).groupes.empty());
 }
 
 TEST(Arbres, OffsetTreeNumbersCodesRecordsAndPoints) {
@@ -84,7 +103,7 @@ TEST(Arbres, OffsetTreeNumbersCodesRecordsAndPoints) {
     TableSequences[1].Fraiser = 0;      // " B" is not machined
     TableSequences[2].Profondeur = -2.5;
     TraceDecale = {Chemin(" A", 2), Chemin(" B", 2), Chemin(" C", 3), Chemin(" C", 4, "DEDD"), Chemin(" D", 0)};
-    const auto chemins = Module_Arbres::ArbreDecale(kPoint);
+    const auto chemins = Noeuds(Module_Arbres::ArbreDecale(kPoint));
     ASSERT_EQ(chemins.size(), 3u);
     EXPECT_EQ(chemins[0].cle, QStringLiteral("Seq A-1"));
     EXPECT_EQ(chemins[0].texte, QStringLiteral("1-1:2 points PF:0"));

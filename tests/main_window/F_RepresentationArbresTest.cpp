@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <cmath>
 
 #include "core/Projet.h"
 
@@ -19,7 +21,14 @@ using Arbres = FenetrePanneau;
 // Shown by the trees (the points page itself may be hidden).
 bool Visible(QWidget* w) { return !w->isHidden(); }
 
-QString Textes(QTreeWidgetItem* n) {
+// A click of the mouse on a node, scrolled into view first.
+void Cliquer(VueArbre* t, const QModelIndex& n) {
+    t->scrollTo(n);
+    QApplication::processEvents();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(n).center());
+}
+
+QString Textes(kutest::Noeud n) {
     QString t;
     for (int i = 0; i < n->childCount(); ++i) t += n->child(i)->text(0) + QLatin1Char(';');
     return t;
@@ -27,9 +36,9 @@ QString Textes(QTreeWidgetItem* n) {
 
 TEST_F(Arbres, RebuildShowsTheDrawingAndItsOffsetPaths) {
     DeuxCarres();
-    QTreeWidgetItem* r1 = Racine(f->TreeView1);
+    kutest::Noeud r1 = Racine(f->TreeView1);
     ASSERT_TRUE(r1);
-    EXPECT_EQ(f->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->TreeView1->model()->rowCount(), 1);
     EXPECT_EQ(r1->text(0), Texte("lib401"));
     EXPECT_EQ(F_Representation::CleNoeud(r1), Texte("lib403"));
     ASSERT_EQ(r1->childCount(), 2);
@@ -40,7 +49,7 @@ TEST_F(Arbres, RebuildShowsTheDrawingAndItsOffsetPaths) {
     EXPECT_EQ(F_Representation::TagNoeud(r1->child(1)->child(0)), QVariant(5));
     EXPECT_EQ(f->TreeView1->font().family(), QStringLiteral("Courier New"));
 
-    QTreeWidgetItem* r2 = Racine(f->TreeView2);
+    kutest::Noeud r2 = Racine(f->TreeView2);
     ASSERT_TRUE(r2);
     EXPECT_EQ(r2->text(0), Texte("lib402"));
     ASSERT_EQ(r2->childCount(), 2);
@@ -53,10 +62,10 @@ TEST_F(Arbres, RebuildShowsTheDrawingAndItsOffsetPaths) {
     kutest::Dessin({});
     f->Remplissage_Trace_Initial();
     f->Remplissage_Trace_Decale();
-    EXPECT_EQ(f->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(f->TreeView1->model()->rowCount(), 1);
     EXPECT_EQ(Racine(f->TreeView1)->childCount(), 0);
     EXPECT_EQ(Racine(f->TreeView2)->childCount(), 0);
-    EXPECT_EQ(f->NoeudPoint, nullptr);
+    EXPECT_FALSE(f->NoeudPoint.isValid());
 }
 
 TEST_F(Arbres, OpeningAProjectFillsTheTreesAndThePanel) {
@@ -69,7 +78,7 @@ TEST_F(Arbres, OpeningAProjectFillsTheTreesAndThePanel) {
     ContexteProjet.clear();
     kutest::Dessin({});
     ASSERT_TRUE(f->OuvrirFichier(c));
-    QTreeWidgetItem* r1 = Racine(f->TreeView1);
+    kutest::Noeud r1 = Racine(f->TreeView1);
     ASSERT_TRUE(r1);
     ASSERT_EQ(r1->childCount(), 2);
     EXPECT_EQ(r1->child(0)->text(0), QStringLiteral("1:4pts 50.0x30.0"));
@@ -83,7 +92,7 @@ TEST_F(Arbres, OpeningAProjectFillsTheTreesAndThePanel) {
 
 TEST_F(Arbres, ClicksInTheDrawingTree) {
     DeuxCarres({" A"});
-    QTreeWidgetItem* r = Racine(f->TreeView1);
+    kutest::Noeud r = Racine(f->TreeView1);
 
     // A sequence node selects that sequence alone.
     f->TreeView1_NodeClick(r->child(1));
@@ -113,22 +122,21 @@ TEST_F(Arbres, ClicksInTheDrawingTree) {
     f->Option1_Click(2);
     f->Option_DI_Click(0);
     QApplication::processEvents();
-    const QRect zone = f->TreeView1->visualItemRect(r->child(0));
-    QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {}, zone.center());
+    Cliquer(f->TreeView1, r->child(0));
     EXPECT_EQ(Selection(), (std::vector<int16_t>{-1, 0}));
 }
 
 TEST_F(Arbres, ClicksInTheOffsetTree) {
     Francais();
     DeuxCarres({" A"});
-    QTreeWidgetItem* r = Racine(f->TreeView2);
+    kutest::Noeud r = Racine(f->TreeView2);
     ASSERT_EQ(r->childCount(), 2);
 
     f->TreeView2_NodeClick(r->child(1));
     EXPECT_EQ(Selection(), (std::vector<int16_t>{0, -1}));
 
     // A point of a path: its coordinates, three of the point buttons.
-    QTreeWidgetItem* p = r->child(1)->child(0);
+    kutest::Noeud p = r->child(1)->child(0);
     float x = 0, y = 0;
     ASSERT_TRUE(p->text(0).contains(QLatin1Char(',')));
     f->TreeView2_NodeClick(p);
@@ -147,11 +155,90 @@ TEST_F(Arbres, ClicksInTheOffsetTree) {
     EXPECT_FALSE(Visible(f->CB_Goto));
 }
 
+TEST_F(Arbres, PointButtonsNeverOutliveTheirNode) {
+    ConfirmSuppr = 0;
+    DeuxCarres({" A"});
+    f->Option1[2]->click();
+    ASSERT_TRUE(f->Option_DI[0]->isChecked());
+    Cliquer(f->TreeView1, Racine(f->TreeView1)->child(0)->child(1));
+    EXPECT_EQ(PointSelX, 10.0f);
+    EXPECT_TRUE(Visible(f->CB_Depart) && Visible(f->CB_Supprimer_Point));
+
+    // A command of the page that rebuilds the trees takes the node away, and
+    // with it the buttons that would act on it.
+    f->CB_Ordre[1]->click();
+    ASSERT_EQ(kutest::Texte().substr(0, 5), "20,0 ");
+    EXPECT_FALSE(f->NoeudPoint.isValid());
+    EXPECT_FALSE(Visible(f->CB_Depart));
+    EXPECT_FALSE(Visible(f->CB_Supprimer_Point));
+
+    // A new start point keeps them, bound to that point, now the first of its sequence.
+    Cliquer(f->TreeView1, Racine(f->TreeView1)->child(1)->child(2));  // (10, 10)
+    f->CB_Depart->click();
+    EXPECT_EQ(kutest::Texte(), "20,0  B; 40,0  B; 40,5  B; 20,5  B; 20,0  B; 10,10  A; 0,10  A; 0,0  A; 10,0  A; 10,10  A");
+    ASSERT_TRUE(Visible(f->CB_Depart) && Visible(f->CB_Supprimer_Point));
+    f->CB_Supprimer_Point->click();
+    EXPECT_EQ(kutest::Texte(), "20,0  B; 40,0  B; 40,5  B; 20,5  B; 20,0  B; 0,10  A; 0,0  A; 10,0  A; 10,10  A");
+    EXPECT_FALSE(Visible(f->CB_Supprimer_Point));
+}
+
+// Every node of the tree unfolded, as the user can, and true when each
+// shows its whole label, without scrolling sideways.
+::testing::AssertionResult LibellesEntiers(VueArbre* t) {
+    t->expandAll();
+    QApplication::processEvents();
+    if (t->horizontalScrollBar()->maximum() > 0) return ::testing::AssertionFailure() << "scrolls sideways";
+    const QAbstractItemModel* m = t->model();
+    std::vector<QModelIndex> aVoir{m->index(0, 0)};
+    while (!aVoir.empty()) {
+        const QModelIndex n = aVoir.back();
+        aVoir.pop_back();
+        if (t->visualRect(n).width() < t->sizeHintForIndex(n).width())
+            return ::testing::AssertionFailure() << "cut: " << n.data().toString().toStdString();
+        for (int i = 0; i < m->rowCount(n); ++i) aVoir.push_back(m->index(i, 0, n));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(Arbres, AnOrdinaryDrawingShowsWholeLabels) {
+    // A sheet over a metre wide and a 130-point circle, cut at a depth with one decimal.
+    kutest::Dessin({{0, 0, " A"}, {1250.5f, 0, " A"}, {1250.5f, 640.25f, " A"}, {0, 640.25f, " A"}, {0, 0, " A"}});
+    for (int i = 0; i <= 129; ++i) {
+        const double a = 2 * M_PI * (i % 129) / 129;
+        PointTrace p;
+        p.X = float(600 + 100 * std::cos(a));
+        p.Y = float(300 + 100 * std::sin(a));
+        p.CodePoint = CODE_PD;
+        p.CodeSequence = Code2(" B");
+        TraceInitial.push_back(p);
+    }
+    NbPoints = int32_t(TraceInitial.size());
+    Module_Sequence::TraceModifiee();
+    Charger({" B"});
+    f->TB_Profondeur_GotFocus();
+    f->TB_Profondeur->setText(QStringLiteral("-2.5"));
+    f->TB_Profondeur_LostFocus();
+    ASSERT_TRUE(Racine(f->TreeView2)->child(1)->text(0).endsWith(QStringLiteral(" points PF:-2.5")));
+
+    f->Option1[2]->click();
+    EXPECT_TRUE(LibellesEntiers(f->TreeView1));
+    f->Option_DI[1]->click();
+    EXPECT_TRUE(LibellesEntiers(f->TreeView2));
+
+    // A label typed longer than any: the column follows.
+    f->Option_DI[0]->click();
+    f->TreeView1_NodeClick(Racine(f->TreeView1)->child(0)->child(1));
+    bool annuler = false;
+    f->TreeView1_AfterLabelEdit(annuler, QStringLiteral("-1234.567 | -1234.567"));
+    ASSERT_EQ(Racine(f->TreeView1)->child(0)->child(1)->text(0), QStringLiteral("-1234.567 | -1234.567"));
+    EXPECT_TRUE(LibellesEntiers(f->TreeView1));
+}
+
 TEST_F(Arbres, EditingAPointLabelMovesThePoint) {
     Francais();
     DeuxCarres();
-    QTreeWidgetItem* seq = Racine(f->TreeView1)->child(0);
-    QTreeWidgetItem* p = seq->child(2);  // (10, 10)
+    kutest::Noeud seq = Racine(f->TreeView1)->child(0);
+    kutest::Noeud p = seq->child(2);  // (10, 10)
     f->TreeView1_NodeClick(p);
     const QString avantDecale = Textes(Racine(f->TreeView2)->child(0));
 
@@ -191,16 +278,16 @@ TEST_F(Arbres, EditingAPointLabelMovesThePoint) {
 
 TEST_F(Arbres, OnlyPointLabelsOpenAnEditor) {
     DeuxCarres();
-    QTreeWidgetItem* seq = Racine(f->TreeView1)->child(1);
+    kutest::Noeud seq = Racine(f->TreeView1)->child(1);
     f->Option_DI_Click(0);
-    f->TreeView1->setCurrentItem(seq);
-    f->TreeView1->editItem(seq);
+    f->TreeView1->setCurrentIndex(seq);
+    f->TreeView1->edit(seq);
     EXPECT_EQ(f->TreeView1->findChild<QLineEdit*>(), nullptr);
 
     // Typing over a point's label and Enter move the point.
-    QTreeWidgetItem* p = seq->child(1);  // (40, 0)
-    f->TreeView1->setCurrentItem(p);
-    f->TreeView1->editItem(p);
+    kutest::Noeud p = seq->child(1);  // (40, 0)
+    f->TreeView1->setCurrentIndex(p);
+    f->TreeView1->edit(p);
     QLineEdit* editeur = f->TreeView1->findChild<QLineEdit*>();
     ASSERT_TRUE(editeur);
     editeur->setText(QStringLiteral("41 | 1"));
@@ -226,7 +313,7 @@ TEST_F(Arbres, TheTreeShownAndThePointPickedOnTheCanvas) {
     ASSERT_TRUE(f->MontrerPointArbre);
     f->MontrerPointArbre(Code2(" B"), true, 1, 2);
     EXPECT_TRUE(Visible(f->TreeView2));
-    EXPECT_EQ(F_Representation::TagNoeud(f->TreeView2->currentItem()), QVariant(QStringLiteral("1/2")));
+    EXPECT_EQ(F_Representation::TagNoeud(f->TreeView2->currentIndex()), QVariant(QStringLiteral("1/2")));
     EXPECT_NEAR(PointSelX, TraceDecale[1].Points[2].X, 0.0006);
     // On a drawing point: the drawing tree.
     f->MontrerPointArbre(Code2(" A"), false, 3, 0);

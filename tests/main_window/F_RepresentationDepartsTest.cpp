@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "core/Annulation.h"
 #include "main_window/Edition.h"
@@ -91,15 +90,15 @@ TEST_F(Departs, StartPointButtonOnTheTree) {
     Charger({{0, 0, " A"}, {10, 0, " A"}, {10, 10, " A"}, {0, 10, " A"}, {0, 0, " A"}, {20, 0, " B"},
              {30, 0, " B"}},
             {" B"});
-    QTreeWidgetItem* a = Racine(f->TreeView1)->child(0);
+    kutest::Noeud a = Racine(f->TreeView1)->child(0);
     f->TreeView1_NodeClick(a->child(2));
     f->CB_Depart->click();
     EXPECT_EQ(kutest::Texte(), "10,10  A; 0,10  A; 0,0  A; 10,0  A; 10,10  A; 20,0  B; 30,0  B");
     EXPECT_EQ(TraceDecale.front().Code, Code2(" A"));
     EXPECT_NEAR(TraceDecale.front().Points.front().Y, 10.0f, 1.01f);
     // The new start point is shown selected, in its own sequence.
-    QTreeWidgetItem* premier = Racine(f->TreeView1)->child(0)->child(0);
-    EXPECT_EQ(f->TreeView1->currentItem(), premier);
+    kutest::Noeud premier = Racine(f->TreeView1)->child(0)->child(0);
+    EXPECT_EQ(f->TreeView1->currentIndex(), premier);
     EXPECT_EQ(f->NoeudPoint, premier);
     EXPECT_EQ(premier->text(0), QStringLiteral("10.000 | 10.000"));
     EXPECT_EQ(f->TexteStatutLu(1), QString());

@@ -3,7 +3,6 @@
 // refusals and the views they refresh.
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <cmath>
 
 #include "core/RunFlags.h"
@@ -35,10 +34,9 @@ std::string OrdreAttributs() {
     return s;
 }
 
-int PointsDansArbre(QTreeWidget* t) {
-    if (t->topLevelItemCount() == 0) return 0;
+int PointsDansArbre(const VueArbre* t) {
     int n = 0;
-    QTreeWidgetItem* r = t->topLevelItem(0);
+    const kutest::Noeud r(t, t->Racine());
     for (int i = 0; i < r->childCount(); ++i) n += r->child(i)->childCount();
     return n;
 }
@@ -171,7 +169,7 @@ TEST_F(Edition, DeleteOnePointRecomputesWhatItMust) {
     ConfirmSuppr = 0;
     Charger({{0, 0, " A"}, {10, 0, " A"}, {10, 10, " A"}, {20, 0, " B"}, {30, 0, " B"}, {40, 0, " B"},
              {50, 5, " C"}});
-    QTreeWidgetItem* racine = Racine(f->TreeView1);
+    kutest::Noeud racine = Racine(f->TreeView1);
     const std::vector<float> a = Decale(" A");
 
     // Without a point node clicked nothing happens.
@@ -189,7 +187,7 @@ TEST_F(Edition, DeleteOnePointRecomputesWhatItMust) {
     EXPECT_LE(*std::max_element(b.begin(), b.end()), 31.5f);
     EXPECT_EQ(PointSelX, 0.0f);
     EXPECT_EQ(PointsDansArbre(f->TreeView1), 6);
-    EXPECT_EQ(f->NoeudPoint, nullptr);
+    EXPECT_FALSE(f->NoeudPoint.isValid());
     EXPECT_EQ(f->TexteStatutLu(1), QString());
     EXPECT_EQ(Modifie, -1);
 

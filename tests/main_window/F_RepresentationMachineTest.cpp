@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTreeWidget>
 
 #include "core/RunFlags.h"
 #include "machine/ModuleDecoupe.h"

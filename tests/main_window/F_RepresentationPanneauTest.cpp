@@ -105,11 +105,11 @@ TEST_F(Panneau, OneSelectedSequenceShowsItsOwnAttributes) {
     EXPECT_EQ(f->TB_Profondeur->text(), QStringLiteral("-1.5"));
 
     // The trees follow: the selected sequence unfolded and current, the other folded.
-    QTreeWidgetItem* r = Racine(f->TreeView1);
+    kutest::Noeud r = Racine(f->TreeView1);
     EXPECT_TRUE(r->child(1)->isExpanded());
     EXPECT_FALSE(r->child(0)->isExpanded());
-    EXPECT_EQ(f->TreeView1->currentItem(), r->child(1));
-    EXPECT_EQ(f->TreeView2->currentItem(), Racine(f->TreeView2)->child(1));
+    EXPECT_EQ(f->TreeView1->currentIndex(), r->child(1));
+    EXPECT_EQ(f->TreeView2->currentIndex(), Racine(f->TreeView2)->child(1));
 }
 
 TEST_F(Panneau, SeveralSelectedSequencesShowMergedAttributes) {

@@ -252,7 +252,8 @@ TEST_F(Fenetre, ResizeLaysOutPanelAndCanvas) {
     f->resize(900, 600);
     QApplication::processEvents();
     EXPECT_EQ(f->Frame_Sequence->x(), 0);
-    EXPECT_EQ(f->Frame_Sequence->width(), Ecran::TwipsVersPixelsX(3135, f));
+    // Never narrower than designed; wider when the trees' labels need it.
+    EXPECT_GE(f->Frame_Sequence->width(), Ecran::TwipsVersPixelsX(3135, f));
     EXPECT_EQ(f->PB1->x(), f->Frame_Sequence->width());
     EXPECT_EQ(f->PB1->x() + f->PB1->width(), f->centralWidget()->width());
     EXPECT_EQ(f->PB1->height(), f->centralWidget()->height());

@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QBrush>
+#include <QModelIndex>
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -24,11 +26,39 @@
 #include "core/Utilitaires.h"
 #include "machine/FabriqueCarte.h"
 #include "main_window/F_Representation.h"
+#include "main_window/ModeleArbre.h"
 #include "main_window/Vue.h"
 #include "support/FenetrePrincipale.h"
 #include "support/Messages.h"
 
 namespace kutest {
+
+// A node of one of the window's trees, as its view shows it. It reads like
+// an item pointer of a widget tree (n->child(0)->text(0)), so that the tests
+// say what they look at rather than how the model is walked.
+class Noeud {
+public:
+    Noeud() = default;
+    Noeud(const VueArbre* vue, const QModelIndex& i) : vue_(vue), i_(i) {}
+    const Noeud* operator->() const { return this; }
+    explicit operator bool() const { return i_.isValid(); }
+    operator QModelIndex() const { return i_; }
+
+    Noeud child(int k) const { return {vue_, i_.isValid() ? i_.model()->index(k, 0, i_) : QModelIndex()}; }
+    int childCount() const { return i_.isValid() ? i_.model()->rowCount(i_) : 0; }
+    QString text(int = 0) const { return i_.data().toString(); }
+    QBrush background(int = 0) const { return QBrush(i_.data(Qt::BackgroundRole).value<QColor>()); }
+    bool isExpanded() const { return vue_ && vue_->isExpanded(i_); }
+
+    friend bool operator==(const Noeud& a, const Noeud& b) { return a.i_ == b.i_; }
+    friend bool operator==(const QModelIndex& a, const Noeud& b) { return a == b.i_; }
+    friend bool operator==(const QPersistentModelIndex& a, const Noeud& b) { return a == b.i_; }
+    friend void PrintTo(const Noeud& n, std::ostream* os) { *os << '"' << n.text().toStdString() << '"'; }
+
+private:
+    const VueArbre* vue_ = nullptr;
+    QModelIndex i_;
+};
 
 class FenetrePanneau : public FenetrePrincipale {
 protected:
@@ -65,6 +95,10 @@ protected:
     // The drawing as an open leaves it: attributes, offsets, trees, panel.
     void Charger(std::initializer_list<P> points, std::initializer_list<const char*> selection = {}) {
         kutest::Dessin(points);
+        Charger(selection);
+    }
+    // The same for the drawing as it stands.
+    void Charger(std::initializer_list<const char*> selection) {
         kutest::Attributs(selection);
         FichierCourant = home.filePath(QStringLiteral("dessin.dxf"));
         f->Frame_Sequence->setEnabled(true);
@@ -83,7 +117,7 @@ protected:
                 selection);
     }
 
-    static QTreeWidgetItem* Racine(QTreeWidget* t) { return t->topLevelItemCount() ? t->topLevelItem(0) : nullptr; }
+    static Noeud Racine(const VueArbre* t) { return Noeud(t, t->Racine()); }
 
     QString Texte(const char* cle) const {
         return Module_INI::Traduction(QStringLiteral("F_Representation"), QLatin1String(cle));
