@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 // The whole drawing, indexed from 0; exactly NbPoints elements while a drawing
 // is loaded. No drawing: NbPoints is 0 (the array is then empty, or one blank

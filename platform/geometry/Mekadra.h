@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
-#include "machine/Deplacement.h"
+#include "platform/geometry/PointTrace.h"
+#include "platform/geometry/Deplacement.h"
 
 namespace Mekadra {
 
