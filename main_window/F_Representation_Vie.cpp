@@ -39,6 +39,7 @@
 #include "main_window/F_Representation.h"
 #include "main_window/Sortie.h"
 #include "main_window/Vue.h"
+#include "core/PlacementFenetre.h"
 #include "platform/desktop/Ecran.h"
 
 namespace {
