@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 // Extents of the drawing, mm.
 extern float Xmin;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 struct AttributsSequence;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 namespace Module_Sequence::detail {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 extern int16_t Modifie;             // the document changed since it was opened or saved
 extern Code2 SequenceCourante;      // the sequence the side panel shows; "-1" none

@@ -4,7 +4,7 @@
 // single precision as the drawing stores them.
 #include <cstdint>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 namespace Module1 {
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 #include "core/SequenceAttributes.h"
 
 // Scale ratios of the resize dialog; the project reader resets both to 1.

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 struct AttributsSequence {
     Code2 Code;             // sequence code, the key of the record

@@ -4,7 +4,7 @@
 // are consecutive; TraceDecale is empty when no offset path exists.
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 struct SequenceDecalee {
     Code2 Code;                      // code of the drawing sequence the piece belongs to

@@ -9,7 +9,7 @@
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
 #include "machine/ClsCdeTOR8M.h"

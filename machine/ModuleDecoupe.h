@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 #include "machine/TableDeplacements.h"
 
 class Canevas;

@@ -11,7 +11,7 @@
 
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 #include "core/Reglages.h"
 #include "machine/ClsCdeTOR8M.h"
 #include "machine/ModuleDecoupe.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/Deplacement.h"
+#include "platform/geometry/Deplacement.h"
 
 extern std::vector<Deplacement> TableDeplacements;
 

@@ -5,7 +5,7 @@
 
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 #include "core/Reglages.h"
 #include "core/Utilitaires.h"
 #include "machine/ClsCdeTOR8M.h"

@@ -8,7 +8,7 @@
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
 #include "core/Reglages.h"
-#include "core/Startup.h"
+#include "core/Version.h"
 #include "platform/ini/Cp1252.h"
 
 namespace Module_Fraisage {

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "machine/Deplacement.h"
+#include "platform/geometry/Deplacement.h"
 
 namespace Module_Fraisage {
 

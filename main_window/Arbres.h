@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 namespace Module_Arbres {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 class QWidget;
 

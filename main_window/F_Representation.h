@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 #include "main_window/DessinCanevas.h"
 #include "main_window/VueDecoupeRepresentation.h"
 

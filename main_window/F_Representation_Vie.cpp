@@ -41,6 +41,7 @@
 #include "main_window/ModeleArbre.h"
 #include "main_window/Sortie.h"
 #include "main_window/Vue.h"
+#include "core/PlacementFenetre.h"
 #include "platform/desktop/Ecran.h"
 
 namespace {

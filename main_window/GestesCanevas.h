@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <cstdint>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 class Canevas;
 

@@ -4,7 +4,7 @@
 // removing turns the nearest tab back into an ordinary point. These change
 // the drawing only; the caller recomputes the offset path of the sequence
 // named in the result, redraws and marks the document modified.
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 namespace Module_Vue {
 

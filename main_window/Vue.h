@@ -4,7 +4,7 @@
 // transforms, and the small drawing operations every window uses on a canvas.
 #include <cstdint>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 class Canevas;
 

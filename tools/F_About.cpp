@@ -15,7 +15,7 @@
 #include "core/Dossiers.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
-#include "core/Startup.h"
+#include "core/Version.h"
 #include "core/Traduction.h"
 #include "platform/desktop/Icones.h"
 #include "platform/geometry/Mekadra.h"

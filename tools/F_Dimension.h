@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 class QCheckBox;
 class QLabel;

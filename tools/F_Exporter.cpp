@@ -14,6 +14,7 @@
 
 #include "core/Drawing.h"
 #include "core/EtatDocument.h"
+#include "core/MessageErreur.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"

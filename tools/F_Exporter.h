@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 #include "core/SequenceDecalee.h"
 
 class QGroupBox;

@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 class F_Representation;
 class QLabel;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 // Flag (-1/0): the text tool adds its outlines to the drawing instead of
 // replacing it. Set by the main window's text command from the user's answer

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ModuleINI.h"
-
 namespace Ecran {
 namespace {
 
@@ -22,8 +20,6 @@ const QScreen* EcranDe(const QWidget* f) {
 }
 
 double Tpp(double dpi) { return dpi > 1.0 ? 1440.0 / dpi : 15.0; }
-
-QString Texte(int twips) { return QString::number(twips); }
 
 }  // namespace
 
@@ -49,18 +45,7 @@ QRect Borner(const QRect& voulu, const QRect& ecran, const QSize& mini) {
     return QRect(x, y, l, h);
 }
 
-Placement LirePlacement(const QString& nom, const Placement& d) {
-    Placement p;
-    p.gauche = Module_INI::INI_LireValeur(nom + QStringLiteral("_Left"), d.gauche);
-    p.haut = Module_INI::INI_LireValeur(nom + QStringLiteral("_Top"), d.haut);
-    p.largeur = Module_INI::INI_LireValeur(nom + QStringLiteral("_Width"), d.largeur);
-    p.hauteur = Module_INI::INI_LireValeur(nom + QStringLiteral("_Height"), d.hauteur);
-    p.maximise = Module_INI::INI_LireValeur(nom + QStringLiteral("_max"), d.maximise ? -1 : 0) == -1;
-    return p;
-}
-
-QRect RestaurerPlacement(QWidget* f, const QString& nom, const Placement& defaut) {
-    const Placement p = LirePlacement(nom, defaut);
+QRect AppliquerPlacement(QWidget* f, const Placement& p) {
     const QPoint coin(TwipsVersPixelsX(p.gauche, f), TwipsVersPixelsY(p.haut, f));
     const QScreen* e = QGuiApplication::screenAt(coin);
     if (!e) e = QGuiApplication::primaryScreen();
@@ -72,20 +57,16 @@ QRect RestaurerPlacement(QWidget* f, const QString& nom, const Placement& defaut
     return r;
 }
 
-void MemoriserPlacement(const QWidget* f, const QString& nom, bool avecMax) {
+bool PlacementActuel(const QWidget* f, Placement* p) {
     const Qt::WindowStates etat = f->windowState();
-    const bool max = etat & Qt::WindowMaximized;
-    Module_INI::LotIni lot;
-    if (!(etat & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        const QPoint pos = f->pos();
-        Module_INI::INI_Ecrire(nom + QStringLiteral("_Left"), Texte(int(std::lround(PixelsVersTwipsX(pos.x(), f)))));
-        Module_INI::INI_Ecrire(nom + QStringLiteral("_Top"), Texte(int(std::lround(PixelsVersTwipsY(pos.y(), f)))));
-        Module_INI::INI_Ecrire(nom + QStringLiteral("_Width"),
-                               Texte(int(std::lround(PixelsVersTwipsX(f->width(), f)))));
-        Module_INI::INI_Ecrire(nom + QStringLiteral("_Height"),
-                               Texte(int(std::lround(PixelsVersTwipsY(f->height(), f)))));
-    }
-    if (avecMax) Module_INI::INI_Ecrire(nom + QStringLiteral("_Max"), max ? QStringLiteral("-1") : QStringLiteral("0"));
+    p->maximise = etat & Qt::WindowMaximized;
+    if (etat & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return false;
+    const QPoint pos = f->pos();
+    p->gauche = PixelsVersTwipsX(pos.x(), f);
+    p->haut = PixelsVersTwipsY(pos.y(), f);
+    p->largeur = PixelsVersTwipsX(f->width(), f);
+    p->hauteur = PixelsVersTwipsY(f->height(), f);
+    return true;
 }
 
 }  // namespace Ecran

@@ -2,8 +2,8 @@
 // Window geometry kept in the settings is in twips (1/1440 inch), whatever
 // the screen: a twip is 1/15 pixel at 96 dots per inch. These routines turn
 // it into pixels through the logical resolution of the window's screen, and
-// keep and restore a window's placement under keys named after the window
-// (name + "_Left", "_Top", "_Width", "_Height", "_Max").
+// put a placement in twips onto a window or read it back. Reading and
+// writing it in the settings is core/PlacementFenetre.h.
 #include <QRect>
 #include <QString>
 
@@ -31,16 +31,14 @@ struct Placement {
     bool maximise = false;
 };
 
-// The saved placement of window `nom` with these defaults (twips).
-Placement LirePlacement(const QString& nom, const Placement& defaut);
+// Applies the placement to the window, brought onto the screen that holds
+// its top-left corner (the primary screen when none does); maximises it when
+// asked. Returns the placement applied, in pixels.
+QRect AppliquerPlacement(QWidget* fenetre, const Placement& p);
 
-// Applies the saved placement to the window, brought onto the screen that
-// holds its top-left corner (the primary screen when none does); maximises
-// it when "_Max" is -1. Returns the placement applied, in pixels.
-QRect RestaurerPlacement(QWidget* fenetre, const QString& nom, const Placement& defaut);
-
-// Writes "_Left", "_Top", "_Width", "_Height" when the window is neither
-// minimised nor maximised; with `avecMax` also "_Max" ("-1" maximised, else "0").
-void MemoriserPlacement(const QWidget* fenetre, const QString& nom, bool avecMax);
+// The window's placement now (twips) and whether it is maximised. False when
+// it is minimised, maximised or full screen: its position and size are then
+// not the ones to keep.
+bool PlacementActuel(const QWidget* fenetre, Placement* p);
 
 }  // namespace Ecran

@@ -5,7 +5,7 @@
 // piece thus has its own code.
 #include <cstdint>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 namespace Mekadra {
 

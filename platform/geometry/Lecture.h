@@ -10,7 +10,7 @@
 
 #include <QFile>
 
-#include "core/PointTrace.h"
+#include "platform/geometry/PointTrace.h"
 
 namespace Mekadra::Interne {
 

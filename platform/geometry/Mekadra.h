@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/PointTrace.h"
-#include "machine/Deplacement.h"
+#include "platform/geometry/PointTrace.h"
+#include "platform/geometry/Deplacement.h"
 
 namespace Mekadra {
 
@@ -36,11 +36,9 @@ enum Erreur : int32_t {
 // Section of the translation files that holds the library's error texts.
 inline constexpr const char* SECTION_ERREURS = "Mekadra";
 // Key of an error's text: "lib" followed by the number's absolute value.
+// The library has no translations of its own: callers show the text through
+// MessageErreur (core/MessageErreur.h).
 QString CleErreur(int32_t code);
-// The text to show for an error number of LireFichier or Texte: the
-// translation of its key in the library's section, followed for
-// ERR_TYPE_INCONNU by " (" typeFichier ")".
-QString MessageErreur(int32_t code, const QString& typeFichier);
 
 int32_t Version();
 

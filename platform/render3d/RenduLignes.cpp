@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main_window/TraitFin.h"
+#include "platform/render3d/TraitFin.h"
 
 namespace Rendu3D {
 

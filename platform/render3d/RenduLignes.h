@@ -5,9 +5,10 @@
 // vertices' colour (a line whose two ends differ shades from one to the
 // other). No depth buffer: lines are drawn in order, later over earlier.
 //
-// Runs of lines of one colour go through the program's own line drawer (the
-// canvas's), which is many times cheaper than the general painter on the
-// 100,000 lines of a large program; shaded lines, rare, through QPainter.
+// Runs of lines of one colour go through the antialiased line drawer of
+// TraitFin.h (the canvas draws with it too), which is many times cheaper than
+// the general painter on the 100,000 lines of a large program; shaded lines,
+// rare, through QPainter.
 #include <QColor>
 #include <QImage>
 #include <QPointF>

@@ -13,6 +13,7 @@
 #include "core/Dossiers.h"
 #include "core/DrawingFixture.h"
 #include "core/EtatDocument.h"
+#include "core/MessageErreur.h"
 #include "core/ModuleINI.h"
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"

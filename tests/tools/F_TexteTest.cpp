@@ -22,6 +22,7 @@
 
 #include "core/Decalages.h"
 #include "core/DrawingFixture.h"
+#include "core/MessageErreur.h"
 #include "core/Projet.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LectureCommun.h"
+#include "core/MessageErreur.h"
 
 namespace {
 

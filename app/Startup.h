@@ -5,21 +5,14 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/Version.h"
+
 extern QString NomOS;               // name of the operating system ("Linux")
 extern double Pi;                   // 4 atan(1)
 extern int64_t FrequenceCompteur;   // counts per second of the high-resolution clock
 extern QString DossierTemp;         // private temporary folder (undo snapshots); empty when refused
 
 namespace Module1 {
-
-struct VersionLogiciel {
-    int majeur = 0;
-    int mineur = 0;
-    int revision = 0;
-};
-
-// The program's own version, compared with the published one.
-inline constexpr VersionLogiciel VERSION_PROGRAMME{4, 0, 0};
 
 // The published version in the text of the version document: it must hold
 // "KU-DVK" and no "not found"; cut at every ".", its first three pieces are

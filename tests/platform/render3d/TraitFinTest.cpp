@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "main_window/TraitFin.h"
+#include "platform/render3d/TraitFin.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The text shown for one of the library's error numbers.
+#include "core/MessageErreur.h"
+
 #include "core/ModuleINI.h"
 #include "platform/geometry/Mekadra.h"
 

@@ -1,4 +1,4 @@
-#include "main_window/TraitFin.h"
+#include "platform/render3d/TraitFin.h"
 
 #include <QImage>
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
 #include "machine/ClsCdeTOR8M.h"
