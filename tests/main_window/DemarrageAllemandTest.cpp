@@ -14,7 +14,7 @@
 #include "core/DrawingFixture.h"
 #include "core/EtatDocument.h"
 #include "core/ModuleINI.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "core/Traduction.h"
 #include "machine/FabriqueCarte.h"
 #include "support/ControleTraduction.h"

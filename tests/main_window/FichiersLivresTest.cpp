@@ -19,7 +19,7 @@
 #include "core/Dossiers.h"
 #include "core/EtatDocument.h"
 #include "core/ModuleINI.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "machine/FabriqueCarte.h"
 #include "machine/F_PilMan.h"
 #include "main_window/F_Representation.h"
