@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kPointsParSequence = 50;
+// 8,000 runs: every run keeps a code of its own, as in any drawing the
+// program can hold (a repeated code would be split off on reading).
+constexpr int kPointsParSequence = 125;
 
 void Dessin(int nbPoints) {
     const int nbSequences = nbPoints / kPointsParSequence;
@@ -31,7 +33,7 @@ void Dessin(int nbPoints) {
     for (int s = 0; s < nbSequences; ++s) {
         code = Module_Sequence::CodeSuivant(code);
         const Code2 c(code);
-        const double cx = (s % 200) * 30.0 + 5, cy = (s / 200) * 30.0 + 5;
+        const double cx = (s % 100) * 30.0 + 5, cy = (s / 100) * 30.0 + 5;
         for (int i = 0; i < kPointsParSequence; ++i) {
             const double a = 2 * M_PI * (i % (kPointsParSequence - 1)) / (kPointsParSequence - 1);
             PointTrace p;
