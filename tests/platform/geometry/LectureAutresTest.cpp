@@ -99,6 +99,40 @@ TEST(LectureDat, AirfoilSingleListAndTwoSurfaces) {
     }
 }
 
+TEST(LectureDat, TextAfterThePointsEndsTheList) {
+    // An airfoil from the web: a blank line and its address after the points.
+    Lu a = lire("profil_adresse.dat");
+    ASSERT_EQ(a.n, 9);
+    ASSERT_EQ(a.runs.size(), 1u);
+    EXPECT_FLOAT_EQ(a.xmin, 0);
+    EXPECT_FLOAT_EQ(a.xmax, 1);
+    EXPECT_FLOAT_EQ(a.ymax, 0.05941f);
+    EXPECT_FLOAT_EQ(a.ymin, -0.05941f);
+    EXPECT_FLOAT_EQ(a.dernier(0).Y, -0.00126f);
+
+    const struct {
+        const char* texte;
+        int32_t attendu;  // points, or the error
+    } cas[] = {
+        {"Points\n0 0\n10 0\n10 5\nexported by a spreadsheet\n", 3},
+        {"Points\n0 0\n10 0\n\nRe 100000, Mach 0.1\nwww.exemple.org\n\n", 2},
+        // Points after the text: a damaged line inside the list, not a note.
+        {"Points\n0 0\n10 0\nnote\n10 5\n", Mekadra::ERR_CORROMPU},
+        {"Points\n0 0\n10 0\n\nnote\n12\n", 2},
+        // A lone number at the end is a pair cut short.
+        {"Points\n0 0\n10 0\n10\n", Mekadra::ERR_TRONQUE},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) {
+        const QString chemin = dir.filePath(QStringLiteral("points.dat"));
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.texte);
+        f.close();
+        EXPECT_EQ(lireChemin(chemin).n, c.attendu) << c.texte;
+    }
+}
+
 TEST(Lecture, BrokenFilesGiveTheirErrorAndLeaveTheArrayAlone) {
     const struct {
         const char* nom;
