@@ -221,7 +221,7 @@ int32_t LecteurDxf::lit() {
     // it, outside any section; CAD programs open such files. Groups outside a
     // section are skipped, but those that follow the HEADER are still read as
     // its variables, so that the drawing keeps its units.
-    bool apresEntete = false, unites = false;
+    bool apresEntete = false, unites = false, section = false;
     while ((r = g_.lit(code, v)) == 1) {
         if (code != 0 || (v != "SECTION" && v != "EOF")) {
             if (apresEntete && (r = variableEntete(code, v, unites)) < 0) return r;
@@ -234,6 +234,7 @@ int32_t LecteurDxf::lit() {
         }
         if ((r = g_.lit(code, v)) != 1) return r == 0 ? ERR_TRONQUE : r;
         if (code != 2) return ERR_CORROMPU;
+        section = true;
         apresEntete = v == "HEADER";
         unites = false;
         if (apresEntete)
@@ -250,7 +251,8 @@ int32_t LecteurDxf::lit() {
         if (r < 0) return r;
     }
     if (r < 0) return r;
-    if (!entites) return ERR_TRONQUE;
+    // Groups and never a section: some other text that happens to look like groups.
+    if (!entites) return section ? ERR_TRONQUE : ERR_CORROMPU;
     for (const Entite& e : differes_)
         if ((r = emet(e, Affine::echelle(unite_, unite_), 0)) < 0) return r;
     return 0;

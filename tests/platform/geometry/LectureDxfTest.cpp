@@ -115,6 +115,15 @@ TEST(LectureDxf, HeaderClosedEarlyWithItsVariablesOutsideAnySection) {
     EXPECT_FLOAT_EQ(l.dernier(1).X, 101.6f);
     EXPECT_FLOAT_EQ(l.dernier(1).Y, 12.7f);
     EXPECT_FLOAT_EQ(l.xmax, 101.6f);
+
+    // Groups that never meet a section are no drawing.
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("groupes.dxf"));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("  9\n$INSUNITS\n 70\n4\n  0\nLINE\n 10\n0\n");
+    f.close();
+    EXPECT_EQ(lireChemin(chemin).n, Mekadra::ERR_CORROMPU);
 }
 
 TEST(LectureDxf, LinesEndingWithCrAloneOrLf) {
