@@ -6,6 +6,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpolyclipping-dev libdxflib-dev
+  zlib1g-dev  # the EPS reader finds where compressed image data ends
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core shared-mime-info desktop-file-utils
   python3
