@@ -7,6 +7,7 @@ PKGS=(
   qt6-translations-l10n  # Qt's own dialogs and buttons in the program's language
   libgtest-dev libgmock-dev libbenchmark-dev
   libpolyclipping-dev libdxflib-dev
+  zlib1g-dev  # the EPS reader finds where compressed image data ends
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core shared-mime-info desktop-file-utils
   python3

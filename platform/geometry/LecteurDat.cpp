@@ -26,7 +26,11 @@ int paire(std::string_view l, P2& p) {
     }
     if (n == 1) {
         size_t k = tok[0].find(',');
-        if (k == std::string_view::npos || tok[0].find(',', k + 1) != std::string_view::npos) return 1;
+        if (k == std::string_view::npos || tok[0].find(',', k + 1) != std::string_view::npos) {
+            // A lone number is a pair cut short; a lone word is text.
+            double x;
+            return nombre(tok[0], x, true) ? 1 : -1;
+        }
         tok[1] = tok[0].substr(k + 1);
         tok[0] = tok[0].substr(0, k);
         n = 2;
@@ -48,6 +52,11 @@ int32_t lireDat(std::string_view t, Dessin& d) {
     std::vector<P2> pts;
     std::vector<size_t> blocs;  // start of each block in pts
     bool premiere = true, nouveauBloc = true, derniereIncomplete = false;
+    // Files from the web often end with a note (where they come from): the
+    // point list ends at the first line of text after the points. A pair of
+    // numbers after that text means a damaged line inside the list, which
+    // would lose the points after it: that stays an error.
+    bool note = false;
     while (lignes.suivante(l)) {
         l = sansBlancs(l);
         if (premiere) {
@@ -61,9 +70,17 @@ int32_t lireDat(std::string_view t, Dessin& d) {
             continue;
         }
         if (l[0] == '#') continue;
-        if (derniereIncomplete) return ERR_CORROMPU;
         P2 p;
         int r = paire(l, p);
+        if (note) {
+            if (r == 2) return ERR_CORROMPU;
+            continue;
+        }
+        if (derniereIncomplete) return ERR_CORROMPU;
+        if (r < 0 && !pts.empty()) {
+            note = true;
+            continue;
+        }
         if (r < 0) return ERR_CORROMPU;
         if (r < 2) {
             derniereIncomplete = true;

@@ -175,6 +175,7 @@ public:
 
 private:
     int lireEntete();
+    int variableEntete(int code, std::string_view v, bool& unites);
     int lireTables();
     int lireBlocs();
     int lireEntites(Bloc* bloc, std::string_view fin);
@@ -215,18 +216,28 @@ int32_t LecteurDxf::lit() {
     std::string_view v;
     bool entites = false;
     int r;
+    // Older versions of a common DXF library close the HEADER right after
+    // $HANDSEED and write the rest of its variables (units among them) after
+    // it, outside any section; CAD programs open such files. Groups outside a
+    // section are skipped, but those that follow the HEADER are still read as
+    // its variables, so that the drawing keeps its units.
+    bool apresEntete = false, unites = false, section = false;
     while ((r = g_.lit(code, v)) == 1) {
-        if (code == 999) continue;
-        if (code != 0) return ERR_CORROMPU;
+        if (code != 0 || (v != "SECTION" && v != "EOF")) {
+            if (apresEntete && (r = variableEntete(code, v, unites)) < 0) return r;
+            continue;
+        }
         if (v == "EOF") {
             r = 0;
             entites = true;
             break;
         }
-        if (v != "SECTION") return ERR_CORROMPU;
         if ((r = g_.lit(code, v)) != 1) return r == 0 ? ERR_TRONQUE : r;
         if (code != 2) return ERR_CORROMPU;
-        if (v == "HEADER")
+        section = true;
+        apresEntete = v == "HEADER";
+        unites = false;
+        if (apresEntete)
             r = lireEntete();
         else if (v == "TABLES")
             r = lireTables();
@@ -240,7 +251,8 @@ int32_t LecteurDxf::lit() {
         if (r < 0) return r;
     }
     if (r < 0) return r;
-    if (!entites) return ERR_TRONQUE;
+    // Groups and never a section: some other text that happens to look like groups.
+    if (!entites) return section ? ERR_TRONQUE : ERR_CORROMPU;
     for (const Entite& e : differes_)
         if ((r = emet(e, Affine::echelle(unite_, unite_), 0)) < 0) return r;
     return 0;
@@ -254,19 +266,25 @@ int LecteurDxf::passeSection() {
     return r == 0 ? ERR_TRONQUE : r;
 }
 
+int LecteurDxf::variableEntete(int code, std::string_view v, bool& unites) {
+    if (code == 9) {
+        unites = v == "$INSUNITS";
+    } else if (code == 70 && unites) {
+        int u;
+        if (!entier(v, u)) return ERR_CORROMPU;
+        unite_ = uniteMm(u);
+        unites = false;
+    }
+    return 0;
+}
+
 int LecteurDxf::lireEntete() {
     int code, r;
     std::string_view v;
     bool unites = false;
     while ((r = g_.lit(code, v)) == 1) {
         if (code == 0 && v == "ENDSEC") return 0;
-        if (code == 9) unites = v == "$INSUNITS";
-        else if (code == 70 && unites) {
-            int u;
-            if (!entier(v, u)) return ERR_CORROMPU;
-            unite_ = uniteMm(u);
-            unites = false;
-        }
+        if ((r = variableEntete(code, v, unites)) < 0) return r;
     }
     return r == 0 ? ERR_TRONQUE : r;
 }

@@ -1,16 +1,19 @@
 // Encapsulated PostScript: a small PostScript interpreter that runs the file
 // (procedures, dictionaries, loops, the graphics state and the CTM) and keeps
 // every path that is stroked or filled. Text, images and colours are read and
-// dropped. Files whose prolog is missing (Illustrator's short operators) are
+// dropped; the data of an image that follows in the file itself is skipped. Files whose prolog is missing (Illustrator's short operators) are
 // read through a table of those operators.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <zlib.h>
 
 #include "platform/geometry/Lecture.h"
 #include "platform/geometry/Mekadra.h"
@@ -44,7 +47,14 @@ struct Abandon {
     int32_t code;
 };
 
-enum class T : uint8_t { Nul, Num, Bool, Nom, Chaine, Tableau, Dict, Marque, Op, Sauvegarde };
+enum class T : uint8_t { Nul, Num, Bool, Nom, Chaine, Tableau, Dict, Marque, Op, Sauvegarde, Fichier };
+
+// How the bytes of a file object lie in the file: as they are, or encoded by
+// the first filter put on "currentfile" (the filters above it decode what
+// that one gives, which changes nothing to where the data ends in the file).
+// A file object keeps its encoding in Obj::n, and Obj::s marks the data
+// block in the file (two filters made on currentfile read two blocks).
+enum Codage : int { SANS_FICHIER = -1, BRUT, ASCII85, ASCIIHEX, RUNLENGTH, FLATE, AUTRE_CODAGE };
 
 struct Dict;
 struct Obj {
@@ -138,7 +148,7 @@ struct EtatGraphique {
     X(currentglobal) X(fontdirectory) X(currentflat) X(currentdash) X(realtime) X(vmstatus)            \
     X(filter) X(setpagedevice) X(currentpagedevice) X(tok_lbrack) X(tok_rbrack) X(tok_ldict)          \
     X(tok_rdict) X(rand) X(srand) X(cleardictstack) X(token) X(nop0) X(pop1) X(pop2) X(pop3) X(pop4)   \
-    X(pop5) X(pop6)
+    X(pop5) X(pop6) X(status)
 
 enum Op : int {
 #define X(n) OP_##n,
@@ -183,6 +193,18 @@ private:
     bool cherche(uint32_t nom, Obj& o, std::shared_ptr<Dict>* ou = nullptr);
     void operateur(int op, int prof);
     bool illustrator(const std::string& nom);
+
+    // ---------------------------------------------------------- image data
+    void image(int op);
+    void imageDict(const Obj& d);
+    void passeDonnees(const Obj& source, double octets);
+    void passeUnBlanc();
+    void passeOctets(double octets);
+    void passeJusqua(std::string_view fin);
+    void passeRunLength();
+    void passeFlate();
+    void passeHex(double octets);
+    static Obj filtre(const Obj& source, const std::string& nom);
 
     Obj depile() {
         if (pile_.empty()) throw ErreurPS{};
@@ -321,6 +343,7 @@ void Interprete::enregistre() {
     alias("SharedFontDirectory", OP_fontdirectory);
     alias("$error", OP_errordict);
     alias("usertime", OP_realtime);
+    alias("flushfile", OP_pop1);
     alias("rrand", OP_rand);
 }
 
@@ -1318,7 +1341,8 @@ void Interprete::operateur(int op, int prof) {
     }
     case OP_type: {
         static const char* const types[] = {"nulltype", "integertype", "booleantype", "nametype", "stringtype",
-                                            "arraytype", "dicttype", "marktype", "operatortype", "savetype"};
+                                            "arraytype", "dicttype", "marktype", "operatortype", "savetype",
+                                            "filetype"};
         Obj x = depile();
         const char* n = types[int(x.t)];
         if (x.t == T::Num && !x.entier) n = "realtype";
@@ -1617,15 +1641,7 @@ void Interprete::operateur(int op, int prof) {
         break;
     case OP_image:
     case OP_imagemask:
-        if (sommet().t == T::Dict) depile();
-        else depileN(5);
-        break;
-    case OP_colorimage: {
-        double nc = nombreDepile();
-        bool multi = booleen(depile());
-        depileN((multi ? size_t(std::clamp(nc, 1.0, 4.0)) : 1) + 4);
-        break;
-    }
+    case OP_colorimage: image(op); break;
     case OP_setcolor:
         for (int i = 0; i < 4 && !pile_.empty() && pile_.back().t == T::Num; ++i) pile_.pop_back();
         break;
@@ -1650,15 +1666,26 @@ void Interprete::operateur(int op, int prof) {
         break;
     case OP_rand: empile(Obj::num(4, true)); break;
     case OP_srand: depile(); break;
-    case OP_currentfile:
-    case OP_filter:
-        if (op == OP_filter) {
-            // data source, optional parameters, filter name
-            depile();
-            if (!pile_.empty() && pile_.back().t == T::Dict) depile();
-            depile();
-        }
-        empile(Obj());
+    case OP_currentfile: {
+        Obj f;
+        f.t = T::Fichier;
+        f.n = BRUT;
+        f.s = std::make_shared<std::string>();
+        empile(f);
+        break;
+    }
+    case OP_filter: {
+        // data source, optional parameters, filter name
+        Obj nom = depile();
+        const std::string n = nom.t == T::Nom || nom.t == T::Chaine ? texte(nom) : std::string();
+        if (n == "SubFileDecode" && !(pile_.size() >= 1 && pile_.back().t == T::Dict)) depileN(2);
+        if (!pile_.empty() && pile_.back().t == T::Dict) depile();
+        empile(filtre(depile(), n));
+        break;
+    }
+    case OP_status:
+        depile();
+        empile(Obj::boo(false));
         break;
     case OP_readstring:
     case OP_readhexstring:
@@ -1697,6 +1724,190 @@ void Interprete::operateur(int op, int prof) {
     case OP_pop5: depileN(5); break;
     case OP_pop6: depileN(6); break;
     default: break;
+    }
+}
+
+// ---------------------------------------------------------------- image data
+
+Obj Interprete::filtre(const Obj& source, const std::string& nom) {
+    // A string or a procedure as the source: nothing in the file to skip.
+    if (source.t != T::Fichier) return Obj();
+    if (source.n != double(BRUT)) return source;
+    Obj f = source;
+    f.n = nom == "ASCII85Decode"     ? ASCII85
+          : nom == "ASCIIHexDecode"  ? ASCIIHEX
+          : nom == "RunLengthDecode" ? RUNLENGTH
+          : nom == "FlateDecode"     ? FLATE
+                                     : AUTRE_CODAGE;
+    f.s = std::make_shared<std::string>();
+    return f;
+}
+
+// Bytes of the samples of an image, or -1 when they cannot be known.
+double octetsImage(const Obj& l, const Obj& h, double bits, double composantes) {
+    if (l.t != T::Num || h.t != T::Num) return -1;
+    double v = std::ceil(l.n * composantes * bits / 8) * h.n;
+    return std::isfinite(v) && v >= 0 ? v : -1;
+}
+
+void Interprete::image(int op) {
+    if (!pile_.empty() && pile_.back().t == T::Dict) {
+        Obj d = depile();
+        imageDict(d);
+        return;
+    }
+    // width height bits|invert matrix source(s) [multi components]
+    const size_t n = pile_.size();
+    auto x = [&](size_t k) { return n > k ? pile_[n - 1 - k] : Obj(); };
+    size_t sources = 1, k = 0;
+    double composantes = 1;
+    if (op == OP_colorimage) {
+        Obj nc = x(0), multi = x(1);
+        composantes = nc.t == T::Num ? std::clamp(nc.n, 1.0, 4.0) : 1;
+        if (multi.t == T::Bool && multi.n != 0) sources = size_t(composantes);
+        k = 2;
+    }
+    Obj source = x(k + sources - 1), bits = x(k + sources + 1), h = x(k + sources + 2), l = x(k + sources + 3);
+    depileN(k + sources + 4);
+    double b = op == OP_imagemask ? 1 : bits.t == T::Num ? bits.n : -1;
+    // Separate sources of a multi-source image each read their own length.
+    double octets = b > 0 ? octetsImage(l, h, b, sources > 1 ? 1 : composantes) : -1;
+    for (size_t i = 0; i < sources; ++i) passeDonnees(sources > 1 ? x(k + sources - 1 - i) : source, octets);
+}
+
+void Interprete::imageDict(const Obj& d) {
+    auto champ = [&](const Obj& dict, const char* cle) {
+        if (dict.t != T::Dict) return Obj();
+        auto it = dict.d->m.find(id(cle));
+        return it == dict.d->m.end() ? Obj() : it->second;
+    };
+    auto octets = [&](const Obj& dict) {
+        Obj bits = champ(dict, "BitsPerComponent"), decode = champ(dict, "Decode");
+        double b = bits.t == T::Num ? bits.n : 1;
+        double c = decode.t == T::Tableau && decode.a->size() >= 2 ? double(decode.a->size() / 2) : 1;
+        return b > 0 ? octetsImage(champ(dict, "Width"), champ(dict, "Height"), b, c) : -1;
+    };
+    Obj type = champ(d, "ImageType");
+    if (type.t == T::Num && type.n == 3) {
+        // Image and mask: each may read its own block of the file.
+        Obj image = champ(champ(d, "DataDict"), "DataSource"), masque = champ(champ(d, "MaskDict"), "DataSource");
+        passeDonnees(image, -1);
+        if (masque.t != T::Fichier || masque.s != image.s) passeDonnees(masque, -1);
+        return;
+    }
+    passeDonnees(champ(d, "DataSource"), octets(d));
+}
+
+void Interprete::passeDonnees(const Obj& source, double octets) {
+    if (source.t == T::Fichier) {
+        switch (int(source.n)) {
+        case BRUT: passeOctets(octets); break;
+        case ASCII85: passeJusqua("~>"); break;
+        case ASCIIHEX: passeJusqua(">"); break;
+        case RUNLENGTH: passeRunLength(); break;
+        case FLATE: passeFlate(); break;
+        default: break;
+        }
+        return;
+    }
+    // A procedure that reads the file: {currentfile string readhexstring pop}.
+    if (source.t != T::Tableau || octets < 0) return;
+    bool fichier = false;
+    int lecture = -1;
+    for (const Obj& o : *source.a) {
+        int op = o.t == T::Op ? int(o.n) : -1;
+        if (o.t == T::Nom) {
+            Obj v;
+            if (cherche(o.id(), v) && v.t == T::Op) op = int(v.n);
+        }
+        if (op == OP_currentfile) fichier = true;
+        else if (op == OP_readhexstring || op == OP_readstring) lecture = op;
+    }
+    if (!fichier || lecture < 0) return;
+    if (lecture == OP_readhexstring) passeHex(octets);
+    else passeOctets(octets);
+}
+
+// The one blank that ends the operator's name before the data (CR LF counts
+// as one).
+void Interprete::passeUnBlanc() {
+    if (p_ >= fin_) return;
+    if (*p_ == '\r') {
+        ++p_;
+        if (p_ < fin_ && *p_ == '\n') ++p_;
+    } else if (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\f' || *p_ == '\0') {
+        ++p_;
+    }
+}
+
+void Interprete::passeOctets(double octets) {
+    if (octets < 0) return;
+    passeUnBlanc();
+    if (octets > double(fin_ - p_)) {
+        tronque_ = true;
+        p_ = fin_;
+        return;
+    }
+    p_ += size_t(octets);
+}
+
+void Interprete::passeJusqua(std::string_view fin) {
+    const char* f = static_cast<const char*>(memmem(p_, size_t(fin_ - p_), fin.data(), fin.size()));
+    if (!f) {
+        tronque_ = true;
+        p_ = fin_;
+        return;
+    }
+    p_ = f + fin.size();
+}
+
+void Interprete::passeHex(double octets) {
+    double chiffres = 2 * octets;
+    while (chiffres > 0 && p_ < fin_) {
+        if (std::isxdigit(static_cast<unsigned char>(*p_))) --chiffres;
+        ++p_;
+    }
+    if (chiffres > 0) tronque_ = true;
+}
+
+void Interprete::passeRunLength() {
+    passeUnBlanc();
+    while (p_ < fin_) {
+        unsigned longueur = static_cast<unsigned char>(*p_++);
+        if (longueur == 128) return;
+        size_t n = longueur < 128 ? longueur + 1 : 1;
+        if (n > size_t(fin_ - p_)) break;
+        p_ += n;
+    }
+    tronque_ = true;
+    p_ = fin_;
+}
+
+void Interprete::passeFlate() {
+    passeUnBlanc();
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw Abandon{ERR_CORROMPU};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p_));
+    z.avail_in = uInt(std::min<size_t>(size_t(fin_ - p_), std::numeric_limits<uInt>::max()));
+    unsigned char tampon[16384];
+    int r;
+    do {
+        z.next_out = tampon;
+        z.avail_out = sizeof tampon;
+        r = inflate(&z, Z_NO_FLUSH);
+        // A few bytes that would unpack into gigabytes: no drawing of ours.
+        if (z.total_out > (uLong(1) << 32)) r = Z_MEM_ERROR;
+    } while (r == Z_OK);
+    const char* suite = reinterpret_cast<const char*>(z.next_in);
+    inflateEnd(&z);
+    if (r == Z_STREAM_END) {
+        p_ = suite;
+    } else if (r == Z_BUF_ERROR && suite == fin_) {
+        tronque_ = true;
+        p_ = fin_;
+    } else {
+        // Damaged data: where the PostScript starts again is unknown.
+        throw Abandon{r == Z_MEM_ERROR ? ERR_TROP_COMPLEXE : ERR_CORROMPU};
     }
 }
 

@@ -1,5 +1,7 @@
 // HP-GL and HP-GL/2 plotter files (PLT, PRN, HPGL), also wrapped in PCL or
 // PJL as printer drivers write them. Every pen-down run is one contour.
+// Coordinates are kept in plotter units; with user scaling (IP, SC) the
+// coordinates of the file are user units mapped onto P1 and P2.
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -13,6 +15,9 @@ namespace {
 
 constexpr double MM_PAR_UNITE = 0.025;  // 40 plotter units per mm
 constexpr double TOL_UNITES = TOLERANCE_CORDE / MM_PAR_UNITE;
+// P1 and P2 before any IP: the plotter's own corners, which depend on the
+// plotter and its paper; a machine has none, so P1 is the origin.
+constexpr P2 P1_DEFAUT{0, 0}, P2_DEFAUT{10000, 10000};
 
 class LecteurHpgl {
 public:
@@ -94,8 +99,7 @@ private:
                 double v = nombreRapide();
                 if (enPaires_) {
                     if (nb_ & 1) {
-                        P2 q = absolu_ ? P2{v_[0], v} : P2{pos_.x + v_[0], pos_.y + v};
-                        vers(q);
+                        vers(absolu_ ? absolu(v_[0], v) : relatif(v_[0], v));
                     } else {
                         v_[0] = v;
                     }
@@ -138,6 +142,15 @@ private:
         return neg ? -v : v;
     }
 
+    // A point of the file, absolute or relative to the pen, in plotter units.
+    P2 absolu(double x, double y) const { return echelle_ ? u_({x, y}) : P2{x, y}; }
+    P2 relatif(double dx, double dy) const {
+        P2 d = echelle_ ? u_.lineaire({dx, dy}) : P2{dx, dy};
+        return {pos_.x + d.x, pos_.y + d.y};
+    }
+    // The pen's position in user units.
+    P2 posUtilisateur() const { return echelle_ ? u_.inverse()(pos_) : pos_; }
+
     void vers(P2 q) {
         if (plume_ && !d_.tropGrand()) {
             if (!d_.enCours()) d_.commence(pos_);
@@ -146,16 +159,162 @@ private:
         pos_ = q;
     }
 
+    // An arc round c (user units) from the pen, drawn in user units: under
+    // unequal scales in X and Y it becomes an ellipse, as on the plotter.
     void arc(P2 c, double balayageDeg) {
-        double r = std::hypot(pos_.x - c.x, pos_.y - c.y);
-        double a0 = std::atan2(pos_.y - c.y, pos_.x - c.x);
+        P2 p = posUtilisateur();
+        double r = std::hypot(p.x - c.x, p.y - c.y);
+        double a0 = std::atan2(p.y - c.y, p.x - c.x);
         double b = balayageDeg * M_PI / 180.0;
         if (!(r > 0) || b == 0) return;
-        int n = segmentsArc(r, b, TOL_UNITES);
+        int n = segmentsArc(r * etirement(), b, TOL_UNITES);
         for (int i = 1; i <= n; ++i) {
             double a = a0 + b * i / n;
-            vers({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+            vers(absolu(c.x + r * std::cos(a), c.y + r * std::sin(a)));
         }
+    }
+    double etirement() const { return echelle_ ? u_.etirement() : 1.0; }
+
+    // The user map from P1, P2 and the last SC, or none.
+    void calculeEchelle() {
+        echelle_ = false;
+        if (nbSc_ < 4) return;
+        const double* s = sc_;
+        const double type = nbSc_ >= 5 ? s[4] : 0;
+        double sx, sy, ox = p1_.x, oy = p1_.y;
+        if (type == 2) {  // point factor: xmin, factor, ymin, factor
+            sx = s[1], sy = s[3];
+            ox -= s[0] * sx, oy -= s[2] * sy;
+        } else {
+            sx = (p2_.x - p1_.x) / (s[1] - s[0]);
+            sy = (p2_.y - p1_.y) / (s[3] - s[2]);
+            if (type == 1) {
+                // Isotropic: one scale, the spare room shared by the
+                // left and bottom percentages (centred by default).
+                double k = std::min(std::abs(sx), std::abs(sy));
+                sx = std::copysign(k, sx), sy = std::copysign(k, sy);
+                double gauche = nbSc_ >= 6 ? s[5] : 50, bas = nbSc_ >= 7 ? s[6] : 50;
+                ox += ((p2_.x - p1_.x) - (s[1] - s[0]) * sx) * gauche / 100;
+                oy += ((p2_.y - p1_.y) - (s[3] - s[2]) * sy) * bas / 100;
+            }
+            ox -= s[0] * sx, oy -= s[2] * sy;
+        }
+        Affine u{sx, 0, 0, sy, ox, oy};
+        if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(ox) || !std::isfinite(oy) || !u.inversible())
+            return;
+        u_ = u;
+        echelle_ = true;
+    }
+
+    void ip(int n) {
+        if (n == 0) {
+            p1_ = P1_DEFAUT, p2_ = P2_DEFAUT;
+        } else if (n == 2 || n >= 4) {
+            P2 d{p2_.x - p1_.x, p2_.y - p1_.y};
+            p1_ = {v_[0], v_[1]};
+            p2_ = n >= 4 ? P2{v_[2], v_[3]} : P2{p1_.x + d.x, p1_.y + d.y};
+            // The plotter keeps P1 and P2 apart on each axis.
+            if (p2_.x == p1_.x) p2_.x += 1;
+            if (p2_.y == p1_.y) p2_.y += 1;
+        } else {
+            return;
+        }
+        calculeEchelle();
+    }
+
+    void sc(int n) {
+        if (n == 0) {
+            nbSc_ = 0;
+            echelle_ = false;
+            return;
+        }
+        if (n < 4) return;
+        // A range of nothing is an error the plotter ignores, as here.
+        const double type = n >= 5 ? v_[4] : 0;
+        if (type != 0 && type != 1 && type != 2) return;
+        if (type == 2 ? (v_[1] == 0 || v_[3] == 0) : (v_[0] == v_[1] || v_[2] == v_[3])) return;
+        nbSc_ = std::min(n, 7);
+        std::copy(v_, v_ + nbSc_, sc_);
+        calculeEchelle();
+    }
+
+    // PE: the polyline encoded, numbers in base 64 (or base 32 after the
+    // "7" flag), low digit first, the last digit marked by its range, the
+    // sign in the lowest bit. Pairs are relative and drawn unless a flag
+    // says otherwise for the next pair.
+    void polylineEncodee() {
+        connues_ = true;
+        bool base32 = false, leve = false, absoluPE = false;
+        int fraction = 0;
+        double x = 0, y = 0;
+        for (;;) {
+            int r = drapeauOuNombre(base32, x, fraction);
+            if (r == FIN) return;
+            if (r == SEPT) base32 = true;
+            else if (r == LEVE) leve = true;
+            else if (r == ABSOLU) absoluPE = true;
+            else if (r == FRACTION || r == PLUME) {
+                double v;
+                if (drapeauOuNombre(base32, v, 0) != NOMBRE) return;
+                if (r == FRACTION) fraction = int(std::clamp(v, -60.0, 60.0));
+            } else if (r == NOMBRE) {
+                if (drapeauOuNombre(base32, y, fraction) != NOMBRE) return;
+                P2 q = absoluPE ? absolu(x, y) : relatif(x, y);
+                if (leve) {
+                    plume_ = false;
+                    d_.termine();
+                } else {
+                    plume_ = true;
+                }
+                vers(q);
+                leve = absoluPE = false;
+                if (d_.tropGrand()) return;
+            }
+        }
+    }
+
+    enum { FIN, NOMBRE, SEPT, LEVE, ABSOLU, FRACTION, PLUME };
+    // The next flag, or the next number (divided by 2^fraction).
+    int drapeauOuNombre(bool base32, double& v, int fraction) {
+        uint64_t val = 0, poids = 1;
+        bool dansNombre = false;
+        while (p_ < fin_) {
+            unsigned char c = static_cast<unsigned char>(*p_);
+            if (c == ';') {
+                ++p_;
+                return FIN;
+            }
+            int chiffre = -1;
+            bool dernier = false;
+            if (c >= 63 && c <= 126) {
+                if (base32 && c >= 95) chiffre = c - 95, dernier = true;
+                else chiffre = c - 63;
+            } else if (!base32 && c >= 191 && c <= 254) {
+                chiffre = c - 191, dernier = true;
+            }
+            if (chiffre < 0) {
+                ++p_;
+                if (dansNombre) continue;  // line breaks inside a number
+                if (c == '7') return SEPT;
+                if (c == '<') return LEVE;
+                if (c == '=') return ABSOLU;
+                if (c == '>') return FRACTION;
+                if (c == ':') return PLUME;
+                continue;
+            }
+            ++p_;
+            dansNombre = true;
+            // Digits beyond 64 bits: a damaged number, kept finite.
+            if (poids != 0) val += uint64_t(chiffre) * poids;
+            poids = poids > (uint64_t(1) << 57) ? 0 : poids * (base32 ? 32 : 64);
+            if (dernier) {
+                double m = double(val >> 1);
+                v = std::ldexp((val & 1) ? -m : m, -fraction);
+                return NOMBRE;
+            }
+        }
+        if (dansNombre) tronque_ = true;
+        return FIN;
     }
 
     void rectangle(P2 a, P2 b) {
@@ -179,8 +338,8 @@ private:
             if (p_ < fin_ && *p_ == ';') ++p_;
             return 0;
         }
-        if (est("PE")) {  // encoded polyline: not read
-            while (p_ < fin_ && *p_ != ';') ++p_;
+        if (est("PE")) {
+            polylineEncodee();
             return 0;
         }
         if (est("SM")) {
@@ -208,8 +367,16 @@ private:
             d_.termine();
             absolu_ = true;
             plume_ = false;
-            if (est("IN")) pos_ = {0, 0};
+            if (est("IN")) pos_ = {0, 0}, p1_ = P1_DEFAUT, p2_ = P2_DEFAUT;
+            nbSc_ = 0;
+            echelle_ = false;
             connues_ = true;
+        } else if (est("IP")) {
+            connues_ = true;
+            ip(n);
+        } else if (est("SC")) {
+            connues_ = true;
+            sc(n);
         } else if (est("SP")) {
             d_.termine();
             if (n == 0 || v_[0] == 0) plume_ = false;
@@ -218,27 +385,30 @@ private:
         } else if (est("AA") || est("AR")) {
             connues_ = true;
             if (n >= 3) {
-                P2 c = est("AA") ? P2{v_[0], v_[1]} : P2{pos_.x + v_[0], pos_.y + v_[1]};
+                P2 p = posUtilisateur();
+                P2 c = est("AA") ? P2{v_[0], v_[1]} : P2{p.x + v_[0], p.y + v_[1]};
                 arc(c, v_[2]);
             }
         } else if (est("CI")) {
             connues_ = true;
             if (n >= 1 && v_[0] != 0) {
+                // The radius is in user units, the circle drawn in them.
                 double r = std::abs(v_[0]);
+                P2 c = posUtilisateur();
                 d_.termine();
-                int m = std::max(3, segmentsArc(r, 2 * M_PI, TOL_UNITES));
-                d_.commence({pos_.x + r, pos_.y});
+                int m = std::max(3, segmentsArc(r * etirement(), 2 * M_PI, TOL_UNITES));
+                d_.commence(absolu(c.x + r, c.y));
                 for (int i = 1; i < m; ++i)
-                    d_.ajoute({pos_.x + r * std::cos(2 * M_PI * i / m), pos_.y + r * std::sin(2 * M_PI * i / m)});
+                    d_.ajoute(absolu(c.x + r * std::cos(2 * M_PI * i / m), c.y + r * std::sin(2 * M_PI * i / m)));
                 d_.termine(true);
             }
         } else if (est("EA") || est("RA")) {
             connues_ = true;
-            if (n >= 2) rectangle(pos_, {v_[0], v_[1]});
+            if (n >= 2) rectangle(pos_, absolu(v_[0], v_[1]));
         } else if (est("ER") || est("RR")) {
             connues_ = true;
-            if (n >= 2) rectangle(pos_, {pos_.x + v_[0], pos_.y + v_[1]});
-        } else if (est("SC") || est("IP") || est("VS") || est("PW") || est("LT") || est("WU") || est("PG") ||
+            if (n >= 2) rectangle(pos_, relatif(v_[0], v_[1]));
+        } else if (est("VS") || est("PW") || est("LT") || est("WU") || est("PG") ||
                    est("BP") || est("PS") || est("RO") || est("NP") || est("PC") || est("FT") || est("CT")) {
             connues_ = true;
         }
@@ -253,6 +423,11 @@ private:
     int nb_ = 0;
     int ex_ = 0;
     P2 pos_{0, 0};
+    P2 p1_ = P1_DEFAUT, p2_ = P2_DEFAUT;
+    double sc_[7] = {};
+    int nbSc_ = 0;  // parameters of the SC in force, 0 without scaling
+    bool echelle_ = false;
+    Affine u_;  // user units to plotter units
     bool plume_ = false, absolu_ = true, enPaires_ = false, connues_ = false, tronque_ = false;
     char terminateur_ = 0x03;
     size_t binaire_ = 0;

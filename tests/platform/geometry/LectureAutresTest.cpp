@@ -52,6 +52,76 @@ TEST(LectureHpgl, PrinterFileWithPclAndPjlAround) {
     EXPECT_FLOAT_EQ(l.p[2].Y, 1);
 }
 
+TEST(LectureHpgl, UserScalingAndEncodedPolylines) {
+    // IP 0,0 8000,4000 and SC 0,400 0,200: a user unit is 20 plotter
+    // units, 0.5 mm.
+    Lu l = lire("echelle_pe.plt");
+    ASSERT_GT(l.n, 0);
+    ASSERT_EQ(l.runs.size(), 5u);
+    float x0, x1, y0, y1;
+    EXPECT_TRUE(l.ferme(0));
+    l.bornes(0, x0, x1, y0, y1);
+    EXPECT_FLOAT_EQ(x0, 50);
+    EXPECT_FLOAT_EQ(x1, 150);
+    EXPECT_FLOAT_EQ(y0, 25);
+    EXPECT_FLOAT_EQ(y1, 75);
+    // CI 20 round (200, 100): 10 mm round (100, 50).
+    EXPECT_TRUE(l.ferme(1));
+    for (size_t i = l.runs[1].debut; i < l.runs[1].debut + l.runs[1].n; ++i)
+        EXPECT_NEAR(std::hypot(l.p[i].X - 100, l.p[i].Y - 50), 10, 1e-4);
+    // PE: a pen-up absolute move, then a relative triangle drawn.
+    ASSERT_EQ(l.runs[2].n, 4u);
+    EXPECT_TRUE(l.ferme(2));
+    l.bornes(2, x0, x1, y0, y1);
+    EXPECT_FLOAT_EQ(x0, 160);
+    EXPECT_FLOAT_EQ(x1, 180);
+    EXPECT_FLOAT_EQ(y0, 25);
+    EXPECT_FLOAT_EQ(y1, 45);
+    // PE with one fractional bit: halves of user units.
+    ASSERT_EQ(l.runs[3].n, 2u);
+    EXPECT_FLOAT_EQ(l.premier(3).X, 165.25f);
+    EXPECT_FLOAT_EQ(l.dernier(3).X, 170.25f);
+    EXPECT_FLOAT_EQ(l.dernier(3).Y, 30);
+    // SC alone turns the scaling off: plotter units again.
+    EXPECT_FLOAT_EQ(l.premier(4).X, 0);
+    EXPECT_FLOAT_EQ(l.dernier(4).X, 10);
+    EXPECT_FLOAT_EQ(l.xmax, 180);
+    EXPECT_FLOAT_EQ(l.ymax, 75);
+}
+
+TEST(LectureHpgl, ScalingKindsAndSevenBitPolylines) {
+    // Each file draws one segment; where its ends fall, in mm.
+    const struct {
+        const char* texte;
+        float x0, y0, x1, y1;
+    } cas[] = {
+        // Isotropic: one scale (40 units per user unit, the Y range
+        // limiting), the room left in X shared by the percentages.
+        {"IN;IP0,0,8000,4000;SC0,100,0,100,1;PU0,0;PD100,100;", 50, 0, 150, 100},
+        {"IN;IP0,0,8000,4000;SC0,100,0,100,1,0,0;PU0,0;PD100,100;", 0, 0, 100, 100},
+        // Point factor: (10, 10) on P1, 4 plotter units per user unit.
+        {"IN;IP400,400;SC10,4,10,4,2;PU10,10;PD;PR100,0;", 10, 10, 20, 10},
+        // A mirrored Y range; IP after SC moves the map with P1 and P2.
+        {"IN;SC0,100,100,0;IP0,0,4000,4000;PU0,0;PD100,100;", 0, 100, 100, 0},
+        // Seven-bit encoding: pen up to (400, 800), then (+400, 0) drawn.
+        {"IN;PE7<=?x?Q`?x_;", 10, 20, 20, 20},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) {
+        const QString chemin = dir.filePath(QStringLiteral("cas.plt"));
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.texte);
+        f.close();
+        Lu l = lireChemin(chemin);
+        ASSERT_EQ(l.n, 2) << c.texte;
+        EXPECT_NEAR(l.p[0].X, c.x0, 1e-4) << c.texte;
+        EXPECT_NEAR(l.p[0].Y, c.y0, 1e-4) << c.texte;
+        EXPECT_NEAR(l.p[1].X, c.x1, 1e-4) << c.texte;
+        EXPECT_NEAR(l.p[1].Y, c.y1, 1e-4) << c.texte;
+    }
+}
+
 TEST(LecturePercage, InchWithTrailingZerosLeftOut) {
     Lu l = lire("pouces_lz.drl");
     ASSERT_EQ(l.runs.size(), 3u);
@@ -97,6 +167,40 @@ TEST(LectureDat, AirfoilSingleListAndTwoSurfaces) {
     for (int i = 0; i < 7; ++i) {
         EXPECT_FLOAT_EQ(d.p[i].X, attendus[i][0]) << i;
         EXPECT_FLOAT_EQ(d.p[i].Y, attendus[i][1]) << i;
+    }
+}
+
+TEST(LectureDat, TextAfterThePointsEndsTheList) {
+    // An airfoil from the web: a blank line and its address after the points.
+    Lu a = lire("profil_adresse.dat");
+    ASSERT_EQ(a.n, 9);
+    ASSERT_EQ(a.runs.size(), 1u);
+    EXPECT_FLOAT_EQ(a.xmin, 0);
+    EXPECT_FLOAT_EQ(a.xmax, 1);
+    EXPECT_FLOAT_EQ(a.ymax, 0.05941f);
+    EXPECT_FLOAT_EQ(a.ymin, -0.05941f);
+    EXPECT_FLOAT_EQ(a.dernier(0).Y, -0.00126f);
+
+    const struct {
+        const char* texte;
+        int32_t attendu;  // points, or the error
+    } cas[] = {
+        {"Points\n0 0\n10 0\n10 5\nexported by a spreadsheet\n", 3},
+        {"Points\n0 0\n10 0\n\nRe 100000, Mach 0.1\nwww.exemple.org\n\n", 2},
+        // Points after the text: a damaged line inside the list, not a note.
+        {"Points\n0 0\n10 0\nnote\n10 5\n", Mekadra::ERR_CORROMPU},
+        {"Points\n0 0\n10 0\n\nnote\n12\n", 2},
+        // A lone number at the end is a pair cut short.
+        {"Points\n0 0\n10 0\n10\n", Mekadra::ERR_TRONQUE},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) {
+        const QString chemin = dir.filePath(QStringLiteral("points.dat"));
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.texte);
+        f.close();
+        EXPECT_EQ(lireChemin(chemin).n, c.attendu) << c.texte;
     }
 }
 

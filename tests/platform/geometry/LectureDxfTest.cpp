@@ -99,6 +99,33 @@ TEST(LectureDxf, InchLinesChainIntoOneClosedContour) {
     EXPECT_EQ(l.p[3].CodePoint.str(), QStringLiteral("PD"));
 }
 
+TEST(LectureDxf, HeaderClosedEarlyWithItsVariablesOutsideAnySection) {
+    // Written by an older DXF library: ENDSEC right after $HANDSEED, the
+    // other variables (inch units among them) and a second ENDSEC after it.
+    Lu l = lire("entete_ferme_tot.dxf");
+    ASSERT_GT(l.n, 0);
+    ASSERT_EQ(l.runs.size(), 2u);
+    EXPECT_TRUE(l.ferme(0));
+    EXPECT_EQ(l.runs[0].n, 5u);
+    float x0, x1, y0, y1;
+    l.bornes(0, x0, x1, y0, y1);
+    EXPECT_FLOAT_EQ(x1 - x0, 50.8f);
+    EXPECT_FLOAT_EQ(y1 - y0, 25.4f);
+    EXPECT_FLOAT_EQ(l.premier(1).X, 76.2f);
+    EXPECT_FLOAT_EQ(l.dernier(1).X, 101.6f);
+    EXPECT_FLOAT_EQ(l.dernier(1).Y, 12.7f);
+    EXPECT_FLOAT_EQ(l.xmax, 101.6f);
+
+    // Groups that never meet a section are no drawing.
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("groupes.dxf"));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("  9\n$INSUNITS\n 70\n4\n  0\nLINE\n 10\n0\n");
+    f.close();
+    EXPECT_EQ(lireChemin(chemin).n, Mekadra::ERR_CORROMPU);
+}
+
 TEST(LectureDxf, LinesEndingWithCrAloneOrLf) {
     QFile f(fixture(QStringLiteral("pouces.dxf")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
