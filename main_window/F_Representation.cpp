@@ -187,8 +187,8 @@ void F_Representation::CreerPanneauLateral() {
     }
     // The five point buttons in one row under the trees; each may shrink
     // below its text's width so that the row fits the panel.
-    auto* boutonsPoint = new QHBoxLayout;
-    boutonsPoint->setSpacing(2);
+    BoutonsPoint = new QHBoxLayout;
+    BoutonsPoint->setSpacing(2);
     CB_Depart = BoutonPanneau(FRAME_ListePoints, "CB_Depart", QStringLiteral("Départ"));
     CB_Position = BoutonPanneau(FRAME_ListePoints, "CB_Position", QStringLiteral("Position"));
     CB_Goto = BoutonPanneau(FRAME_ListePoints, "CB_Goto", QStringLiteral("Aller à"));
@@ -198,9 +198,9 @@ void F_Representation::CreerPanneauLateral() {
         b->setStyleSheet(QStringLiteral("QPushButton { padding: 3px 2px; }"));
         b->setMinimumWidth(1);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        boutonsPoint->addWidget(b);
+        BoutonsPoint->addWidget(b);
     }
-    lp->addLayout(boutonsPoint);
+    lp->addLayout(BoutonsPoint);
     Frame_Position = Cadre(FRAME_ListePoints, "Frame_Position", QStringLiteral("Position de la machine"));
     auto* fp = new QHBoxLayout(Frame_Position);
     List_Position = Nommer(new QListWidget(Frame_Position), "List_Position");

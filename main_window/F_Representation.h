@@ -36,6 +36,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -183,6 +184,7 @@ public:
     QPushButton* CB_Goto = nullptr;
     QPushButton* CB_Supprimer_Point = nullptr;
     QPushButton* CB_Origine = nullptr;
+    QHBoxLayout* BoutonsPoint = nullptr;  // the row of the five buttons above
     QGroupBox* Frame_Position = nullptr;
     QListWidget* List_Position = nullptr;
     QPushButton* CB_PositionOK = nullptr;

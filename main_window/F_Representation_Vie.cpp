@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -61,8 +62,8 @@ QString Texte(float v) { return Nombres::TexteSimple(v, QLocale()); }
 void F_Representation::Form_Load() {
     if (charge_) return;
 
-    // 1-4. Side panel: its width, the trees, the point buttons; the drawing tree.
-    DisposerPanneau();
+    // 1-4. Side panel: the trees, the point buttons; the drawing tree. Its
+    // width waits for the translated captions below.
     Option_DI[0]->setStyleSheet(QStringLiteral("color: #%1;").arg(
         QColor(CouleurInitial & 0xFF, (CouleurInitial >> 8) & 0xFF, (CouleurInitial >> 16) & 0xFF).name().mid(1)));
     Option_DI[1]->setStyleSheet(QStringLiteral("color: #%1;").arg(
@@ -77,6 +78,7 @@ void F_Representation::Form_Load() {
     // 5-7.
     DefautsALaSortie = 0;
     Module1::Traduire(this);
+    DisposerPanneau();
     FeuilleActive = this;
     MargeVue = 180;
 
@@ -143,9 +145,14 @@ void F_Representation::DisposerPanneau() {
     const QMargins cadre = FRAME_ListePoints->contentsMargins();
     const QMargins dansCadre = FRAME_ListePoints->layout()->contentsMargins();
     const QMargins colonne = Frame_Sequence->layout()->contentsMargins();
+    // The five point buttons share one row: wide enough for their captions
+    // in the language shown, so none is cut.
+    // Counted whether shown or not: the row's own size hint leaves out hidden ones.
+    int rangee = 4 * BoutonsPoint->spacing();
+    for (QPushButton* b : {CB_Depart, CB_Position, CB_Goto, CB_Supprimer_Point, CB_Origine}) rangee += b->sizeHint().width();
     // The pages scroll when the window is low: room for their scroll bar too.
-    const int largeur = arbre + cadre.left() + cadre.right() + dansCadre.left() + dansCadre.right() + colonne.left() +
-                        colonne.right() + ZonePages->verticalScrollBar()->sizeHint().width();
+    const int largeur = std::max(arbre, rangee) + cadre.left() + cadre.right() + dansCadre.left() + dansCadre.right() +
+                        colonne.left() + colonne.right() + ZonePages->verticalScrollBar()->sizeHint().width();
     Frame_Sequence->setFixedWidth(std::max(Ecran::TwipsVersPixelsX(3135, this), largeur));
     for (VueArbre* t : {TreeView1, TreeView2}) t->setMinimumHeight(Ecran::TwipsVersPixelsY(5775, this));
 }

@@ -64,6 +64,11 @@ TEST_F(Panneau, ThePointButtonsStandInOneRowUnderTheTrees) {
         precedent = b;
     }
     ASSERT_TRUE(precedent);
+    // Wide enough for the captions of all five, shown or not, so none is cut.
+    int captions = 4 * ligne->spacing();
+    for (QPushButton* b : rangee) captions += b->sizeHint().width();
+    EXPECT_LE(captions, f->FRAME_ListePoints->contentsRect().width() - f->FRAME_ListePoints->layout()->contentsMargins().left() -
+                            f->FRAME_ListePoints->layout()->contentsMargins().right());
 }
 
 TEST_F(Panneau, ControlsCarryTheirNamesAndKeys) {
