@@ -215,6 +215,11 @@ P2 NormaleSommet(const std::vector<P2>& v, bool ferme, size_t i, bool gauche) {
 // 2.25 times deeper, which at the small radii of a vinyl blade is most of the
 // distance. Asking for the depth of a step two thirds as wide holds it; one
 // unit is kept for the rounding of the vertices to whole units.
+// Clipper may leave slivers of one or two vertices: no tool can follow them.
+void RetirerPlats(Paths& ps) {
+    ps.erase(std::remove_if(ps.begin(), ps.end(), [](const Path& p) { return p.size() < 3; }), ps.end());
+}
+
 double ToleranceClipper(double distance, double tolArc) {
     const double r = std::fabs(distance);
     const double tol = std::max(tolArc - 1.0 / kEchelle, 0.5 / kEchelle);
@@ -231,8 +236,7 @@ bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double t
     } catch (...) {
         return false;
     }
-    sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Path& p) { return p.size() < 3; }),
-                 sortie.end());
+    RetirerPlats(sortie);
     return true;
 }
 
@@ -268,8 +272,7 @@ bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& so
     } catch (...) {
         return false;
     }
-    sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Path& p) { return p.size() < 3; }),
-                 sortie.end());
+    RetirerPlats(sortie);
     return true;
 }
 
@@ -498,8 +501,7 @@ bool InterieurCroise(const Paths& region, const Path& boucle, double distance, d
     } catch (...) {
         return false;
     }
-    sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Path& p) { return p.size() < 3; }),
-                 sortie.end());
+    RetirerPlats(sortie);
     return true;
 }
 

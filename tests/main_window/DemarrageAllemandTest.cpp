@@ -42,27 +42,7 @@ protected:
     void AfficherFenetrePrincipale() override {}
 };
 
-class DemarrageAllemand : public ::testing::Test {
-protected:
-    QTemporaryDir home;
-    kutest::MessageRecorder messages;
-
-    void SetUp() override {
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("TMPDIR", QFile::encodeName(home.path()));
-        QFile::remove(Dossiers::FichierIni());
-        ContexteProjet.clear();
-        FichierCourant.clear();
-        Modifie = 0;
-        kutest::Dessin({});
-    }
-    void TearDown() override {
-        Langue = QStringLiteral("fr");
-        Module1::ChargerTraductionsQt();
-        Module_Carte::LibererCarte();
-        Module_Annulation::Purger();
-    }
-};
+using DemarrageAllemand = kutest::FenetresEnLangue;
 
 TEST_F(DemarrageAllemand, RunsInEnglishWithoutARawKey) {
     ASSERT_TRUE(kBureauAllemand);

@@ -16,29 +16,7 @@
 
 namespace {
 
-class TraductionsCompletes : public ::testing::Test {
-protected:
-    QTemporaryDir home;
-    kutest::MessageRecorder messages;
-
-    void SetUp() override {
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("TMPDIR", QFile::encodeName(home.path()));
-        QFile::remove(Dossiers::FichierIni());
-        ContexteProjet.clear();
-        FichierCourant.clear();
-        Modifie = 0;
-        kutest::Dessin({});
-        Module_Annulation::Purger();
-    }
-    void TearDown() override {
-        Langue = QStringLiteral("fr");
-        Module_Carte::LibererCarte();
-        Module_Annulation::Purger();
-        ContexteProjet.clear();
-        FichierCourant.clear();
-    }
-};
+using TraductionsCompletes = kutest::FenetresEnLangue;
 
 TEST_F(TraductionsCompletes, EveryWindowShowsATextForEveryKeyInBothLanguages) {
     QStringList manques;

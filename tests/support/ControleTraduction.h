@@ -18,10 +18,12 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <gtest/gtest.h>
 
 #include "core/Annulation.h"
 #include "core/Dossiers.h"
@@ -235,5 +237,36 @@ inline void VerifierToutesLesFenetres(Controle& c, MessageRecorder& messages) {
     principal->close();
     delete principal.data();
 }
+
+}  // namespace kutest
+
+namespace kutest {
+
+// A private program folder and a blank drawing for a walk over every window;
+// the language and Qt's own texts go back to French after it.
+class FenetresEnLangue : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    MessageRecorder messages;
+
+    void SetUp() override {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("TMPDIR", QFile::encodeName(home.path()));
+        QFile::remove(Dossiers::FichierIni());
+        ContexteProjet.clear();
+        FichierCourant.clear();
+        Modifie = 0;
+        Dessin({});
+        Module_Annulation::Purger();
+    }
+    void TearDown() override {
+        Langue = QStringLiteral("fr");
+        Module1::ChargerTraductionsQt();
+        Module_Carte::LibererCarte();
+        Module_Annulation::Purger();
+        ContexteProjet.clear();
+        FichierCourant.clear();
+    }
+};
 
 }  // namespace kutest
