@@ -12,6 +12,8 @@
 #include <string>
 
 #include "core/Decalages.h"
+#include "core/Projet.h"
+#include "core/Utilitaires.h"
 #include "core/RunFlags.h"
 #include "core/DrawingFixture.h"
 #include "core/SequenceDecalee.h"
@@ -235,8 +237,16 @@ TEST_F(FenetreVinyl, TheMainWindowsCommandNeedsADrawingAndMarksTheDocumentModifi
     EXPECT_FALSE(menu->isEnabled());
     EXPECT_TRUE(menu->property("Branchee").toBool());
 
+    // The drawing saved, then opened as the user opens it: the open enables the command.
     DeuxCarres();
-    menu->setEnabled(true);
+    const QString projet = home.filePath(QStringLiteral("carres.DVK"));
+    ASSERT_TRUE(Module1::EnregistrerProjet(projet, false));
+    Modifie = 0;
+    Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return projet; });
+    f->Menu(QStringLiteral("mnu_Ouvrir"))->trigger();
+    Module1::SetDialogueFichierHandler({});
+    ASSERT_EQ(FichierCourant, projet);
+    ASSERT_TRUE(menu->isEnabled());
     Modifie = 0;
     int montre = 0;
     F_Vinyl::DefinirExecution([&](F_Vinyl& v) {
