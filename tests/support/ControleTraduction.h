@@ -166,6 +166,13 @@ inline void VerifierFenetre(Controle& c, QWidget* w) {
     c.Fenetre(w);
 }
 
+// A window that needs nothing from its caller, made, checked and closed.
+template <class F>
+void VerifierNeuve(Controle& c) {
+    F f;
+    VerifierFenetre(c, &f);
+}
+
 // Every window, in the language Langue holds; the main window closes at the
 // end, answering No to its question.
 inline void VerifierToutesLesFenetres(Controle& c, MessageRecorder& messages) {
@@ -192,55 +199,16 @@ inline void VerifierToutesLesFenetres(Controle& c, MessageRecorder& messages) {
         F_PasPerdus p(reglages);
         VerifierFenetre(c, &p);
     }
-    {
-        F_PilMan f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_Fraisage f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_Gcode f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_Dimension f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_Nettoyage f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_About f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_Todo f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_ParamAppli f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_Exporter f;
-        VerifierFenetre(c, &f);
-    }
-    {
-        F_BD f;
-        VerifierFenetre(c, &f);
-    }
+    for (auto verifier : {VerifierNeuve<F_PilMan>, VerifierNeuve<F_Fraisage>, VerifierNeuve<F_Gcode>,
+                          VerifierNeuve<F_Dimension>, VerifierNeuve<F_Nettoyage>, VerifierNeuve<F_About>,
+                          VerifierNeuve<F_Todo>, VerifierNeuve<F_ParamAppli>, VerifierNeuve<F_Exporter>,
+                          VerifierNeuve<F_BD>})
+        verifier(c);
 
     messages.answer(ku::MsgResult::No);
     principal->close();
     delete principal.data();
 }
-
-}  // namespace kutest
-
-namespace kutest {
 
 // A private program folder and a blank drawing for a walk over every window;
 // the language and Qt's own texts go back to French after it.
