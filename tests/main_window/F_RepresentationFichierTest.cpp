@@ -128,6 +128,8 @@ TEST_F(FenetreFichier, EveryMenuEntryBeforeAndAfterAnOpen) {
     for (const char* b : {"mnu_Ouvrir", "mnu_BD", "mnu_Fraisage", "mnu_TOR8M"})
         EXPECT_TRUE(f->Bouton(b)->isEnabled()) << b;
     for (const QString& b : boutonsOff) EXPECT_FALSE(f->Bouton(b)->isEnabled()) << b.toStdString();
+    // The side panel waits for a drawing too.
+    EXPECT_FALSE(f->Frame_Sequence->isEnabled());
 
     // The open, as the user starts it: File > Open and a project chosen.
     const QString projet = Projet();
@@ -136,6 +138,7 @@ TEST_F(FenetreFichier, EveryMenuEntryBeforeAndAfterAnOpen) {
     Module1::SetDialogueFichierHandler({});
     ASSERT_EQ(FichierCourant, projet);
     for (const auto& [nom, a] : EntreesMenus(*f)) EXPECT_TRUE(a->isEnabled()) << nom.toStdString();
+    EXPECT_TRUE(f->Frame_Sequence->isEnabled());
     EXPECT_FALSE(f->Menu("mnu_Vinyl")->isChecked());
     for (const QString& b : boutonsOff)
         EXPECT_EQ(f->Bouton(b)->isEnabled(), b != QLatin1String("mnu_Undo")) << b.toStdString();
