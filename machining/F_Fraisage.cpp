@@ -35,6 +35,7 @@
 #include "platform/desktop/EconomiseurEcran.h"
 #include "platform/desktop/Ecran.h"
 #include "platform/desktop/Icones.h"
+#include "tools/CadreAvancement.h"
 
 int16_t EconomiseurEtaitActif = 0;
 
@@ -72,9 +73,7 @@ QLabel* Etiquette(QWidget* parent, const char* nom, const char* tag, const char*
 QPixmap ImagePuce(int image, int hauteur, qreal ratio) {
     const int h = std::max(16, hauteur);
     const int l = h * 3 / 2;
-    QPixmap pm(QSize(l, h) * ratio);
-    pm.setDevicePixelRatio(ratio);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Bureau::PixmapVierge(QSize(l, h), Qt::transparent, ratio);
     QPainter g(&pm);
     g.setRenderHint(QPainter::Antialiasing);
     g.scale(l / 24.0, h / 16.0);
@@ -290,19 +289,9 @@ void F_Fraisage::CreerControles() {
     dispo->addWidget(SB);
 
     // ---- The saving box, over the middle of the window while the settings are written ----
-    Frame_Avancement = Nommer(new QGroupBox(QStringLiteral("Sauvegarde"), this), QStringLiteral("Frame_Avancement"), "15");
-    Frame_Avancement->setAutoFillBackground(true);
-    Frame_Avancement->setStyleSheet(QStringLiteral(
-        "QGroupBox#Frame_Avancement { background: palette(window); border: 1px solid palette(dark);"
-        " border-radius: 6px; margin-top: 0px; padding: 26px 12px 12px 12px; font-weight: bold; }"
-        "QGroupBox#Frame_Avancement::title { subcontrol-origin: padding; subcontrol-position: top left;"
-        " left: 12px; top: 6px; }"));
-    auto* fa = new QVBoxLayout(Frame_Avancement);
-    ProgressBar_Avancement = Nommer(new QProgressBar(Frame_Avancement), QStringLiteral("ProgressBar_Avancement"));
-    ProgressBar_Avancement->setRange(0, 10);
-    ProgressBar_Avancement->setTextVisible(false);
-    fa->addWidget(ProgressBar_Avancement);
-    Frame_Avancement->hide();
+    const CadreAvancement avancement = CreerCadreAvancement(this, QStringLiteral("15"), 10);
+    Frame_Avancement = avancement.cadre;
+    ProgressBar_Avancement = avancement.barre;
 
     Timer_Pic = new QTimer(this);
     Timer_Pic->setObjectName(QStringLiteral("Timer_Pic"));

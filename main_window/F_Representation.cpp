@@ -29,6 +29,7 @@
 #include "main_window/ModeleArbre.h"
 #include "platform/desktop/Ecran.h"
 #include "platform/desktop/Icones.h"
+#include "tools/CadreAvancement.h"
 
 namespace {
 
@@ -310,20 +311,10 @@ void F_Representation::CreerAvancement() {
     PB_Avancement->setMaximumHeight(16);
     PB_Avancement->hide();
 
-    Frame_Avancement = Cadre(central_, "Frame_Avancement", QStringLiteral("Sauvegarde"));
-    Frame_Avancement->setAutoFillBackground(true);
-    Frame_Avancement->setStyleSheet(QStringLiteral(
-        "QGroupBox#Frame_Avancement { background: palette(window); border: 1px solid palette(dark);"
-        " border-radius: 6px; margin-top: 0px; padding: 26px 12px 12px 12px; font-weight: bold; }"
-        "QGroupBox#Frame_Avancement::title { subcontrol-origin: padding; subcontrol-position: top left;"
-        " left: 12px; top: 6px; }"));
-    auto* fa = new QVBoxLayout(Frame_Avancement);
-    ProgressBar_Avancement = Nommer(new QProgressBar(Frame_Avancement), "ProgressBar_Avancement");
-    ProgressBar_Avancement->setRange(0, 100);
-    ProgressBar_Avancement->setTextVisible(false);
-    fa->addWidget(ProgressBar_Avancement);
+    const CadreAvancement avancement = CreerCadreAvancement(central_, QStringLiteral("Frame_Avancement"), 100);
+    Frame_Avancement = avancement.cadre;
+    ProgressBar_Avancement = avancement.barre;
     Frame_Avancement->resize(Ecran::TwipsVersPixelsX(4500, this), Frame_Avancement->sizeHint().height());
-    Frame_Avancement->hide();
 
     Timer_Avancement = new QTimer(this);
     Timer_Avancement->setObjectName(QStringLiteral("Timer_Avancement"));

@@ -23,6 +23,7 @@
 #include "core/Utilitaires.h"
 #include "main_window/F_Representation.h"
 #include "main_window/Vue.h"
+#include "platform/desktop/Icones.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ namespace {
 QPixmap Silhouette(int pas, int hauteur, qreal ratio) {
     const int h = std::max(12, hauteur);
     const int l = h * 4 / 5;
-    QPixmap pm(QSize(l, h) * ratio);
-    pm.setDevicePixelRatio(ratio);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Bureau::PixmapVierge(QSize(l, h), Qt::transparent, ratio);
     QPainter g(&pm);
     g.setRenderHint(QPainter::Antialiasing);
     g.scale(l / 16.0, h / 20.0);

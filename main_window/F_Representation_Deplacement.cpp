@@ -4,24 +4,18 @@
 // axis within the machine's travel. Every move goes through
 // Deplacement_MiseAJour. The arithmetic of the size boxes is Module_Dimensions.
 #include <QAbstractButton>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <functional>
-#include <map>
 
 #include "core/Decalages.h"
 #include "core/EtatDocument.h"
@@ -34,6 +28,7 @@
 #include "main_window/Dimensions.h"
 #include "main_window/Edition.h"
 #include "main_window/F_Representation.h"
+#include "main_window/FiltreChamps.h"
 
 namespace {
 
@@ -42,49 +37,6 @@ const QString kSection = QStringLiteral("F_Representation");
 QString T(const char* cle) { return Module_INI::Traduction(kSection, QLatin1String(cle)); }
 
 constexpr double kPas = 0.1;  // mm, one arrow click
-
-// Enter in a box, or leaving it (with the mouse, Tab or a shortcut; not
-// losing the focus to another window or a message box), runs its handler.
-// Enter is consumed. A handler never starts inside another one.
-class FiltreBoites : public QObject {
-public:
-    explicit FiltreBoites(QObject* parent) : QObject(parent) {}
-
-    void Surveiller(QLineEdit* champ, std::function<void()> entree, std::function<void()> sortie) {
-        handlers_[champ] = {std::move(entree), std::move(sortie)};
-        Module1::InstallerFiltreNumerique(champ);
-        // Installed last, so it sees the keys first.
-        champ->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* objet, QEvent* e) override {
-        auto* champ = qobject_cast<QLineEdit*>(objet);
-        auto it = champ ? handlers_.find(champ) : handlers_.end();
-        if (it == handlers_.end()) return false;
-        if (e->type() == QEvent::KeyPress) {
-            const int touche = static_cast<QKeyEvent*>(e)->key();
-            if (touche != Qt::Key_Return && touche != Qt::Key_Enter) return false;
-            Executer(it->second.first);
-            return true;
-        }
-        if (e->type() == QEvent::FocusOut) {
-            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) Executer(it->second.second);
-        }
-        return false;
-    }
-
-private:
-    void Executer(const std::function<void()>& f) {
-        if (!f || occupe_) return;
-        occupe_ = true;
-        f();
-        occupe_ = false;
-    }
-
-    std::map<QLineEdit*, std::pair<std::function<void()>, std::function<void()>>> handlers_;
-    bool occupe_ = false;
-};
 
 // The picture of CB_Prop: two chain links, joined while the ratios are
 // linked, apart when they are independent.
@@ -192,20 +144,19 @@ void F_Representation::CreerCommandesDeplacement() {
     connect(CB_OKRecalage, &QPushButton::clicked, this, [this] { CB_OKRecalage_Click(); });
 
     // ---- Boxes ----
-    auto* filtre = new FiltreBoites(this);
-    filtre->Surveiller(TB_X, [this] { TB_X_LostFocus(); }, [this] { TB_X_LostFocus(); });
-    filtre->Surveiller(TB_Y, [this] { TB_Y_LostFocus(); }, [this] { TB_Y_LostFocus(); });
+    auto* filtre = new FiltreChamps(this);
+    filtre->Surveiller(TB_X, {.touche_entree = [this] { TB_X_LostFocus(); }, .perte = [this] { TB_X_LostFocus(); }});
+    filtre->Surveiller(TB_Y, {.touche_entree = [this] { TB_Y_LostFocus(); }, .perte = [this] { TB_Y_LostFocus(); }});
     for (int i = 0; i < 2; ++i) {
         const auto idx = int16_t(i);
-        filtre->Surveiller(
-            TB_Rapport[size_t(i)],
-            [this, idx] {
-                TB_Rapport_Validate(idx);
-                if (!CB_Prop->isChecked()) TB_Rapport_Validate(int16_t(1 - idx));
-            },
-            [this, idx] { TB_Rapport_Validate(idx); });
-        filtre->Surveiller(
-            TB_Resultat[size_t(i)], [this, idx] { TB_Resultat_Validate(idx); }, [this, idx] { TB_Resultat_Validate(idx); });
+        filtre->Surveiller(TB_Rapport[size_t(i)], {.touche_entree =
+                                                       [this, idx] {
+                                                           TB_Rapport_Validate(idx);
+                                                           if (!CB_Prop->isChecked()) TB_Rapport_Validate(int16_t(1 - idx));
+                                                       },
+                                                   .perte = [this, idx] { TB_Rapport_Validate(idx); }});
+        filtre->Surveiller(TB_Resultat[size_t(i)], {.touche_entree = [this, idx] { TB_Resultat_Validate(idx); },
+                                                    .perte = [this, idx] { TB_Resultat_Validate(idx); }});
         // Linked ratios: what is typed in one box shows in the other.
         connect(TB_Rapport[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) {
             if (!CB_Prop->isChecked()) TB_Rapport[size_t(1 - i)]->setText(t);

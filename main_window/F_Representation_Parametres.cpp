@@ -7,14 +7,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 #include <functional>
-#include <map>
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
@@ -29,6 +23,7 @@
 #include "main_window/Arbres.h"
 #include "main_window/ModeleArbre.h"
 #include "main_window/F_Representation.h"
+#include "main_window/FiltreChamps.h"
 #include "main_window/Parametres.h"
 
 namespace {
@@ -38,91 +33,12 @@ const QString kSection = QStringLiteral("F_Representation");
 using Module_Parametres::Champ;
 using Module_Parametres::Verdict;
 
-// Leaving a box (with the mouse, Tab or a shortcut) validates it; losing the
-// focus to another window or to a message box does not. Enter validates too
-// and is dropped, as every key the numeric filter refuses.
-class FiltreParametres : public QObject {
-public:
-    struct Handlers {
-        std::function<void(bool&)> valider;  // parameter boxes
-        std::function<void()> entree;        // TB_Profondeur: got focus
-        std::function<void()> sortie;        // TB_Profondeur: lost focus (and Enter)
-        std::function<void()> apresTouche;   // after every key the box receives
-    };
-
-    explicit FiltreParametres(QObject* parent) : QObject(parent) {}
-
-    void Surveiller(QLineEdit* champ, Handlers h) {
-        handlers_[champ] = std::move(h);
-        Module1::InstallerFiltreNumerique(champ);
-        // Installed last, so it sees the keys first.
-        champ->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* objet, QEvent* e) override {
-        auto* champ = qobject_cast<QLineEdit*>(objet);
-        auto it = champ ? handlers_.find(champ) : handlers_.end();
-        if (it == handlers_.end()) return false;
-        const Handlers& h = it->second;
-        switch (e->type()) {
-        case QEvent::KeyPress: {
-            const int touche = static_cast<QKeyEvent*>(e)->key();
-            if (touche != Qt::Key_Return && touche != Qt::Key_Enter) {
-                // What follows a key does not depend on the text: it may run
-                // before the numeric filter and the box take the key.
-                if (h.apresTouche) h.apresTouche();
-                return false;
-            }
-            if (h.valider) {
-                bool annuler = false;  // Enter keeps the focus anyway
-                h.valider(annuler);
-            } else if (h.sortie) {
-                h.sortie();
-            }
-            if (h.apresTouche) h.apresTouche();
-            return true;
-        }
-        case QEvent::FocusIn:
-            if (Compte(static_cast<QFocusEvent*>(e)->reason()) && h.entree) h.entree();
-            return false;
-        case QEvent::FocusOut: {
-            if (retour_ || !Compte(static_cast<QFocusEvent*>(e)->reason())) return false;
-            if (h.sortie) h.sortie();
-            if (!h.valider) return false;
-            bool annuler = false;
-            h.valider(annuler);
-            if (annuler) {
-                // The focus comes back, without validating the box it leaves.
-                QPointer<QLineEdit> p(champ);
-                QTimer::singleShot(0, this, [this, p] {
-                    if (!p || !p->isVisible()) return;
-                    retour_ = true;
-                    p->setFocus(Qt::OtherFocusReason);
-                    p->selectAll();
-                    retour_ = false;
-                });
-            }
-            return false;
-        }
-        default: return false;
-        }
-    }
-
-private:
-    static bool Compte(Qt::FocusReason r) {
-        return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
-    }
-
-    std::map<QLineEdit*, Handlers> handlers_;
-    bool retour_ = false;
-};
-
 void MessageNegatif() { ku::MsgBox(QStringLiteral("< 0 !")); }
 
 }  // namespace
 
 void F_Representation::ConnecterParametres() {
-    auto* filtre = new FiltreParametres(this);
+    auto* filtre = new FiltreChamps(this);
     // Every key in the tool radius writes the material group, so that the
     // settings (and an open project) hold the material values shown beside it.
     const std::function<void()> ecrireMateriau = [] { Module1::EcrireMateriau(); };
@@ -140,11 +56,12 @@ void F_Representation::ConnecterParametres() {
     };
     for (const auto& b : boites) {
         auto valider = b.valider;
-        filtre->Surveiller(b.champ,
-                           {[this, valider](bool& annuler) { (this->*valider)(annuler); }, {}, {}, b.apresTouche});
+        filtre->Surveiller(b.champ, {.valider = [this, valider](bool& annuler) { (this->*valider)(annuler); },
+                                     .apres_touche = b.apresTouche});
     }
-    filtre->Surveiller(TB_Profondeur,
-                       {{}, [this] { TB_Profondeur_GotFocus(); }, [this] { TB_Profondeur_LostFocus(); }, {}});
+    filtre->Surveiller(TB_Profondeur, {.touche_entree = [this] { TB_Profondeur_LostFocus(); },
+                                       .prise = [this] { TB_Profondeur_GotFocus(); },
+                                       .perte = [this] { TB_Profondeur_LostFocus(); }});
 
     for (int i = 1; i <= 3; ++i)
         connect(Option_Decal[size_t(i)], &QAbstractButton::clicked, this, [this, i] { Option_Decal_MouseUp(int16_t(i)); });

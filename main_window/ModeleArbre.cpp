@@ -1,4 +1,5 @@
 #include "main_window/ModeleArbre.h"
+#include "platform/desktop/Icones.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,10 +16,7 @@ QColor Couleur(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) &
 
 // The pictures of the nodes: "Open" for every node, "Closed" when selected.
 QPixmap Puce(bool pleine) {
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(16, 16) * ratio);
-    pm.setDevicePixelRatio(ratio);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Bureau::PixmapVierge(QSize(16, 16), Qt::transparent);
     QPainter g(&pm);
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(QPen(QColor(60, 80, 110), 1.3));

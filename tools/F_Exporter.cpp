@@ -21,6 +21,7 @@
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
 #include "platform/geometry/Mekadra.h"
+#include "tools/CadreAvancement.h"
 #include "tools/ExecutionModale.h"
 
 namespace {
@@ -167,20 +168,9 @@ void F_Exporter::CreerControles() {
     Btn_Gener_Fichier->setDefault(true);
 
     // The saving box sits over the middle of the window while the files are written.
-    Frame_Avancement = cadre("Frame_Avancement", "15", "Sauvegarde");
-    Frame_Avancement->setAutoFillBackground(true);
-    Frame_Avancement->setStyleSheet(QStringLiteral(
-        "QGroupBox#Frame_Avancement { background: palette(window); border: 1px solid palette(dark);"
-        " border-radius: 6px; margin-top: 0px; padding: 26px 12px 12px 12px; font-weight: bold; }"
-        "QGroupBox#Frame_Avancement::title { subcontrol-origin: padding; subcontrol-position: top left;"
-        " left: 12px; top: 6px; }"));
-    auto* fa = new QVBoxLayout(Frame_Avancement);
-    ProgressBar_Avancement = new QProgressBar(Frame_Avancement);
-    ProgressBar_Avancement->setObjectName(QStringLiteral("ProgressBar_Avancement"));
-    ProgressBar_Avancement->setRange(0, 10);
-    ProgressBar_Avancement->setTextVisible(false);
-    fa->addWidget(ProgressBar_Avancement);
-    Frame_Avancement->hide();
+    const CadreAvancement avancement = CreerCadreAvancement(this, QStringLiteral("15"), 10);
+    Frame_Avancement = avancement.cadre;
+    ProgressBar_Avancement = avancement.barre;
 
     Timer_Avancement = new QTimer(this);
     Timer_Avancement->setObjectName(QStringLiteral("Timer_Avancement"));

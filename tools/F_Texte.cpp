@@ -38,6 +38,7 @@
 #include "main_window/F_Representation.h"
 #include "main_window/Vue.h"
 #include "platform/desktop/Ecran.h"
+#include "platform/desktop/Icones.h"
 #include "platform/geometry/Mekadra.h"
 #include "tools/ExecutionModale.h"
 #include "tools/F_Dimension.h"
@@ -61,10 +62,7 @@ F_Texte::FonctionTexte& Bibliotheque() {
 // The picture of a style box: a letter in that style.
 QIcon IconeStyle(const QString& lettre, bool italique, bool gras, const QColor& couleur) {
     const int cote = 22;
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(cote, cote) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Bureau::PixmapVierge(QSize(cote, cote), Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

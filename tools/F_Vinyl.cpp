@@ -24,6 +24,7 @@
 #include "core/RunFlags.h"
 #include "core/Traduction.h"
 #include "main_window/F_Representation.h"
+#include "platform/desktop/Icones.h"
 #include "tools/ExecutionModale.h"
 #include "tools/VinylOutil.h"
 
@@ -39,10 +40,7 @@ constexpr int kPlace[8][2] = {{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 1}, {1, 2}, {2
 
 QPixmap ImageFleche(int direction, const QColor& couleur) {
     const int cote = 28;
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(cote, cote) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Bureau::PixmapVierge(QSize(cote, cote), Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(cote / 2.0, cote / 2.0);
@@ -65,10 +63,7 @@ QPixmap ImageFleche(int direction, const QColor& couleur) {
 // a short stroke in the margin below it and runs on past its start.
 QPixmap ImageProlongement(const QPalette& pal) {
     const QSize taille(120, 84);
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(taille * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::white);
+    QPixmap pm = Bureau::PixmapVierge(taille, Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(160, 160, 160), 1, Qt::DashLine));
@@ -87,10 +82,7 @@ QPixmap ImageProlongement(const QPalette& pal) {
 // A drawing of a few closed contours, each starting at its dot.
 QPixmap ImageDessin(const QPalette& pal) {
     const QSize taille(84, 60);
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(taille * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::white);
+    QPixmap pm = Bureau::PixmapVierge(taille, Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(160, 160, 160), 1));

@@ -1,5 +1,6 @@
 #include "platform/desktop/Icones.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -99,6 +100,14 @@ QIcon IconeFenetre() {
     QIcon i;
     for (int s : {16, 24, 32, 48, 64, 128, 256}) i.addPixmap(QPixmap::fromImage(IconeProgramme(s)));
     return i;
+}
+
+QPixmap PixmapVierge(QSize taille, const QColor& fond, qreal ratio) {
+    if (ratio <= 0) ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(taille * ratio);
+    pm.setDevicePixelRatio(ratio);
+    pm.fill(fond);
+    return pm;
 }
 
 }  // namespace Bureau

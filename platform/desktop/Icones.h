@@ -3,6 +3,7 @@
 // icon of its project files.
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 namespace Bureau {
 
@@ -15,5 +16,9 @@ QImage IconeDocument(int taille);
 
 // The application icon in the usual sizes, for windows.
 QIcon IconeFenetre();
+
+// A picture to draw on, `taille` in device-independent pixels, filled with
+// `fond`: sharp on a high-density screen (`ratio` 0 takes the application's).
+QPixmap PixmapVierge(QSize taille, const QColor& fond, qreal ratio = 0);
 
 }  // namespace Bureau
