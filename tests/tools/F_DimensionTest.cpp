@@ -184,6 +184,20 @@ TEST_F(F_DimensionTest, ADecimalWidthTypedOnThisDesktopIsTheDrawingsWidth) {
         EXPECT_EQ(trace[1].X, 80.5f) << tape;
         EXPECT_EQ(trace[2].Y, 40.25f) << tape;
     }
+    // A ratio typed for a drawing whose width has decimals: the result shown
+    // is the width the drawing gets.
+    trace = depart;
+    trace[1].X = trace[2].X = 39.99f;
+    auto f = Fenetre();
+    EXPECT_EQ(f->TB_H_Initial->text(), kutest::Decimal("39.99"));
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->TB_H_Rapport->setFocus();
+    f->TB_H_Rapport->selectAll();
+    QTest::keyClicks(f->TB_H_Rapport, QStringLiteral("2"));
+    QTest::mouseClick(f->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(f->TB_H_Resultat->text(), kutest::Decimal("79.98"));
+    EXPECT_EQ(trace[1].X, 79.98f);
 }
 
 TEST_F(F_DimensionTest, ScalingRoundsToThreeDecimalsAndSkipsRatioOne) {
