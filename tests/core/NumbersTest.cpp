@@ -10,7 +10,7 @@ using namespace Nombres;
 TEST(Nombres, ValReadsTheLeadingNumber) {
     struct { const char* in; double out; } cases[] = {
         {"1.5mm", 1.5}, {"abc", 0}, {"  -2.25", -2.25}, {"3,5", 3}, {"", 0},
-        {"1e3x", 1000}, {"+7", 7}, {".5", 0.5}, {"12.3.4", 12.3},
+        {"1e3x", 1000}, {"+7", 7}, {".5", 0.5}, {"-.5", -0.5}, {"12.3.4", 12.3}, {"1e400", 0}, {"5.e", 5},
     };
     for (auto& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.in)), c.out) << c.in;
 }
