@@ -1,11 +1,37 @@
 #include "core/Numbers.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace Nombres {
+
+namespace {
+
+// The C library's conversions follow the process's C locale, which
+// QApplication takes from the desktop (on a French one "0.5" reads as 0 and
+// 0.5 prints as "0,5"); these never do.
+double LireC(const std::string& t) {
+    double v = 0.0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return r.ec == std::errc() && std::isfinite(v) ? v : 0.0;
+}
+
+// printf's "%.<chiffres>g", "." as decimal point.
+std::string TexteG(double x, int chiffres) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, chiffres);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+}
+
+// printf's "%.0f": the whole number, every digit.
+std::string TexteEntier(double x) {
+    char buf[400];  // the largest double has 309 digits
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 0);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+}
+
+}  // namespace
 
 double Val(const QString& s) {
     std::string t;
@@ -22,6 +48,7 @@ double Val(const QString& s) {
         ++i;
     }
     if (!digits) return 0.0;
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);  // from_chars takes no plus sign
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         std::string e = "e";
         int j = i + 1;
@@ -30,8 +57,7 @@ double Val(const QString& s) {
         while (j < n && s[j].isDigit() && s[j].unicode() < 128) { e += char(s[j++].unicode()); ed = true; }
         if (ed) t += e;
     }
-    double v = std::strtod(t.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    return LireC(t);
 }
 
 bool LireNombre(const QString& s, double* out) {
@@ -65,9 +91,9 @@ double Round(double x, int decimales) {
     if (decimales <= 0) return std::nearbyint(x);  // default rounding mode: half to even
     // Scale through the shortest decimal text so that 2.675 (stored as
     // 2.67499999...) is treated as the decimal the user sees.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", x * std::pow(10.0, decimales));
-    double scaled = std::strtod(buf, nullptr);
+    const double brut = x * std::pow(10.0, decimales);
+    if (!std::isfinite(brut)) return x;
+    double scaled = LireC(TexteG(brut, 15));
     return std::nearbyint(scaled) / std::pow(10.0, decimales);
 }
 
@@ -78,12 +104,9 @@ QString Format(double x, const QString& motif, const QLocale& locale) {
     int decimales = frac.count(QLatin1Char('0')) + frac.count(QLatin1Char('#'));
     int minEntier = entier.count(QLatin1Char('0'));
     // Half away from zero, on the decimal the user sees.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", std::fabs(x) * std::pow(10.0, decimales));
-    double scaled = std::floor(std::strtod(buf, nullptr) + 0.5);
+    double scaled = std::floor(LireC(TexteG(std::fabs(x) * std::pow(10.0, decimales), 15)) + 0.5);
     bool negatif = x < 0 && scaled != 0.0;
-    std::snprintf(buf, sizeof buf, "%.0f", scaled);
-    std::string digits = buf;
+    std::string digits = TexteEntier(scaled);
     if (int(digits.size()) <= decimales) digits.insert(0, decimales + 1 - digits.size(), '0');
     std::string ip = digits.substr(0, digits.size() - decimales);
     std::string fp = digits.substr(digits.size() - decimales);
@@ -101,9 +124,7 @@ QString Format(double x, const QString& motif, const QLocale& locale) {
 
 static QString Texte(double x, int chiffres, const QLocale& locale) {
     if (x == 0.0) return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", chiffres, x);
-    QString t = QString::fromLatin1(buf);
+    QString t = QString::fromStdString(TexteG(x, chiffres)).toUpper();
     if (!t.contains(QLatin1Char('E'))) {
         if (t.contains(QLatin1Char('.'))) {
             while (t.endsWith(QLatin1Char('0'))) t.chop(1);

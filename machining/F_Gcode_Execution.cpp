@@ -113,8 +113,8 @@ void F_Gcode::mnu_Fraisage_Click() {
         const QString section = QStringLiteral("table_") + TableCourante;
         float* maxi[3] = {&VitesseMaxX, &VitesseMaxY, &VitesseMaxZ};
         for (int a = 0; a < 3; ++a) {
-            const double v = Nombres::Val(
-                Module_INI::INI_LireSectionNombre(section, QStringLiteral("TB_SAV_%1").arg(15 + a), QStringLiteral("5")));
+            // Either separator: the machine settings window writes the desktop's.
+            const double v = Module_INI::INI_LireSectionValeur(section, QStringLiteral("TB_SAV_%1").arg(15 + a), 5.0);
             *maxi[a] = float(Nombres::Round(v, 3));
         }
         ligneSuivie_ = 0;

@@ -12,14 +12,30 @@ PKGS=(
   xvfb xauth fonts-dejavu-core shared-mime-info desktop-file-utils
   python3
   python3-ezdxf  # the DXF benchmark compares with it
+  locales  # the suite also runs under a French and a German desktop locale
 )
+SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The desktop locales test.sh runs the suite under, generated when missing.
+# A locale is there when the C library reads numbers with its comma.
+genere=0
+for loc in fr_FR.UTF-8 de_DE.UTF-8; do
+  [ "$(LC_ALL=$loc locale decimal_point 2>/dev/null)" = "," ] && continue
+  echo "Generating the locale $loc"
+  if grep -q "^# *$loc UTF-8" /etc/locale.gen 2>/dev/null; then
+    $SUDO sed -i "s/^# *$loc UTF-8/$loc UTF-8/" /etc/locale.gen
+  elif ! grep -q "^$loc UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "$loc UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  genere=1
+done
+if ((genere)); then $SUDO locale-gen >/dev/null; fi

@@ -2,6 +2,7 @@
 // Small drawings for the tests of the drawing model.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <initializer_list>
 #include <string>
 
@@ -48,14 +49,18 @@ inline void Attributs(std::initializer_list<const char*> selection = {}) {
 }
 
 // "x,y code; x,y code; ..." of the drawing, to compare whole drawings at once.
+// The coordinates are written with a point whatever the desktop's locale.
 inline std::string Texte() {
+    auto g = [](float v) {
+        char b[32];
+        const auto r = std::to_chars(b, b + sizeof b, double(v), std::chars_format::general, 6);
+        return std::string(b, r.ptr);
+    };
     std::string s;
     for (int32_t i = 0; i < NbPoints; ++i) {
         const PointTrace& p = TraceInitial[i];
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "%s%g,%g %s", i ? "; " : "", p.X, p.Y,
-                      p.CodeSequence.str().toStdString().c_str());
-        s += buf;
+        if (i) s += "; ";
+        s += g(p.X) + ',' + g(p.Y) + ' ' + p.CodeSequence.str().toStdString();
     }
     return s;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "core/Numbers.h"
 
 using namespace Nombres;
@@ -7,7 +10,7 @@ using namespace Nombres;
 TEST(Nombres, ValReadsTheLeadingNumber) {
     struct { const char* in; double out; } cases[] = {
         {"1.5mm", 1.5}, {"abc", 0}, {"  -2.25", -2.25}, {"3,5", 3}, {"", 0},
-        {"1e3x", 1000}, {"+7", 7}, {".5", 0.5}, {"12.3.4", 12.3},
+        {"1e3x", 1000}, {"+7", 7}, {".5", 0.5}, {"-.5", -0.5}, {"12.3.4", 12.3}, {"1e400", 0}, {"5.e", 5},
     };
     for (auto& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.in)), c.out) << c.in;
 }
@@ -58,4 +61,26 @@ TEST(Nombres, DefaultTextOfFloats) {
     EXPECT_EQ(TexteDouble(0.1, c), QStringLiteral("0.1"));
     EXPECT_EQ(TexteDouble(-12.5, QLocale(QLocale::French)), QStringLiteral("-12,5"));
     EXPECT_EQ(TexteSimple(0.0f, c), QStringLiteral("0"));
+}
+
+// QApplication sets the C library's locale from the desktop, and on a French
+// or German one the C conversions read "0.5" as 0 and write 0.5 as "0,5".
+// test.sh runs the whole suite under those locales; this table is also run
+// under each of them here, whatever the locale ctest was started under.
+TEST(Nombres, NoConversionFollowsTheCLibrarysLocale) {
+    const std::string avant = std::setlocale(LC_ALL, nullptr);
+    const QLocale c = QLocale::c();
+    for (const char* nom : {"fr_FR.UTF-8", "de_DE.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, nom), nullptr) << nom << " is not installed (scripts/deps.sh generates it)";
+        EXPECT_EQ(Val(QStringLiteral("0.5")), 0.5) << nom;
+        EXPECT_EQ(Val(QStringLiteral("-2.25e1mm")), -22.5) << nom;
+        EXPECT_EQ(Val(QStringLiteral("8.33")), 8.33) << nom;
+        EXPECT_EQ(Round(2.675, 2), 2.68) << nom;
+        EXPECT_EQ(Format(1.005, QStringLiteral("0.00"), c), QStringLiteral("1.01")) << nom;
+        EXPECT_EQ(TexteSimple(1234.5678f, c), QStringLiteral("1234.568")) << nom;
+        EXPECT_EQ(TexteDouble(-0.125, c), QStringLiteral("-0.125")) << nom;
+        EXPECT_EQ(TexteDouble(1.5e20, c), QStringLiteral("1.5E+20")) << nom;
+        EXPECT_EQ(TexteDouble(2.5, QLocale(QLocale::German)), QStringLiteral("2,5")) << nom;
+    }
+    std::setlocale(LC_ALL, avant.c_str());
 }

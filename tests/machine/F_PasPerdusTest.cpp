@@ -26,6 +26,7 @@
 #include "machine/F_PasPerdus.h"
 #include "support/BancCarte.h"
 #include "support/Messages.h"
+#include "support/Locale.h"
 
 using namespace Module_PasPerdus;
 
@@ -116,9 +117,9 @@ TEST(PasPerdusLogique, StepSizeMovesAndCount) {
     EXPECT_EQ(Module_PasPerdus::PasPerdus(1), 0);
     EXPECT_EQ(Module_PasPerdus::PasPerdus(0), 0) << "no click yet is no lost step, not -1";
 
-    EXPECT_EQ(*TexteVitesse("12.3456"), QStringLiteral("12.35"));
-    EXPECT_EQ(*TexteVitesse("12,5"), QStringLiteral("12.5"));
-    EXPECT_EQ(*TexteVitesse("0.125"), QStringLiteral("0.12"));
+    EXPECT_EQ(*TexteVitesse("12.3456"), kutest::Decimal("12.35"));
+    EXPECT_EQ(*TexteVitesse("12,5"), kutest::Decimal("12.5"));
+    EXPECT_EQ(*TexteVitesse("0.125"), kutest::Decimal("0.12"));
     EXPECT_FALSE(TexteVitesse("-"));
 }
 

@@ -621,6 +621,19 @@ protected:
         QFile fichier(chemin);
         return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
     }
+    // A program as written on this desktop: the header's numbers ("( label :
+    // 1.5)") in the desktop's decimal separator, the moves always with a point.
+    static QByteArray SurCeBureau(const QByteArray& programme) {
+        QList<QByteArray> lignes = programme.split('\n');
+        const char separateur = QLocale().decimalPoint().at(0).toLatin1();
+        for (QByteArray& l : lignes) {
+            const qsizetype deuxPoints = l.indexOf(" : ");
+            if (!l.startsWith("( ") || deuxPoints < 0) continue;
+            for (qsizetype k = deuxPoints; k < l.size(); ++k)
+                if (l[k] == '.') l[k] = separateur;
+        }
+        return lignes.join('\n');
+    }
     QTemporaryDir dossier;
     std::vector<Module1::DemandeFichier> demandes;
     QStringList reponses;
@@ -643,7 +656,8 @@ TEST_F(ExportGcode, SmallDrawingGivesTheExpectedProgram) {
     EXPECT_EQ(f->FichierNC, chemin);
     EXPECT_EQ(b.carte->X_Demult, demultX) << "the card keeps its step size";
 
-    const QByteArray attendu = Lire(QStringLiteral(KU_TEST_FIXTURES) + QStringLiteral("/machining/triangle.nc"));
+    const QByteArray attendu =
+        SurCeBureau(Lire(QStringLiteral(KU_TEST_FIXTURES) + QStringLiteral("/machining/triangle.nc")));
     ASSERT_FALSE(attendu.isEmpty());
     EXPECT_EQ(Lire(chemin), attendu);
     EXPECT_EQ(f->TB_LongueurParcours_NC->text(), Nombres::Format(f->LongueurParcoursNC, QStringLiteral("####0.0")));

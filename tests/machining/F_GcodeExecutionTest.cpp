@@ -24,6 +24,7 @@
 #include "machining/ModeleLignesGcode.h"
 #include "support/BancCarte.h"
 #include "support/Fichiers.h"
+#include "support/Locale.h"
 #include "support/Messages.h"
 
 namespace {
@@ -195,6 +196,27 @@ TEST_F(ExecutionGcode, ProgramRunToItsEndEndsWhereItThinks) {
     for (int a = 0; a < 3; ++a) EXPECT_EQ(vraie2[size_t(a)], 2 * attendu[size_t(a)]) << a;
     EXPECT_EQ(banc.carte->posReelX, vraie2[0]);
     Fini(*f);
+}
+
+// The top speeds of the machine table as the machine settings window writes
+// them on a French desktop and on an English one. The run once turned them
+// into the desktop's text and read that up to its comma: 3,6 became 3.
+TEST_F(ExecutionGcode, TopSpeedsKeepTheirDecimalsOnThisDesktop) {
+    kutest::SurCeBureau();
+    for (const char* vitesse : {"3,6", "3.6"}) {
+        Banc banc;
+        for (int a = 0; a < 3; ++a)
+            Module_INI::INI_EcrireSection(QStringLiteral("table_ESSAI"), QStringLiteral("TB_SAV_%1").arg(15 + a),
+                                          QLatin1String(vitesse));
+        auto f = Fenetre("G0 X1\n");
+        f->mnu_Fraisage_Click();
+        Fini(*f);
+        EXPECT_TRUE(messages.shown().empty()) << vitesse;
+        EXPECT_EQ(VitesseMaxX, 3.6f) << vitesse;
+        EXPECT_EQ(VitesseMaxY, 3.6f) << vitesse;
+        EXPECT_EQ(VitesseMaxZ, 3.6f) << vitesse;
+        EXPECT_EQ(banc.sim->PositionVraie()[0], 100) << vitesse;
+    }
 }
 
 TEST_F(ExecutionGcode, EndsRightUnderEveryCardSetting) {

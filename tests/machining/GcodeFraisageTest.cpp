@@ -13,6 +13,7 @@
 #include "core/Reglages.h"
 #include "core/Traduction.h"
 #include "machining/GcodeFraisage.h"
+#include "support/Locale.h"
 
 using namespace Module_Fraisage;
 
@@ -104,9 +105,9 @@ TEST(ProgrammeGcode, HeaderMovesAndTrailerInOrder) {
     EXPECT_EQ(l[0], QStringLiteral("(") + T("lib044") + QStringLiteral(" KU-DVK Version 4.0.0)"));
     EXPECT_EQ(l[3], QStringLiteral("()"));
     EXPECT_EQ(l[4], QStringLiteral("( ") + T("lib046") + QStringLiteral(" 2.5)"));
-    EXPECT_EQ(l[9], QStringLiteral("( ") + T("lib051") + QStringLiteral(" 10.5)"));
-    EXPECT_EQ(l[11], QStringLiteral("( ") + T("lib053") + QStringLiteral(" -1.25)"));
-    EXPECT_EQ(l[12], QStringLiteral("( ") + T("lib054") + QStringLiteral(" 1.5)"));
+    EXPECT_EQ(l[9], QStringLiteral("( ") + T("lib051") + " " + kutest::Decimal("10.5") + ")");
+    EXPECT_EQ(l[11], QStringLiteral("( ") + T("lib053") + " " + kutest::Decimal("-1.25") + ")");
+    EXPECT_EQ(l[12], QStringLiteral("( ") + T("lib054") + " " + kutest::Decimal("1.5") + ")");
     EXPECT_EQ(l.mid(15, 4), QStringList({"G71", "(" + T("lib058") + ")", "(" + T("lib060") + ")", "M03"}));
     // Record 1, the start position, is not a move.
     EXPECT_EQ(l.mid(19, 6), QStringList({"F750.00000", "G00  Z10.000", "F3000.00000", "G00  X10.000 Y5.000",

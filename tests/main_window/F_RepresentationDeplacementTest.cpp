@@ -9,6 +9,7 @@
 
 #include "core/RunFlags.h"
 #include "main_window/Dimensions.h"
+#include "support/Locale.h"
 #include "tests/main_window/PanneauFixture.h"
 
 namespace {
@@ -163,6 +164,31 @@ TEST_F(DeplacementCarre, WantedSizeWithLinkedRatios) {
     // A ratio of 0 gives no size.
     Entree(f->TB_Rapport[0], QStringLiteral("0"));
     EXPECT_EQ(f->TB_Resultat[0]->text(), QStringLiteral("150"));
+}
+
+// Sizes and ratios with decimals, typed with either separator on the desktop
+// the suite runs on: a French or German one once read 50,5 as 50 and the
+// ratio as 0.
+TEST_F(DeplacementCarre, DecimalSizesAndRatiosOnThisDesktop) {
+    kutest::SurCeBureau();
+    auto largeur = [] { return TraceInitial[1].X - TraceInitial[0].X; };
+    auto hauteur = [] { return TraceInitial[2].Y - TraceInitial[1].Y; };
+    Entree(f->TB_Resultat[0], QStringLiteral("50,5"));  // 100 x 40 to 50.5 wide
+    EXPECT_EQ(f->TB_Rapport[0]->text(), kutest::Decimal("0.505"));
+    EXPECT_EQ(f->TB_Rapport[1]->text(), kutest::Decimal("0.505"));
+    EXPECT_EQ(f->TB_Resultat[1]->text(), kutest::Decimal("20.2"));
+    f->CB_OK_Dimension->click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_FLOAT_EQ(largeur(), 50.5f);
+    EXPECT_NEAR(hauteur(), 20.2f, 1e-4);
+    EXPECT_EQ(f->TB_Initial[0]->text(), kutest::Decimal("50.5"));
+
+    Entree(f->TB_Rapport[0], QStringLiteral("2.5"));
+    EXPECT_EQ(f->TB_Resultat[0]->text(), kutest::Decimal("126.25"));
+    f->CB_OK_Dimension->click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_FLOAT_EQ(largeur(), 126.25f);
+    EXPECT_NEAR(hauteur(), 50.5f, 1e-4);
 }
 
 TEST_F(DeplacementCarre, IndependentRatiosScaleEachAxis) {

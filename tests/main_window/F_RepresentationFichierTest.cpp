@@ -37,6 +37,7 @@
 #include "support/Messages.h"
 #include "tools/ExecutionModale.h"
 #include "tools/F_Dimension.h"
+#include "support/Locale.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(FenetreFichier, OpenRedrawAndUndo) {
     ASSERT_TRUE(f->OuvrirFichier(projet));
     EXPECT_EQ(f->windowTitle(), QStringLiteral("KU-DVK <-> plan.DVK"));
     EXPECT_EQ(f->TexteStatutLu(1), QStringLiteral("plan.DVK "));
-    EXPECT_EQ(f->TB_RayonFraise->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(f->TB_RayonFraise->text(), kutest::Decimal("1.5"));
     for (const char* actif : {"mnu_Save", "mnu_SaveAs", "mnu_Fraisage"})
         EXPECT_TRUE(f->Menu(actif)->isEnabled()) << actif;
     for (const char* actif : {"mnu_Save", "mnu_Zoom1", "mnu_ZoomPlus", "mnu_Sequence", "mnu_Lever"})

@@ -2,9 +2,11 @@
 // are read from, and the depth of the sequences they may change.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include "main_window/Materiaux.h"
 #include "support/Fichiers.h"
+#include "support/Locale.h"
 #include "tests/main_window/PanneauFixture.h"
 
 namespace {
@@ -74,6 +76,34 @@ TEST_F(Materiaux, APresetSetsTheParametersAndTheToolPage) {
     EXPECT_EQ(MiniEncoche, 0.0);
     EXPECT_EQ(LargeurEncoche, 1.0);
     EXPECT_EQ(ProfPasse, -0.5);
+}
+
+// The presets a fresh install writes hold "0.5" and "8.33"; on a French or
+// German desktop a read through the C library's locale made them 0 and 8,
+// and the tool path lay on the drawing. Chosen from the list with the
+// keyboard, on the desktop the suite runs on.
+TEST_F(Materiaux, ABuiltInPresetKeepsItsDecimalsOnThisDesktop) {
+    kutest::SurCeBureau();
+    DeuxCarres();
+    const int depron = f->CB_BD->findText(QStringLiteral("Dépron 3 mm"));
+    ASSERT_GT(depron, 0);
+    f->CB_BD->setCurrentIndex(depron - 1);
+    QTest::keyClick(f->CB_BD, Qt::Key_Down);
+    ASSERT_EQ(f->CB_BD->currentIndex(), depron);
+    EXPECT_EQ(RayonFraise, 0.5);
+    EXPECT_EQ(Vitesse_Mat_H, 8.33f);
+    EXPECT_EQ(Vitesse_Mat_V, 2.0f);
+    EXPECT_EQ(ProfPasse, -4.0);
+    EXPECT_EQ(LargeurEncoche, 5.0);
+    EXPECT_EQ(f->TB_RayonFraise->text(), kutest::Decimal("0.5"));
+    EXPECT_EQ(f->TB_MiniEncoche->text(), QStringLiteral("4"));
+    // The 10 mm square's path runs half a millimetre outside it.
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const PointTrace& p : TraceDecale[0].Points) {
+        x0 = std::min(x0, p.X);
+        x1 = std::max(x1, p.X);
+    }
+    EXPECT_NEAR(x1 - x0, 11.0f, 0.01f);
 }
 
 TEST_F(Materiaux, TheHeadingEntryAndAMissingPresetChangeNothing) {

@@ -14,6 +14,7 @@
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
 #include "core/Reglages.h"
+#include "support/Locale.h"
 #include "support/Messages.h"
 #include "tools/F_Dimension.h"
 
@@ -157,6 +158,46 @@ TEST_F(F_DimensionTest, ChecksBeforeScaling) {
     EXPECT_EQ(trace[2].Y, 50.f);
     EXPECT_EQ(trace[3].X, 3.086f);  // 1.2345 x 2.5 to 3 decimals
     EXPECT_EQ(trace[3].CodeSequence, Code2(" B"));
+}
+
+// A width with decimals typed with either separator, on the desktop the suite
+// runs on; the box is left by clicking "Valider". A French or German desktop
+// once read 80,5 as 80, and the drawing came in at another size than the
+// dialog showed.
+TEST_F(F_DimensionTest, ADecimalWidthTypedOnThisDesktopIsTheDrawingsWidth) {
+    kutest::SurCeBureau();
+    const auto depart = trace;
+    for (const char* tape : {"80,5", "80.5"}) {
+        trace = depart;
+        auto f = Fenetre();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        f->TB_H_Resultat->setFocus();
+        f->TB_H_Resultat->selectAll();
+        QTest::keyClicks(f->TB_H_Resultat, QLatin1String(tape));
+        EXPECT_EQ(f->TB_H_Resultat->text(), kutest::Decimal("80.5")) << tape;
+        QTest::mouseClick(f->Btn_OK, Qt::LeftButton);
+        EXPECT_EQ(f->TB_H_Rapport->text(), kutest::Decimal("2.0125")) << tape;
+        EXPECT_EQ(f->TB_V_Resultat->text(), kutest::Decimal("40.25")) << tape;
+        EXPECT_TRUE(messages.shown().empty()) << tape;
+        EXPECT_EQ(f->Resultat(), F_Dimension::Issue::Valide) << tape;
+        EXPECT_EQ(trace[1].X, 80.5f) << tape;
+        EXPECT_EQ(trace[2].Y, 40.25f) << tape;
+    }
+    // A ratio typed for a drawing whose width has decimals: the result shown
+    // is the width the drawing gets.
+    trace = depart;
+    trace[1].X = trace[2].X = 39.99f;
+    auto f = Fenetre();
+    EXPECT_EQ(f->TB_H_Initial->text(), kutest::Decimal("39.99"));
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->TB_H_Rapport->setFocus();
+    f->TB_H_Rapport->selectAll();
+    QTest::keyClicks(f->TB_H_Rapport, QStringLiteral("2"));
+    QTest::mouseClick(f->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(f->TB_H_Resultat->text(), kutest::Decimal("79.98"));
+    EXPECT_EQ(trace[1].X, 79.98f);
 }
 
 TEST_F(F_DimensionTest, ScalingRoundsToThreeDecimalsAndSkipsRatioOne) {

@@ -4,10 +4,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 
 #include "core/Dossiers.h"
@@ -231,7 +230,9 @@ TEST_F(F_ExporterTest, RefusalsAndFailuresKeepTheWindowOpen) {
     const QString texte = messages.shown()[0].text;
     EXPECT_TRUE(texte.contains(QDir::toNativeSeparators(Chemin("absent/plan.dat"))));
     EXPECT_TRUE(texte.contains(Mekadra::MessageErreur(Mekadra::ERR_ECRITURE, "DAT")));
-    EXPECT_TRUE(texte.endsWith(QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(ENOENT)) + ")")) << texte.toStdString();
+    QSaveFile absent(Chemin("absent/plan.dat"));
+    EXPECT_FALSE(absent.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(texte.endsWith(QStringLiteral(" (") + absent.errorString() + ")")) << texte.toStdString();
 
     // Offset paths asked for when there are none.
     TraceDecale.clear();
