@@ -383,6 +383,12 @@ TEST_F(Fraisage, EveryStopLeavesOutput1AndThePWMOffAndTheResumeOnlyWhatTheJobSwi
             EXPECT_EQ(pm->Lbl_Broche->text(), Module_INI::Traduction("erreurs", "311"));
             EXPECT_FALSE(b.sim->EnExecution());
             b.PositionExacte("after the stop");
+            // A jog runs from there.
+            const int64_t avant = b.sim->PositionVraie()[0];
+            pm->Form_KeyDown(Module_PilMan::Touche::F7, 0);  // 1 mm
+            pm->Form_KeyDown(102, 0);                        // keypad 6
+            EXPECT_EQ(b.sim->PositionVraie()[0], avant + 100);
+            b.PositionExacte("after a jog");
 
             // The resume: the heat only where the job itself switches it.
             bool chauffe = false;
