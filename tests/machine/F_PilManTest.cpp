@@ -597,6 +597,66 @@ TEST_F(Fenetre, SetOriginOfTheChosenAxes) {
     banc->sim->Rebrancher();
 }
 
+TEST_F(Fenetre, ACardThatRestartedDuringAJogLeavesThePositionUnknownUntilTheOrigin) {
+    // The card goes during a continuous jog at 16 mm/s and is not back when
+    // the message is closed; it restarts before it is plugged back. The
+    // read-outs show the position unknown and the return to origin asks for
+    // the origin first; jogs still run. Setting the origin of X and Y leaves
+    // Z unknown; setting Z too makes the return run again.
+    Module_INI::INI_Ecrire(QStringLiteral("F_PilMan_Vitesse"), QStringLiteral("16"));
+    Charger();
+    pendant = [this] {
+        if (attentes == 30) banc->sim->Debrancher();
+    };
+    QTest::keyPress(f, Qt::Key_6, Qt::KeypadModifier);
+    pendant = nullptr;
+    QTest::keyRelease(f, Qt::Key_6, Qt::KeypadModifier);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    messages.clear();
+    banc->sim->Avancer(1.0);
+    banc->sim->Redemarrer();
+    f->TimerPosition_Timer();
+    banc->sim->Rebrancher();
+    f->TimerPosition_Timer();
+    EXPECT_FALSE(banc->carte->PositionConnue());
+    for (QLabel* l : {f->Lbl_PosX, f->Lbl_PosY, f->Lbl_PosZ}) EXPECT_EQ(l->text(), QStringLiteral("---"));
+
+    const uint32_t recus = banc->sim->MouvementsRecus();
+    f->Btn_OKR_Origine_Click(0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("ClsCdeTOR8M", "lib018"));
+    EXPECT_EQ(banc->sim->MouvementsRecus(), recus) << "nothing moves";
+    messages.clear();
+
+    f->Form_KeyDown(Touche::F7, 0);
+    f->Form_KeyDown(Touche::Pave4, 0);
+    Attendre();
+    EXPECT_GT(banc->sim->MouvementsRecus(), recus) << "the jog ran";
+
+    QTest::mouseClick(f->Lbl_RAZ, Qt::LeftButton);
+    Choisir(f->List_Origine, true, true, false);
+    f->Btn_OKOrigine_Click();
+    f->TimerPosition_Timer();
+    EXPECT_EQ(f->Lbl_PosX->text(), Mm(0));
+    EXPECT_EQ(f->Lbl_PosZ->text(), QStringLiteral("---"));
+    f->Btn_OKR_Origine_Click(0);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    messages.clear();
+    QTest::mouseClick(f->Lbl_RAZ, Qt::LeftButton);
+    Choisir(f->List_Origine, true, true, true);
+    f->Btn_OKOrigine_Click();
+    EXPECT_TRUE(banc->carte->PositionConnue());
+    const auto origine = banc->sim->PositionVraie();
+    f->Form_KeyDown(Touche::Pave6, 0);
+    Attendre();
+    EXPECT_EQ(banc->sim->PositionVraie()[0], origine[0] + 100);
+    f->Btn_OKR_Origine_Click(0);
+    Attendre();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(banc->carte->posReelX, 0);
+    EXPECT_EQ(banc->sim->PositionVraie(), origine) << "back at the origin";
+}
+
 TEST_F(Fenetre, ReturnToOriginOverTheClearanceHeight) {
     Charger();
     const struct {
