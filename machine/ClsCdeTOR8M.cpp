@@ -50,6 +50,7 @@ void ClsCdeTOR8M::Ceder() {
 bool ClsCdeTOR8M::Patienter(bool arretPossible) {
     Ceder();
     if (TOR8M_IsConnected() != 1) {
+        MarquerPerte();
         if (!AbsenceSignalee) {
             AbsenceSignalee = true;
             ku::MsgBox(Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib001")));
@@ -63,6 +64,13 @@ bool ClsCdeTOR8M::Patienter(bool arretPossible) {
 // ---- Frame exchange ----
 
 bool ClsCdeTOR8M::EnvoiTrame(int32_t mode) {
+    if (CartePerdue && TOR8M_IsConnected() == 1) {
+        // The card answers again: before anything else it is made safe and
+        // its position read; then the caller's request goes out.
+        const auto requete = Trame;
+        Retrouver();
+        Trame = requete;
+    }
     int32_t m = mode;
     const int32_t code = TOR8M_Send(Trame.data(), m);
     if (code == 1) {
@@ -80,7 +88,105 @@ bool ClsCdeTOR8M::EnvoiTrame(int32_t mode) {
     return false;
 }
 
-int16_t ClsCdeTOR8M::IsAvailable() { return Drapeau(TOR8M_IsConnected() == 1); }
+int16_t ClsCdeTOR8M::IsAvailable() {
+    if (TOR8M_IsConnected() == 1) return -1;
+    MarquerPerte();
+    return 0;
+}
+
+// ---- A card lost and found again ----
+
+bool ClsCdeTOR8M::TravailEnCours() const {
+    // The card was started on moves whose end the program has not seen: it
+    // may still be running them, or have run them, while it was away.
+    if (!CarteDemarree) return false;
+    if (Step_Processed) return true;
+    return !SourceFlash && !ArretVu && DernierMouvementTraite <= NbMouvementsCarte;
+}
+
+void ClsCdeTOR8M::MarquerPerte() {
+    if (CartePerdue) return;
+    CartePerdue = true;
+    // A job already kept from an earlier loss stays kept until the card has
+    // answered for it.
+    if (!TravailEnCours()) return;
+    SuiviPerdu = true;
+    Suivi.table = TableDeplacements;
+    Suivi.dernierTraite = DernierMouvementTraite;
+    Suivi.posx = posx;
+    Suivi.posy = posy;
+    Suivi.posz = posz;
+    Suivi.nbMouvementsCarte = NbMouvementsCarte;
+    Suivi.arretVu = ArretVu;
+    Suivi.sourceFlash = SourceFlash;
+    Suivi.finTableAjoutee = FinTableAjoutee;
+}
+
+void ClsCdeTOR8M::Retrouver() {
+    CartePerdue = false;
+    // 1. Nothing goes on cutting or heating: the job that ran (if any) ended
+    // when the card went.
+    CouperSorties();
+    if (CartePerdue) return;  // gone again: all of this waits for its return
+    if (!SuiviPerdu) {
+        // Nothing was running: the position stands; the status is read.
+        DemandeInformation();
+        return;
+    }
+
+    // 2. The card's report is read against the job it was running, with the
+    // program's own table and counters put aside meanwhile.
+    std::vector<Deplacement> table = std::move(Suivi.table);
+    table.swap(TableDeplacements);
+    const int32_t dernierTraite = DernierMouvementTraite;
+    DernierMouvementTraite = Suivi.dernierTraite;
+    posx = Suivi.posx;
+    posy = Suivi.posy;
+    posz = Suivi.posz;
+    NbMouvementsCarte = Suivi.nbMouvementsCarte;
+    ArretVu = Suivi.arretVu;
+    SourceFlash = Suivi.sourceFlash;
+    FinTableAjoutee = Suivi.finTableAjoutee;
+    CarteDemarree = true;
+
+    Trame[0] = 0;
+    Trame[1] = 'I';
+    Trame[2] = 0;
+    if (EnvoiTrame(0)) {
+        const uint32_t numero = uint32_t(Trame[4] | Trame[5] << 8 | Trame[6] << 16);
+        const bool execute = Trame[7] & 0x01;
+        const bool termine = Trame[12] & 0x80;
+        if (numero == 0 && !execute && !termine) {
+            // A card that reports no job at all has restarted: it cannot
+            // tell where it left the machine.
+            AxesInconnus = 0x07;
+        } else {
+            TraiteInformation();
+            // A card still running its queue is halted where it is.
+            if (Step_Processed) StopResume(0, Calc_FDEC());
+        }
+    }
+    TableDeplacements.swap(table);
+    DernierMouvementTraite = dernierTraite;
+    // The card's job is over (or kept again, should the card have gone
+    // during this): nothing it reports later moves the position, which the
+    // next job starts from.
+    CarteDemarree = false;
+    posx = posReelX;
+    posy = posReelY;
+    posz = posReelZ;
+    if (!CartePerdue) {
+        SuiviPerdu = false;
+        Suivi = SuiviTravail{};
+    }
+    if (SurPosition) SurPosition();
+}
+
+void ClsCdeTOR8M::OrigineFixee(bool x, bool y, bool z) {
+    if (x) AxesInconnus &= uint8_t(~0x01);
+    if (y) AxesInconnus &= uint8_t(~0x02);
+    if (z) AxesInconnus &= uint8_t(~0x04);
+}
 
 void ClsCdeTOR8M::Reset() {
     // The guard bytes are the firmware's own; the built-in card uses these.

@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/geometry/Deplacement.h"
+
 // One level of the acceleration ramp.
 struct PalierVitesse {
     int32_t Diviseur = 0;           // one move tick at this level, in 1/6,000,000 s
@@ -65,6 +67,14 @@ public:
     int32_t posReelX = 0, posReelY = 0, posReelZ = 0;   // steps, now
     double posReelmmX = 0.0, posReelmmY = 0.0, posReelmmZ = 0.0;  // mm, now
     double X_Demult = 0.0, Y_Demult = 0.0, Z_demult = 0.0;        // mm per step
+
+    // Axes whose position is unknown (bit 0 X, 1 Y, 2 Z): the card came back
+    // from a loss having forgotten the job it was running (it restarted), so
+    // where the machine stands cannot be told. Setting the origin of an axis
+    // makes it known again (OrigineFixee).
+    uint8_t AxesInconnus = 0;
+    bool PositionConnue() const { return AxesInconnus == 0; }
+    void OrigineFixee(bool x, bool y, bool z);
 
     // Called after every status decode (position labels, tool marker).
     std::function<void()> SurPosition;
@@ -135,6 +145,9 @@ public:
     // Repeated until the card takes it; gives up (false) when the card is
     // gone, on a stop request made meanwhile, or after DelaiArret seconds.
     int16_t CommandePWM(uint8_t Cde, uint8_t PC);
+    // Output 1 and the PWM output off, each repeated as CommandePWM; true
+    // when both got through.
+    bool CouperSorties();
     void ChauffeEcrire(uint8_t PWMA);
     // PWMA in percent, brought into 0..100 in the caller's variable.
     void ChauffeEcrirePC(int16_t& PWMA);
@@ -257,6 +270,26 @@ private:
     int32_t NbMouvementsCarte = 0;
     // Step fractions left over by CommandeDATAmm.
     std::array<double, 3> ResteMm{};
+    // The card was found gone: the first exchange once it answers again
+    // switches its outputs off and reads its position first (Retrouver).
+    // What the program knew of a job the card was still running when it
+    // went is kept here, so that the card's report can be read against it
+    // whatever the program did with its tables meanwhile.
+    struct SuiviTravail {
+        std::vector<Deplacement> table;
+        int32_t dernierTraite = 0;
+        int32_t posx = 0, posy = 0, posz = 0;
+        int32_t nbMouvementsCarte = 0;
+        bool arretVu = false, sourceFlash = false;
+        int16_t finTableAjoutee = 0;
+    };
+    bool CartePerdue = false;
+    bool SuiviPerdu = false;
+    SuiviTravail Suivi;
+    void MarquerPerte();
+    void Retrouver();
+    bool TravailEnCours() const;
+
     // Failure messages: a run of failing exchanges shows one message, and a
     // card found gone is reported once until it answers again.
     bool EchecSignale = false;

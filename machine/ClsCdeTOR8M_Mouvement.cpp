@@ -328,21 +328,24 @@ void ClsCdeTOR8M::EnvoiUSB() {
 // ---- Stop ----
 
 void ClsCdeTOR8M::StopResume(uint8_t CMD, uint8_t FDEC) {
-    // The stop is sent again while the exchange fails, and with CMD 1 the
-    // card is asked ("S" 3) until it reports that it has stopped. Either
-    // wait gives up, with a message, when the card is gone or does not
-    // confirm within DelaiArret seconds.
+    // The stop is sent again while the exchange fails. Whatever the command,
+    // the card then slows down along its ramp for a while: it is asked
+    // ("S" 3) until it reports that it has halted, and only then is its
+    // position read, so that the position shown is where the machine stands
+    // and the card is free for the next command. Either wait gives up, with
+    // a message, when the card is gone or does not confirm within DelaiArret
+    // seconds.
     QElapsedTimer chrono;
     chrono.start();
-    bool abandon = false;
+    auto horsDelai = [&]() {
+        if (chrono.elapsed() <= DelaiArret * 1000.0) return false;
+        ku::MsgBox(Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib002")),
+                   ku::MsgButtons::Ok, ku::MsgIcon::Warning);
+        return true;
+    };
     auto echanger = [&]() {
         while (!EnvoiTrame(0)) {
-            if (!Patienter(false)) return false;
-            if (chrono.elapsed() > DelaiArret * 1000.0) {
-                ku::MsgBox(Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib002")),
-                           ku::MsgButtons::Ok, ku::MsgIcon::Warning);
-                return false;
-            }
+            if (!Patienter(false) || horsDelai()) return false;
         }
         return true;
     };
@@ -362,24 +365,15 @@ void ClsCdeTOR8M::StopResume(uint8_t CMD, uint8_t FDEC) {
     Step_Processed = int16_t((Trame[2] & 0x02) ? 0 : -1);
     if ((Trame[2] & 0x02) && !(Trame[2] & 0x80)) DemandeArret = -1;
 
-    if (CMD == 1) {
-        while (!(Trame[2] & 0x02)) {
-            Trame[0] = 0;
-            Trame[1] = 'S';
-            Trame[2] = 3;
-            if (!Patienter(false)) { abandon = true; break; }
-            if (chrono.elapsed() > DelaiArret * 1000.0) {
-                ku::MsgBox(Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib002")),
-                           ku::MsgButtons::Ok, ku::MsgIcon::Warning);
-                abandon = true;
-                break;
-            }
-            if (!echanger()) { abandon = true; break; }
-            lireReponse();
-        }
-        if (!abandon) Step_Processed = 0;
+    while (!(Trame[2] & 0x02)) {
+        Trame[0] = 0;
+        Trame[1] = 'S';
+        Trame[2] = 3;
+        if (!Patienter(false) || horsDelai() || !echanger()) return;
+        lireReponse();
     }
-    if (!abandon && Num_Segment != 0) DemandeInformation();
+    Step_Processed = 0;
+    DemandeInformation();
 }
 
 // ---- Machine table ----

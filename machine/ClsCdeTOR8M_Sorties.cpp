@@ -42,6 +42,15 @@ int16_t ClsCdeTOR8M::CommandePWM(uint8_t Cde, uint8_t PC) {
     return RepeterEchange() ? -1 : 0;
 }
 
+bool ClsCdeTOR8M::CouperSorties() {
+    // Output 1 first, then the PWM output; both must get through.
+    Trame[0] = 0;
+    Trame[1] = 'G';
+    Trame[2] = 0;
+    const bool sortie1 = RepeterEchange();
+    return CommandePWM(0, 255) != 0 && sortie1;
+}
+
 void ClsCdeTOR8M::ChauffeEcrire(uint8_t PWMA) {
     Trame[0] = 0;
     Trame[1] = 'P';

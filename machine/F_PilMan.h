@@ -108,6 +108,8 @@ public:
     void Lbl_Origine_Click();
     void Btn_OKR_Origine_Click(int Index);
     void Lbl_Broche_Click();
+    // The spindle/heater switch shows the output on or off.
+    void AfficherBroche(bool allumee);
     void Lbl_Motor_Click();
     void TimerMotorOn_Timer();
     void Lbl_Palpeur_Click();

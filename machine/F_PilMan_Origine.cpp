@@ -69,8 +69,8 @@ void F_PilMan::Btn_OKR_Origine_Click(int Index) {
     if (Occupe()) return;
     // 3.
     DemandeArret = 0;
-    // 4.
-    if (!CarteDisponible() || !CarteTOR8M->TableVerif()) return;
+    // 4. (A return to an origin nobody knows is refused: set it first.)
+    if (!CarteDisponible() || !Module_Interface::OrigineConnue() || !CarteTOR8M->TableVerif()) return;
     // 5.
     TimerPosition->SetEnabled(false);
     // 6-9.
@@ -89,10 +89,22 @@ void F_PilMan::Btn_OKR_Origine_Click(int Index) {
 // ============================== Switches ==============================
 
 void F_PilMan::Lbl_Broche_Click() {
-    // The poll switches the card's output to match the request.
-    Lbl_Broche->CouleurTexte(BrocheDemandee ? Module1::RGB(0, 255, 0) : Module1::RGB(255, 0, 0));
-    Lbl_Broche->setText(Texte(BrocheDemandee ? "311" : "309"));
-    BrocheDemandee = BrocheDemandee ? 0 : -1;
+    // The click switches the card's output at once; the switch then shows
+    // what the card took (the poll keeps it so). Without a card nothing is
+    // switched, and nothing is kept to be switched on later.
+    if (!CarteDisponible()) return;
+    ClsCdeTOR8M& carte = *CarteTOR8M;
+    const bool allumer = !BrocheDemandee;
+    const QPointer<F_PilMan> moi(this);
+    const bool pris = carte.CommandePWM(allumer ? 1 : 0, 255) != 0;
+    if (!moi) return;
+    AfficherBroche(pris ? allumer : !allumer);
+}
+
+void F_PilMan::AfficherBroche(bool allumee) {
+    Lbl_Broche->CouleurTexte(allumee ? Module1::RGB(255, 0, 0) : Module1::RGB(0, 255, 0));
+    Lbl_Broche->setText(Texte(allumee ? "309" : "311"));
+    BrocheDemandee = allumee ? -1 : 0;
 }
 
 void F_PilMan::Lbl_Motor_Click() {

@@ -231,9 +231,10 @@ QString F_PilMan::TexteStatut() const { return SB_Panneau->text(); }
 
 void F_PilMan::AfficherPosition() {
     if (!CarteTOR8M) return;
-    Lbl_PosX->setText(TextePosition(CarteTOR8M->posReelmmX));
-    Lbl_PosY->setText(TextePosition(CarteTOR8M->posReelmmY));
-    Lbl_PosZ->setText(TextePosition(CarteTOR8M->posReelmmZ));
+    const ClsCdeTOR8M& c = *CarteTOR8M;
+    Lbl_PosX->setText(TexteAxe(c, 0, c.posReelmmX));
+    Lbl_PosY->setText(TexteAxe(c, 1, c.posReelmmY));
+    Lbl_PosZ->setText(TexteAxe(c, 2, c.posReelmmZ));
 }
 
 // ============================== Timers ==============================
@@ -294,8 +295,10 @@ void F_PilMan::TimerPosition_Timer() {
         }
         return;
     }
-    // 4.
-    if (!carte.Step_Processed) carte.DemandeInformation();
+    // 4. No job runs while the poll does: the card is asked even when it
+    // last said it was executing, so that a card which has halted since is
+    // seen as free again.
+    carte.DemandeInformation();
     if (!moi || !CarteTOR8M) return;
     // 5.
     Lbl_Stop->setText(carte.SW_End || carte.SW_Origin
@@ -303,12 +306,10 @@ void F_PilMan::TimerPosition_Timer() {
                           : Module_INI::Traduction(kSection, QStringLiteral("201")));
     // 6.
     const float X = float(carte.posReelmmX), Y = float(carte.posReelmmY), Z = float(carte.posReelmmZ);
-    // 7. The output follows the user's request.
-    if ((carte.PWM_ON != 0) != (BrocheDemandee != 0)) {
-        if (BrocheDemandee) Module_Interface::PWM_On();
-        else Module_Interface::PWM_Off();
-        if (!moi || !CarteTOR8M) return;
-    }
+    // 7. The switch shows the output as it is: only the user switches it
+    // on, and whatever switched it off (a stopped job, the program's M5)
+    // turns the switch off too.
+    if ((carte.PWM_ON != 0) != (BrocheDemandee != 0)) AfficherBroche(carte.PWM_ON != 0);
     // 8. A card button is a jog key; the whole jog runs in this tick.
     if (!carte.Step_Processed) {
         if (const int code = CodeToucheCarte(carte)) {
@@ -325,9 +326,9 @@ void F_PilMan::TimerPosition_Timer() {
     if (!moi) return;
     // 10.
     if (charge_ && !decharge_) {
-        Lbl_PosX->setText(TextePosition(X));
-        Lbl_PosY->setText(TextePosition(Y));
-        Lbl_PosZ->setText(TextePosition(Z));
+        Lbl_PosX->setText(TexteAxe(carte, 0, X));
+        Lbl_PosY->setText(TexteAxe(carte, 1, Y));
+        Lbl_PosZ->setText(TexteAxe(carte, 2, Z));
     }
     // 11. Only a move shows: a marker redrawn every tick would wipe out what
     // the canvas shows over it.

@@ -45,6 +45,8 @@ std::shared_ptr<SimulateurTOR8M> Simulateur() {
 }
 
 void LibererCarte() {
+    // Nothing is left cutting or heating once the program is gone.
+    if (CarteTOR8M && CarteTOR8M->IsAvailable()) CarteTOR8M->CouperSorties();
     CarteTOR8M.reset();
     TOR8MCom::DefinirTransport(nullptr);
 }

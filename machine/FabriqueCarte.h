@@ -20,7 +20,8 @@ std::shared_ptr<SimulateurTOR8M> CreerCarte();
 std::shared_ptr<SimulateurTOR8M> CreerCarte(const QString& choix);
 // The simulator behind the card library, if any.
 std::shared_ptr<SimulateurTOR8M> Simulateur();
-// Releases CarteTOR8M (the card is let go) and the transport.
+// Switches output 1 and the PWM output off, then releases CarteTOR8M (the
+// card is let go) and the transport.
 void LibererCarte();
 
 }  // namespace Module_Carte

@@ -233,9 +233,15 @@ FinDecoupe Decoupe(float V, const QString& NomForm) {
             ResteDeplacements.assign(TableDeplacements.begin() + (n - 1), TableDeplacements.end());
         pm.Hauteur(HAUTEUR_PILMAN_NORMALE);
         pm.TimerPosition(true);
-        // Whoever called, a stopped job does not leave the spindle or the
-        // heater running.
-        if (PWMAuto == 1) Module_Interface::PWM_Off();
+        // A stopped job leaves nothing cutting or heating, whoever switched
+        // it on: a hot wire left standing in the foam melts it. A resume
+        // switches on again only what the job itself switches on. A jog's
+        // end is no such stop: only what the runner switched on goes off.
+        if (pilman) {
+            if (PWMAuto == 1) Module_Interface::PWM_Off();
+        } else {
+            Module_Interface::SortiesOff();
+        }
         if (fraisage) {
             fr.BoutonActif(true);
             fr.BoutonInterrompu(T("lib003"), T("lib004"));

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/MessageService.h"
+#include "core/ModuleINI.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
 #include "machine/ClsCdeTOR8M.h"
@@ -29,6 +31,17 @@ void PWM_On() {
 
 void PWM_Off() {
     if (Carte()) CarteTOR8M->CommandePWM(0, 255);
+}
+
+void SortiesOff() {
+    if (Carte()) CarteTOR8M->CouperSorties();
+}
+
+bool OrigineConnue() {
+    if (!CarteTOR8M || CarteTOR8M->PositionConnue()) return true;
+    ku::MsgBox(Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib018")), ku::MsgButtons::Ok,
+               ku::MsgIcon::Warning);
+    return false;
 }
 
 void Attendre_ms(double ms) {

@@ -22,6 +22,12 @@ void MoteursOff();
 // PWM output (spindle or hot wire) fully on / off.
 void PWM_On();
 void PWM_Off();
+// Output 1 and the PWM output off: what a stopped job leaves.
+void SortiesOff();
+// False, after telling the user to set the origin first, while the card
+// object's position is unknown (the card restarted while it was away): a
+// job or a move to a point must not start from a position nobody knows.
+bool OrigineConnue();
 
 // Returns when ms milliseconds have passed on the high-resolution clock;
 // spins without yielding. 0 or less returns at once.

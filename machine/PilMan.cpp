@@ -278,6 +278,10 @@ QString TexteStatut(int16_t mode, float vx, float vy, float vz) {
 
 QString TextePosition(double mm) { return ClsCdeTOR8M::TextePosition(double(float(mm))); }
 
+QString TexteAxe(const ClsCdeTOR8M& c, int axe, double mm) {
+    return c.AxesInconnus & (1 << axe) ? QStringLiteral("---") : TextePosition(mm);
+}
+
 std::optional<float> LireValeur(const QString& texte) {
     const QString t = texte.trimmed();
     double v = 0;
@@ -329,6 +333,7 @@ void PreparerRetourOrigine(bool x, bool y, bool z, float hautDeg, float vitesse)
 
 void FixerOrigine(ClsCdeTOR8M& c, bool x, bool y, bool z) {
     c.EnvoiUSB();
+    c.OrigineFixee(x, y, z);
     if (x) {
         c.posx = 0;
         c.posReelX = 0;

@@ -147,6 +147,9 @@ QString TexteStatut(int16_t mode, float valeurX, float valeurY, float valeurZ);
 // A position read-out: the value as a 32-bit float, "0.00" below 10 in
 // absolute value (judged before rounding), "0.0" above.
 QString TextePosition(double mm);
+// The read-out of one axis (0 X, 1 Y, 2 Z) of the card object: "---" while
+// that axis's position is unknown.
+QString TexteAxe(const ClsCdeTOR8M& c, int axe, double mm);
 
 // A typed distance: the text read in the locale (either separator taken);
 // a text that is not a number gives none.

@@ -126,6 +126,7 @@ bool F_Fraisage::ControlesCommuns() {
         ku::MsgBox(T("91"), ku::MsgButtons::Ok, ku::MsgIcon::None, QStringLiteral("KU-DVK"));
         return false;
     }
+    if (!Module_Interface::OrigineConnue()) return false;
 
     // Cutting speeds the card cannot run are refused here rather than by
     // the card class in the middle of the job.

@@ -13,6 +13,7 @@
 // PWM output off and the motors on, holding the position; a run that reaches
 // its last row leaves the outputs as the program left them.
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
@@ -90,7 +91,29 @@ void F_Gcode::mnu_Fraisage_Click() {
         terminer();
         return;
     }
+    if (!Module_Interface::OrigineConnue()) {
+        Panneau(1)->setText(TexteRepos());
+        terminer();
+        return;
+    }
     ClsCdeTOR8M& carte = *CarteTOR8M;
+    // A quit request (the desktop's session ending, say) during a
+    // tool-change pause would wait for the user's resume for ever: it ends
+    // the pause and the run, which switches the outputs off, and is made
+    // again once the run has ended. Any other time the run ends first.
+    struct FiltreQuitter : QObject {
+        bool demande = false;
+        bool eventFilter(QObject* objet, QEvent* e) override {
+            if (e->type() == QEvent::Quit && objet == QCoreApplication::instance() && PauseGcode) {
+                demande = true;
+                DemandeArret = -1;
+                PauseGcode = 0;
+                return true;
+            }
+            return false;
+        }
+    } quitter;
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(&quitter);
     // A stop asked while the window was idle must not end this run at once.
     DemandeArret = 0;
     DeplacementEnCours = -1;
@@ -168,7 +191,8 @@ void F_Gcode::mnu_Fraisage_Click() {
                             PauseGcode = -1;
                             // Only the resume button ends the pause: a stop
                             // asked meanwhile is kept for after it. The card
-                            // gone ends it at once.
+                            // gone, or the program asked to quit, ends it at
+                            // once.
                             while (PauseGcode && carte.Patienter(false)) {
                             }
                             PauseGcode = 0;
@@ -220,8 +244,7 @@ void F_Gcode::mnu_Fraisage_Click() {
             // The motors stay on and hold the position.
             if (carte.IsAvailable()) {
                 carte.StopResume(1, carte.Calc_FDEC());
-                carte.IO1OnOff(0);
-                carte.CommandePWM(0, 100);
+                carte.CouperSorties();
             }
         } else {
             carte.DemandeInformation();
@@ -240,6 +263,10 @@ void F_Gcode::mnu_Fraisage_Click() {
     Panneau(1)->setText(TexteRepos());
     if (Bip) Bip();
     terminer();
+    // The program was asked to quit during a tool-change pause: the run is
+    // over, the quit goes on.
+    if (quitter.demande)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool F_Gcode::EnvoiSegment(const Point3D& A, const Point3D& B, float& V, int32_t numero, int ligne) {

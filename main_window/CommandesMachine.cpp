@@ -73,6 +73,8 @@ void DeclarerPosition(ClsCdeTOR8M& carte, bool axeX, float x, bool axeY, float y
         carte.posReelmmY = y;
         carte.posReelY = carte.posy = p;
     }
+    // A declared axis is known again, as after setting the origin.
+    carte.OrigineFixee(axeX, axeY, false);
 }
 
 }  // namespace Module_CommandesMachine

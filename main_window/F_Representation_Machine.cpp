@@ -14,6 +14,7 @@
 #include "core/RunFlags.h"
 #include "machine/ClsCdeTOR8M.h"
 #include "machine/ModuleDecoupe.h"
+#include "machine/ModuleInterface.h"
 #include "machine/VariablesCarte.h"
 #include "main_window/CommandesMachine.h"
 #include "main_window/Edition.h"
@@ -25,7 +26,7 @@ void F_Representation::CB_Goto_Click() {
     if (!CarteTOR8M || TravailEnCours() || !CarteTOR8M->IsAvailable()) return;
     // The card's own word on where it stands and whether it still moves.
     CarteTOR8M->DemandeInformation();
-    if (!Module_CommandesMachine::CarteLibre()) return;
+    if (!Module_CommandesMachine::CarteLibre() || !Module_Interface::OrigineConnue()) return;
 
     Module_Decoupe::VuePilMan* pilman = Module_Decoupe::VuePilManInstallee();
     if (pilman) {

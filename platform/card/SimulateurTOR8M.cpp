@@ -744,6 +744,19 @@ void SimulateurTOR8M::trameY(uint8_t* t) {
     }
 }
 
+void SimulateurTOR8M::Redemarrer() {
+    rattraper();
+    figerMouvement();
+    file_.clear();
+    marche_ = Marche::Repos;
+    finDonnees_ = finAffichee_ = finFlash_ = stopPending_ = arretDemande_ = false;
+    decel_ = false;
+    numeroRecu_ = numeroTermine_ = numeroAffiche_ = 0;
+    moteurs_ = pwm_ = sortie1_ = false;
+    niveauPWM_ = 0;
+    source_ = Source::USB;
+}
+
 void SimulateurTOR8M::trameZ(uint8_t* t) {
     if (t[2] != reglages_.garde1 || t[3] != reglages_.garde2) return;
     ++compteReset_;

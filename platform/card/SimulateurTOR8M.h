@@ -199,6 +199,11 @@ public:
     // --- Faults -------------------------------------------------------------
     void Debrancher() { branche_ = false; }
     void Rebrancher() { branche_ = true; }
+    // The card loses its power and starts again (while unplugged, say): the
+    // machine stays where it was, but the card forgets its buffer, its move
+    // numbers and the move it was running, and its outputs and motors are
+    // off; slots, default slot and flash are kept.
+    void Redemarrer();
     // The next `n` exchanges return `code` without reaching the card.
     void ForcerResultat(int32_t code, int n) { codeForce_ = code; echangesForces_ = n; }
     // The card is unplugged after `n` more exchanges (during a job, say).

@@ -320,6 +320,85 @@ TEST_P(DecoupeCarte, StopKeepsTheMovesLeftAndTheResumeEndsAtThePlannedPlace) {
     }
 }
 
+TEST_P(DecoupeCarte, StopAtRampedSpeedWaitsForTheHaltWithOrWithoutResume) {
+    // At 20 mm/s every move ramps (the bench's no-ramp speed is 10 mm/s): the
+    // card slows down for a while after the stop. With or without resume,
+    // the runner returns with the card halted, free, and the position read
+    // where it halted, without any further poll.
+    for (int16_t reprise : {int16_t(0), int16_t(-1)}) {
+        for (int apres : {3, 9, 17, 26, 38, 52, 71, 95, 130, 180}) {
+            SCOPED_TRACE(::testing::Message() << "resume " << reprise << ", stop at wait " << apres);
+            Banc b(Variante(GetParam()));
+            MessageRecorder m;
+            Vitesse_Mat_H = 20.0f;
+            TableEssai();
+            ArretAvecReprise = reprise;
+            b.pendantAttente = [&] {
+                if (b.attentes == apres) DemandeArret = -1;
+            };
+            ASSERT_EQ(Decoupe(Vitesse_Mat_H, QStringLiteral("F_Fraisage")), FinDecoupe::Arretee);
+            EXPECT_FALSE(b.sim->EnExecution());
+            EXPECT_EQ(b.carte->Step_Processed, 0);
+            PositionExacte(b, "as the runner returns");
+            EXPECT_TRUE(m.shown().empty());
+            // Nothing moves afterwards: the position stays right.
+            b.pendantAttente = nullptr;
+            b.SondesAuRepos(10);
+            PositionExacte(b, "a while later");
+            DemandeArret = 0;
+        }
+    }
+}
+
+TEST_P(DecoupeCarte, CardGoneForGoodIsMadeSafeAndReadOnceItAnswersAgain) {
+    // The card goes mid-job and is not back when the message is closed: it
+    // runs on with its outputs on. Once it answers again, output 1 and the
+    // PWM go off before anything else, then the position is read from the
+    // card; a card that restarted meanwhile leaves the position unknown.
+    for (bool redemarre : {false, true}) {
+        for (int apres : {40, 160}) {
+            SCOPED_TRACE(::testing::Message() << (redemarre ? "restarted" : "kept its job") << ", gone after " << apres);
+            Banc b(Variante(GetParam()));
+            MessageRecorder m;
+            PWMAuto = 1;
+            Vitesse_Mat_H = 20.0f;
+            b.carte->IO1OnOff(-1);
+            TableEssai();
+            b.sim->DebrancherApres(apres);
+            ASSERT_EQ(Decoupe(Vitesse_Mat_H, QStringLiteral("F_Fraisage")), FinDecoupe::Arretee);
+            ASSERT_EQ(m.shown().size(), 1u);
+            EXPECT_TRUE(b.sim->PWMActif()) << "the card went with its outputs on";
+            EXPECT_TRUE(b.sim->Sortie1());
+            b.sim->Avancer(2.0);
+            if (redemarre) b.sim->Redemarrer();
+            b.sim->ViderJournal();
+            b.sim->Rebrancher();
+            // The manual window's next poll.
+            b.carte->DemandeInformation();
+            EXPECT_FALSE(b.sim->PWMActif());
+            EXPECT_FALSE(b.sim->Sortie1());
+            ASSERT_GE(b.sim->Journal().size(), 3u);
+            EXPECT_EQ(b.sim->Journal()[0].requete[1], 'G') << "output 1 off first";
+            EXPECT_EQ(b.sim->Journal()[0].requete[2], 0);
+            EXPECT_EQ(b.sim->Journal()[1].requete[1], 'P') << "then the PWM";
+            EXPECT_EQ(b.sim->Journal()[1].requete[2], 0);
+            EXPECT_FALSE(b.sim->EnExecution()) << "the card's queue is not run on";
+            EXPECT_EQ(b.carte->Step_Processed, 0);
+            if (redemarre) {
+                EXPECT_FALSE(b.carte->PositionConnue());
+                EXPECT_EQ(b.carte->AxesInconnus, 0x07);
+            } else {
+                EXPECT_TRUE(b.carte->PositionConnue());
+                PositionExacte(b, "once the card answered again");
+                b.SondesAuRepos(10);
+                PositionExacte(b, "a while later");
+            }
+            EXPECT_EQ(m.shown().size(), 1u);
+            DemandeArret = 0;
+        }
+    }
+}
+
 TEST(Decoupe, StopBeforeTheCardReportsAMoveKeepsTheEarlierRemainder) {
     Banc b;
     ResteDeplacements.assign(3, Deplacement{});

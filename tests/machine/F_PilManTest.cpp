@@ -303,6 +303,45 @@ TEST_F(Fenetre, ContinuousJogEndsAtTheRelease) {
     PositionExacte("after the mouse release");
 }
 
+TEST_F(Fenetre, JogAtRampedSpeedEndsHaltedWhereTheReadOutsSay) {
+    // 16 mm/s is above the bench's no-ramp speed (10 mm/s): the card slows
+    // down after the release. Once the jog has returned the card is halted,
+    // the read-outs show where it stands, and the next jog runs.
+    Module_INI::INI_Ecrire(QStringLiteral("F_PilMan_Vitesse"), QStringLiteral("16"));
+    Charger();
+    ASSERT_FLOAT_EQ(f->VitesseManuelle, 16.0f);
+    ASSERT_EQ(f->ModePas, 1);
+    for (int relache : {2, 5, 9, 14, 22, 35, 60, 90}) {
+        SCOPED_TRACE(relache);
+        attentes = 0;
+        pendant = [this, relache] {
+            if (attentes == relache) QTest::keyRelease(f, Qt::Key_6, Qt::KeypadModifier);
+        };
+        const int64_t avant = banc->sim->PositionVraie()[0];
+        QTest::keyPress(f, Qt::Key_6, Qt::KeypadModifier);
+        pendant = nullptr;
+        EXPECT_FALSE(banc->sim->EnExecution());
+        EXPECT_EQ(banc->carte->Step_Processed, 0);
+        PositionExacte("as the jog returns");
+        f->TimerPosition_Timer();
+        const double mm = double(banc->sim->PositionVraie()[0]) * 0.01;
+        EXPECT_EQ(f->Lbl_PosX->text(), Mm(mm));
+
+        // The next jog goes: back the other way.
+        attentes = 0;
+        pendant = [this] {
+            if (attentes == 20) QTest::keyRelease(f, Qt::Key_4, Qt::KeypadModifier);
+        };
+        const int64_t x = banc->sim->PositionVraie()[0];
+        EXPECT_GT(x, avant);
+        QTest::keyPress(f, Qt::Key_4, Qt::KeypadModifier);
+        pendant = nullptr;
+        EXPECT_LT(banc->sim->PositionVraie()[0], x) << "the next jog ran";
+        PositionExacte("after the jog back");
+    }
+    EXPECT_TRUE(messages.shown().empty());
+}
+
 TEST_F(Fenetre, CardButtonsJogWithASlowStart) {
     ClavierActif = -1;
     Charger();
@@ -558,6 +597,66 @@ TEST_F(Fenetre, SetOriginOfTheChosenAxes) {
     banc->sim->Rebrancher();
 }
 
+TEST_F(Fenetre, ACardThatRestartedDuringAJogLeavesThePositionUnknownUntilTheOrigin) {
+    // The card goes during a continuous jog at 16 mm/s and is not back when
+    // the message is closed; it restarts before it is plugged back. The
+    // read-outs show the position unknown and the return to origin asks for
+    // the origin first; jogs still run. Setting the origin of X and Y leaves
+    // Z unknown; setting Z too makes the return run again.
+    Module_INI::INI_Ecrire(QStringLiteral("F_PilMan_Vitesse"), QStringLiteral("16"));
+    Charger();
+    pendant = [this] {
+        if (attentes == 30) banc->sim->Debrancher();
+    };
+    QTest::keyPress(f, Qt::Key_6, Qt::KeypadModifier);
+    pendant = nullptr;
+    QTest::keyRelease(f, Qt::Key_6, Qt::KeypadModifier);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    messages.clear();
+    banc->sim->Avancer(1.0);
+    banc->sim->Redemarrer();
+    f->TimerPosition_Timer();
+    banc->sim->Rebrancher();
+    f->TimerPosition_Timer();
+    EXPECT_FALSE(banc->carte->PositionConnue());
+    for (QLabel* l : {f->Lbl_PosX, f->Lbl_PosY, f->Lbl_PosZ}) EXPECT_EQ(l->text(), QStringLiteral("---"));
+
+    const uint32_t recus = banc->sim->MouvementsRecus();
+    f->Btn_OKR_Origine_Click(0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("ClsCdeTOR8M", "lib018"));
+    EXPECT_EQ(banc->sim->MouvementsRecus(), recus) << "nothing moves";
+    messages.clear();
+
+    f->Form_KeyDown(Touche::F7, 0);
+    f->Form_KeyDown(Touche::Pave4, 0);
+    Attendre();
+    EXPECT_GT(banc->sim->MouvementsRecus(), recus) << "the jog ran";
+
+    QTest::mouseClick(f->Lbl_RAZ, Qt::LeftButton);
+    Choisir(f->List_Origine, true, true, false);
+    f->Btn_OKOrigine_Click();
+    f->TimerPosition_Timer();
+    EXPECT_EQ(f->Lbl_PosX->text(), Mm(0));
+    EXPECT_EQ(f->Lbl_PosZ->text(), QStringLiteral("---"));
+    f->Btn_OKR_Origine_Click(0);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    messages.clear();
+    QTest::mouseClick(f->Lbl_RAZ, Qt::LeftButton);
+    Choisir(f->List_Origine, true, true, true);
+    f->Btn_OKOrigine_Click();
+    EXPECT_TRUE(banc->carte->PositionConnue());
+    const auto origine = banc->sim->PositionVraie();
+    f->Form_KeyDown(Touche::Pave6, 0);
+    Attendre();
+    EXPECT_EQ(banc->sim->PositionVraie()[0], origine[0] + 100);
+    f->Btn_OKR_Origine_Click(0);
+    Attendre();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(banc->carte->posReelX, 0);
+    EXPECT_EQ(banc->sim->PositionVraie(), origine) << "back at the origin";
+}
+
 TEST_F(Fenetre, ReturnToOriginOverTheClearanceHeight) {
     Charger();
     const struct {
@@ -608,30 +707,46 @@ TEST_F(Fenetre, ReturnToOriginOverTheClearanceHeight) {
     EXPECT_FALSE(f->Lbl_Origine->Surlignee());
 }
 
-TEST_F(Fenetre, SpindleSwitchFollowedByThePollAndMotorSwitchWithItsTimeOut) {
+TEST_F(Fenetre, SpindleSwitchShowsTheOutputAndMotorSwitchWithItsTimeOut) {
     Charger();
     f->TimerPosition_Timer();
     EXPECT_FALSE(banc->sim->PWMActif());
+    // A click switches the output at once; the switch shows it.
     QTest::mouseClick(f->Lbl_Broche, Qt::LeftButton);
+    EXPECT_TRUE(banc->sim->PWMActif());
     EXPECT_EQ(f->Lbl_Broche->text(), Erreur("309"));
     EXPECT_EQ(f->Lbl_Broche->CouleurTexteLue(), Module1::RGB(255, 0, 0));
-    EXPECT_FALSE(banc->sim->PWMActif()) << "the click only records the request";
     f->TimerPosition_Timer();
     EXPECT_TRUE(banc->sim->PWMActif());
     QTest::mouseClick(f->Lbl_Broche, Qt::LeftButton);
+    EXPECT_FALSE(banc->sim->PWMActif());
     EXPECT_EQ(f->Lbl_Broche->text(), Erreur("311"));
     EXPECT_EQ(f->Lbl_Broche->CouleurTexteLue(), Module1::RGB(0, 255, 0));
-    f->TimerPosition_Timer();
-    f->TimerPosition_Timer();
+
+    // Switched off by something else (a stopped job, a program's M5): the
+    // poll turns the switch off and never switches the output on again.
+    f->Lbl_Broche_Click();
+    ASSERT_TRUE(banc->sim->PWMActif());
+    banc->carte->CommandePWM(0, 255);
+    for (int i = 0; i < 20; ++i) f->TimerPosition_Timer();
     EXPECT_FALSE(banc->sim->PWMActif());
-    // Requested while the card is unplugged: applied once it is back.
+    EXPECT_EQ(f->Lbl_Broche->text(), Erreur("311"));
+    // Switched on at the card's side: the switch shows it too.
+    banc->carte->CommandePWM(1, 255);
+    f->TimerPosition_Timer();
+    EXPECT_EQ(f->Lbl_Broche->text(), Erreur("309"));
+    banc->carte->CommandePWM(0, 255);
+    f->TimerPosition_Timer();
+
+    // Clicked while the card is unplugged: nothing is kept to be switched on
+    // once it is back.
     banc->sim->Debrancher();
     f->Lbl_Broche_Click();
     f->TimerPosition_Timer();
     banc->sim->Rebrancher();
-    f->TimerPosition_Timer();
-    f->TimerPosition_Timer();
-    EXPECT_TRUE(banc->sim->PWMActif());
+    for (int i = 0; i < 20; ++i) f->TimerPosition_Timer();
+    EXPECT_FALSE(banc->sim->PWMActif());
+    EXPECT_EQ(f->Lbl_Broche->text(), Erreur("311"));
 
     QTest::mouseClick(f->Lbl_Motor, Qt::LeftButton);
     EXPECT_TRUE(banc->sim->MoteursSousTension());

@@ -41,15 +41,38 @@ TEST(FabriqueCarte, EnvironmentChoosesTheCard) {
     Module_Carte::LibererCarte();
 }
 
+TEST(FabriqueCarte, ExitSwitchesTheOutputsOffBeforeTheCardGoes) {
+    // Output 1 and the PWM on (a heated wire, a spindle) when the program
+    // ends: both are switched off, and only then is the card let go.
+    auto sim = Module_Carte::CreerCarte(QStringLiteral("sim"));
+    ASSERT_TRUE(sim);
+    sim->Journaliser(true);
+    CarteTOR8M->IO1OnOff(-1);
+    CarteTOR8M->CommandePWM(1, 255);
+    ASSERT_TRUE(sim->Sortie1());
+    ASSERT_TRUE(sim->PWMActif());
+    sim->ViderJournal();
+    Module_Carte::LibererCarte();
+    EXPECT_FALSE(sim->Sortie1());
+    EXPECT_FALSE(sim->PWMActif());
+    EXPECT_TRUE(sim->Ferme());
+    ASSERT_EQ(sim->Journal().size(), 2u);
+    EXPECT_EQ(sim->Journal()[0].requete[1], 'G');
+    EXPECT_EQ(sim->Journal()[1].requete[1], 'P');
+}
+
 TEST(FabriqueCarteDeathTest, ExitWithALiveCard) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Leaving the event loop lets the card go while the application lives.
+    // Leaving the event loop lets the card go while the application lives,
+    // its outputs switched off first.
     EXPECT_EXIT(
         {
             auto sim = Module_Carte::CreerCarte(QStringLiteral("sim"));
+            CarteTOR8M->IO1OnOff(-1);
+            CarteTOR8M->CommandePWM(1, 255);
             QTimer::singleShot(0, [] { QApplication::exit(0); });
             QApplication::exec();
-            std::exit(!CarteTOR8M && sim->Ferme() ? 0 : 3);
+            std::exit(!CarteTOR8M && sim->Ferme() && !sim->Sortie1() && !sim->PWMActif() ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
     // A card object still alive when the process ends is let go without a

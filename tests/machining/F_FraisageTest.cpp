@@ -32,6 +32,7 @@
 #include "core/SequenceDecalee.h"
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
+#include "machine/F_PilMan.h"
 #include "machine/ModuleDecoupe.h"
 #include "machining/F_Fraisage.h"
 #include "main_window/F_Representation.h"
@@ -282,6 +283,176 @@ TEST_F(Fraisage, StopResumeAndAbandon) {
     EXPECT_TRUE(f->TB_TempsRestant->isHidden());
     EXPECT_TRUE(f->ProgressBar1->isHidden());
     EXPECT_EQ(ResteDeplacements.size(), reste);
+}
+
+TEST_F(Fraisage, EscapeAtRampedSpeedHaltsTheCardWhereTheProgramSaysAndTheResumeRuns) {
+    // 20 mm/s ramps on the bench (no-ramp speed 10 mm/s); Escape stops
+    // without resume. Wherever it comes, the card is halted and free and the
+    // position read as the runner returns, and the resume ends the job where
+    // the plan ends.
+    int interrompus = 0;
+    for (int quand : {4, 11, 19, 30, 44, 63, 88, 120, 160}) {
+        SCOPED_TRACE(quand);
+        Banc b;
+        Ouvrir();
+        f->TB_Vit_Mat_H->setText(QStringLiteral("20"));
+        Module_Fraisage::Tableau_Decoupe();
+        const auto somme = Sommes(TableDeplacements);
+        b.pendantAttente = [&] {
+            if (b.attentes == quand) QTest::keyClick(f->TB_Vit_Mat_V, Qt::Key_Escape);
+        };
+        f->Btn_Fraiser_Serie->click();
+        b.pendantAttente = nullptr;
+        if (f->EtatBouton() == Etat::Repos) continue;  // the job was over before the key
+        ASSERT_EQ(f->EtatBouton(), Etat::Interrompu);
+        ++interrompus;
+        EXPECT_EQ(ArretAvecReprise, 0);
+        EXPECT_FALSE(b.sim->EnExecution());
+        EXPECT_EQ(b.carte->Step_Processed, 0);
+        b.PositionExacte("as the runner returns");
+
+        f->Btn_Fraiser_Serie->click();
+        EXPECT_EQ(f->EtatBouton(), Etat::Repos) << "the resume ran";
+        b.PositionExacte("after the resume");
+        const auto vraie = b.sim->PositionVraie();
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(vraie[size_t(a)], somme[size_t(a)]) << a;
+        Fermer();
+        DemandeArret = 0;
+    }
+    EXPECT_GE(interrompus, 7);
+}
+
+TEST_F(Fraisage, EveryStopLeavesOutput1AndThePWMOffAndTheResumeOnlyWhatTheJobSwitches) {
+    // The user switched the heat on with the manual window's switch and an
+    // earlier run left output 1 on. Whatever ends the job and whatever
+    // PWMAuto says, both are off after the stop and stay off through one
+    // more second of the manual window's poll, whose switch shows them off.
+    // The resume switches on only what the job switches (PWMAuto).
+    Module_PilMan::Minuterie::DefinirManuel(true);
+    enum class Sortie { Bouton, Echap, ToucheCarte, CartePartie };
+    const struct {
+        const char* nom;
+        Sortie sortie;
+    } cas[] = {{"stop button", Sortie::Bouton},
+               {"Escape", Sortie::Echap},
+               {"card key", Sortie::ToucheCarte},
+               {"card gone", Sortie::CartePartie}};
+    for (const auto& c : cas) {
+        for (const char* pwmAuto : {"0", "1"}) {
+            SCOPED_TRACE(::testing::Message() << c.nom << ", PWMAuto " << pwmAuto);
+            Banc b;
+            Module_INI::INI_EcrireSection(QStringLiteral("table_ESSAI"), QStringLiteral("CB_SAV_16"),
+                                          QLatin1String(pwmAuto));
+            ClavierActif = c.sortie == Sortie::ToucheCarte ? -1 : 0;
+            auto* pm = new F_PilMan;
+            pm->Form_Load();
+            pm->Lbl_Broche_Click();
+            ASSERT_TRUE(b.sim->PWMActif());
+            b.carte->IO1OnOff(-1);
+            Ouvrir();
+            f->TB_Vit_Mat_H->setText(QStringLiteral("20"));
+            int fait = 0;
+            b.pendantAttente = [&] {
+                if (fait == 0 && b.sim->NumeroCourant() >= 6 && b.sim->EnExecution()) {
+                    fait = b.attentes;
+                    switch (c.sortie) {
+                        case Sortie::Bouton: f->Btn_Fraiser_Serie->click(); break;
+                        case Sortie::Echap: QTest::keyClick(f->TB_Vit_Mat_V, Qt::Key_Escape); break;
+                        case Sortie::ToucheCarte: b.sim->TenirTouches(0x01); break;
+                        case Sortie::CartePartie: b.sim->Debrancher(); break;
+                    }
+                } else if (fait && b.attentes == fait + 3 && c.sortie == Sortie::ToucheCarte) {
+                    b.sim->TenirTouches(0);
+                }
+            };
+            f->Btn_Fraiser_Serie->click();
+            b.pendantAttente = nullptr;
+            ASSERT_NE(fait, 0);
+            ASSERT_EQ(f->EtatBouton(), Etat::Interrompu);
+            if (c.sortie == Sortie::CartePartie) {
+                // Back only after the message: the card ran on meanwhile.
+                b.sim->Avancer(3.0);
+                b.sim->Rebrancher();
+            }
+            for (int i = 0; i < 20; ++i) {
+                b.sim->Avancer(0.05);
+                pm->TimerPosition_Timer();
+            }
+            EXPECT_FALSE(b.sim->PWMActif());
+            EXPECT_FALSE(b.sim->Sortie1());
+            EXPECT_EQ(pm->Lbl_Broche->text(), Module_INI::Traduction("erreurs", "311"));
+            EXPECT_FALSE(b.sim->EnExecution());
+            b.PositionExacte("after the stop");
+            // A jog runs from there.
+            const int64_t avant = b.sim->PositionVraie()[0];
+            pm->Form_KeyDown(Module_PilMan::Touche::F7, 0);  // 1 mm
+            pm->Form_KeyDown(102, 0);                        // keypad 6
+            EXPECT_EQ(b.sim->PositionVraie()[0], avant + 100);
+            b.PositionExacte("after a jog");
+
+            // The resume: the heat only where the job itself switches it.
+            bool chauffe = false;
+            b.pendantAttente = [&] { chauffe = chauffe || b.sim->PWMActif(); };
+            f->Btn_Fraiser_Serie->click();
+            b.pendantAttente = nullptr;
+            EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+            EXPECT_EQ(chauffe, QLatin1String(pwmAuto) == QLatin1String("1"));
+            EXPECT_FALSE(b.sim->Sortie1());
+            Fermer();
+            delete pm;
+            DemandeArret = 0;
+            ClavierActif = 0;
+            messages.clear();
+        }
+    }
+    Module_PilMan::Minuterie::DefinirManuel(false);
+}
+
+TEST_F(Fraisage, AfterACardRestartTheJobWaitsForTheOrigin) {
+    // The card went mid-job and came back restarted: the position is unknown,
+    // shown as such, and a job asks for the origin first; once the origin is
+    // set in the manual window the job runs.
+    Module_PilMan::Minuterie::DefinirManuel(true);
+    Banc b;
+    auto* pm = new F_PilMan;
+    pm->Form_Load();
+    Ouvrir();
+    b.pendantAttente = [&] {
+        if (b.sim->NumeroCourant() >= 6 && b.sim->EnExecution()) b.sim->Debrancher();
+    };
+    f->Btn_Fraiser_Serie->click();
+    b.pendantAttente = nullptr;
+    ASSERT_EQ(f->EtatBouton(), Etat::Interrompu);
+    f->Btn_Abandon->click();
+    b.sim->Redemarrer();
+    b.sim->Rebrancher();
+    pm->TimerPosition_Timer();
+    EXPECT_FALSE(b.carte->PositionConnue());
+    EXPECT_EQ(pm->Lbl_PosX->text(), QStringLiteral("---"));
+    EXPECT_EQ(pm->Lbl_PosY->text(), QStringLiteral("---"));
+    EXPECT_EQ(pm->Lbl_PosZ->text(), QStringLiteral("---"));
+
+    messages.clear();
+    const uint32_t recus = b.sim->MouvementsRecus();
+    f->Btn_Fraiser_Serie->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("ClsCdeTOR8M", "lib018"));
+    EXPECT_EQ(b.sim->MouvementsRecus(), recus);
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+
+    // The origin set on every axis: known again, and the job runs from it.
+    pm->Lbl_RAZ_Click();
+    pm->Btn_OKOrigine_Click();
+    EXPECT_TRUE(b.carte->PositionConnue());
+    EXPECT_EQ(pm->Lbl_PosX->text(), Module_PilMan::TextePosition(0.0));
+    messages.clear();
+    f->Btn_Fraiser_Serie->click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(f->EtatBouton(), Etat::Repos);
+    EXPECT_TRUE(b.sim->Termine());
+    Fermer();
+    delete pm;
+    Module_PilMan::Minuterie::DefinirManuel(false);
 }
 
 TEST_F(Fraisage, StoreOnlyModeRecordsTheJobIntoTheFlash) {

@@ -460,6 +460,77 @@ TEST_F(ExecutionGcode, CardGoneEndsTheRunWithOneMessage) {
     }
 }
 
+TEST_F(ExecutionGcode, CardGoneForGoodIsSwitchedOffAndReadWhenItIsBack) {
+    // Unplugged at X 20 of a run to X 100 at 20 mm/s and not plugged back
+    // while the message shows: the card runs its queue on with its outputs
+    // on. Plugged back, the first poll switches output 1 and the PWM off and
+    // reads where the card is; a card that restarted meanwhile leaves the
+    // position unknown, and the next run asks for the origin first.
+    for (const bool redemarre : {false, true}) {
+        SCOPED_TRACE(redemarre ? "restarted" : "kept its job");
+        Banc banc;
+        auto f = Fenetre("M3\nG1 X100 F1200\n");
+        banc.pendantAttente = [&](int) {
+            if (banc.sim->PositionVraie()[0] >= 2000) banc.sim->Debrancher();
+        };
+        f->mnu_Fraisage_Click();
+        banc.pendantAttente = nullptr;
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("ClsCdeTOR8M", "lib001"));
+        messages.clear();
+        Fini(*f);
+        banc.sim->Avancer(10.0);
+        EXPECT_TRUE(banc.sim->Sortie1());
+        EXPECT_TRUE(banc.sim->PWMActif());
+        if (redemarre) banc.sim->Redemarrer();
+        else EXPECT_EQ(banc.sim->PositionVraie()[0], 10000) << "the card ran its queue to the end";
+        banc.sim->Rebrancher();
+        banc.carte->DemandeInformation();
+        EXPECT_FALSE(banc.sim->Sortie1());
+        EXPECT_FALSE(banc.sim->PWMActif());
+        if (!redemarre) {
+            EXPECT_TRUE(banc.carte->PositionConnue());
+            EXPECT_EQ(banc.carte->posReelX, 10000);
+            EXPECT_TRUE(messages.shown().empty());
+            continue;
+        }
+        EXPECT_FALSE(banc.carte->PositionConnue());
+        const uint32_t recus = banc.sim->MouvementsRecus();
+        f->mnu_Fraisage_Click();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, T("ClsCdeTOR8M", "lib018"));
+        EXPECT_EQ(banc.sim->MouvementsRecus(), recus);
+        EXPECT_FALSE(banc.sim->Sortie1());
+        Fini(*f);
+    }
+}
+
+TEST_F(ExecutionGcode, QuitDuringAToolChangeEndsThePauseAndTheRun) {
+    // The desktop asks the program to quit while the run waits for a tool
+    // change: the pause and the run end, the outputs go off, and the quit
+    // is asked again once the run is over.
+    Banc banc;
+    auto f = Fenetre("M3\nG1 X5 F1200\nM6\nG1 X10\n");
+    bool quitte = false;
+    banc.pendantAttente = [&](int) {
+        if (quitte || f->Btn_Reprise->isHidden()) return;
+        quitte = true;
+        EXPECT_TRUE(banc.sim->PWMActif());
+        QEvent e(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &e);
+    };
+    f->mnu_Fraisage_Click();
+    banc.pendantAttente = nullptr;
+    EXPECT_TRUE(quitte);
+    Fini(*f);
+    EXPECT_EQ(banc.sim->PositionVraie()[0], 500);
+    EXPECT_FALSE(banc.sim->Sortie1());
+    EXPECT_FALSE(banc.sim->PWMActif());
+    EXPECT_TRUE(messages.shown().empty());
+    f->show();
+    EXPECT_TRUE(f->close());
+}
+
 TEST_F(ExecutionGcode, NoCardOrNoFeedSendsNothing) {
     {
         Banc banc;
