@@ -55,6 +55,11 @@ void DeplacementRelatif(float dX, float dY, int16_t Travail, float Vitesse);
 // appended, also for 0. Feed: Vitesse, else Vitesse_Mat_V when cutting, else
 // VitesseMaxZ.
 void AjoutDeplacementZ(float dZ, int16_t Travail, float Vitesse);
+// A Z-only move to the height Z (mm, in the frame of record 1), as
+// AjoutDeplacementZ otherwise. The record holds that height itself rather
+// than a sum of single-precision steps, so a plan that goes back to a height
+// it left lands on it exactly.
+void AjoutDeplacementZAbsolu(double Z, int16_t Travail, float Vitesse);
 // Estimated run time of the whole table in seconds, ramps included; 0 when
 // no card answers. Puts the card class into the mode of the coming run
 // (streaming or flash) and lowers every record's feed to the machine table's
