@@ -26,8 +26,9 @@ class Canevas;
 
 // ---- Accumulators of the table being built (reset by InitDecoupe) ----
 // Millimetres asked on each axis since record 1: the sum of the move deltas
-// handed in. Kept in double precision, so a long job of small moves sums
-// without losing the fraction of a step.
+// handed in (a Z move to a height sets CumulZ to that height less record 1's).
+// Kept in double precision, so a long job of small moves sums without losing
+// the fraction of a step.
 extern double CumulX;
 extern double CumulY;
 extern double CumulZ;
