@@ -51,6 +51,7 @@ void InitDecoupe() {
         depart.Z = float(CarteTOR8M->posReelmmZ);
     }
     TableDeplacements.assign(1, depart);
+    TravailDeplacements.assign(1, false);
     CumulX = CumulY = CumulZ = 0.0;
     PasEmisX = PasEmisY = PasEmisZ = 0;
 }
@@ -85,6 +86,7 @@ void AjoutDeplacement(const PointTrace& A, const PointTrace& B, int16_t Travail,
     if (r > 1) avance = avance / r;
     d.Vitesse = avance;
     TableDeplacements.push_back(d);
+    TravailDeplacements.push_back(Travail != 0);
 }
 
 void DeplacementRelatif(float dX, float dY, int16_t Travail, float Vitesse) {
@@ -99,21 +101,34 @@ void DeplacementRelatif(float dX, float dY, int16_t Travail, float Vitesse) {
     AjoutDeplacement(A, B, Travail, Vitesse);
 }
 
-void AjoutDeplacementZ(float dZ, int16_t Travail, float Vitesse) {
-    const float avance = Vitesse != 0 ? Vitesse : (Travail ? Vitesse_Mat_V : VitesseMaxZ);
+namespace {
+
+// Appends the Z-only move whose record Z is z, CumulZ already counting it.
+void AjoutZ(float z, int16_t Travail, float Vitesse) {
     Deplacement d;
     if (!TableDeplacements.empty()) {
-        const Deplacement& p = TableDeplacements.back();
-        d.X = p.X;
-        d.Y = p.Y;
-        d.Z = p.Z + dZ;
-    } else {
-        d.Z = dZ;
+        d.X = TableDeplacements.back().X;
+        d.Y = TableDeplacements.back().Y;
     }
-    CumulZ += double(dZ);
+    d.Z = z;
     d.PasZ = PasSansDerive(CumulZ, DemultZ(), PasEmisZ);
-    d.Vitesse = avance;
+    d.Vitesse = Vitesse != 0 ? Vitesse : (Travail ? Vitesse_Mat_V : VitesseMaxZ);
     TableDeplacements.push_back(d);
+    TravailDeplacements.push_back(Travail != 0);
+}
+
+}  // namespace
+
+void AjoutDeplacementZ(float dZ, int16_t Travail, float Vitesse) {
+    const float z = TableDeplacements.empty() ? dZ : TableDeplacements.back().Z + dZ;
+    CumulZ += double(dZ);
+    AjoutZ(z, Travail, Vitesse);
+}
+
+void AjoutDeplacementZAbsolu(double Z, int16_t Travail, float Vitesse) {
+    const double depart = TableDeplacements.empty() ? 0.0 : double(TableDeplacements.front().Z);
+    CumulZ = Z - depart;
+    AjoutZ(float(Z), Travail, Vitesse);
 }
 
 double DureeDecoupe() {

@@ -26,8 +26,9 @@ class Canevas;
 
 // ---- Accumulators of the table being built (reset by InitDecoupe) ----
 // Millimetres asked on each axis since record 1: the sum of the move deltas
-// handed in. Kept in double precision, so a long job of small moves sums
-// without losing the fraction of a step.
+// handed in (a Z move to a height sets CumulZ to that height less record 1's).
+// Kept in double precision, so a long job of small moves sums without losing
+// the fraction of a step.
 extern double CumulX;
 extern double CumulY;
 extern double CumulZ;
@@ -55,6 +56,11 @@ void DeplacementRelatif(float dX, float dY, int16_t Travail, float Vitesse);
 // appended, also for 0. Feed: Vitesse, else Vitesse_Mat_V when cutting, else
 // VitesseMaxZ.
 void AjoutDeplacementZ(float dZ, int16_t Travail, float Vitesse);
+// A Z-only move to the height Z (mm, in the frame of record 1), as
+// AjoutDeplacementZ otherwise. The record holds that height itself rather
+// than a sum of single-precision steps, so a plan that goes back to a height
+// it left lands on it exactly.
+void AjoutDeplacementZAbsolu(double Z, int16_t Travail, float Vitesse);
 // Estimated run time of the whole table in seconds, ramps included; 0 when
 // no card answers. Puts the card class into the mode of the coming run
 // (streaming or flash) and lowers every record's feed to the machine table's

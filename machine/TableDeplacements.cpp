@@ -2,3 +2,4 @@
 
 std::vector<Deplacement> TableDeplacements;
 std::vector<Deplacement> ResteDeplacements;
+std::vector<bool> TravailDeplacements;

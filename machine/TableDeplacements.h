@@ -10,6 +10,12 @@
 
 extern std::vector<Deplacement> TableDeplacements;
 
+// Whether each record of the table that InitDecoupe and the appends built is
+// a cutting move (true) or a rapid one (record 1: false). Only those keep it:
+// it describes TableDeplacements while the two have the same size (the job
+// runner's compaction and the G-code run rebuild the table without it).
+extern std::vector<bool> TravailDeplacements;
+
 // After a stopped machining run: the moves from the one the card was
 // executing to the end of the job (record 1 is ResteDeplacements[0]); the
 // machining window resumes from it.

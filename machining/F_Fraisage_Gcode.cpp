@@ -71,7 +71,7 @@ void F_Fraisage::Btn_Gener_GCODE_Click() {
 
     // 7. Written whole: a failed write leaves any earlier file as it was.
     const Module_Fraisage::ProgrammeGcode p =
-        Module_Fraisage::Programme(TableDeplacements, TB_Vit_Mat_H->text(), TB_Vit_Mat_V->text());
+        Module_Fraisage::Programme(TableDeplacements, TB_Vit_Mat_H->text(), TB_Vit_Mat_V->text(), TravailDeplacements);
     QString raison;
     if (!Module_Fraisage::EcrireFichierGcode(chemin, p.lignes, &raison)) {
         Erreur(T("lib073") + QLatin1Char('\n') + chemin + QStringLiteral(" : ") + raison);

@@ -24,33 +24,62 @@ QString Parametre(const char* cle, const QString& valeur) {
     return QStringLiteral("( ") + T(cle) + QLatin1Char(' ') + valeur + QLatin1Char(')');
 }
 
+// A coordinate as written, in thousandths of a mm.
+int64_t Milliemes(const QString& texte) {
+    QString chiffres = texte;
+    chiffres.remove(QLatin1Char('.'));
+    return chiffres.toLongLong();
+}
+
 }  // namespace
 
-void EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z) {
-    if (double(Vitesse) != F_) {
-        // The feed in mm/min, as a single like the feed it comes from.
-        const float parMinute = float(double(Vitesse) * 60.0);
-        lignes_ << QLatin1Char('F') + Nombre(double(parMinute), "0.00000");
-        F_ = double(Vitesse);
+const QString& EcrivainGcode::Mot::Texte(float v, const char* motif) {
+    if (texteValeur.isEmpty() || v != valeur) {
+        valeur = v;
+        texteValeur = Nombre(double(v), motif);
+    }
+    return texteValeur;
+}
+
+EcrivainGcode::EcrivainGcode(QStringList& lignes) : lignes_(lignes) {
+    F_.texte = Nombre(0.0, "0.00000");
+    X_.texte = Y_.texte = Z_.texte = Nombre(0.0, "0.000");
+    degagement_ = Milliemes(Nombre(double(HautDeg), "0.000"));
+}
+
+void EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z, bool coupe) {
+    // The feed in mm/min, as a single like the feed it comes from.
+    const QString& f = F_.Texte(float(double(Vitesse) * 60.0), "0.00000");
+    if (f != F_.texte) {
+        lignes_ << QLatin1Char('F') + f;
+        F_.texte = f;
     }
 
-    const double dx = double(X) - X_, dy = double(Y) - Y_, dz = double(Z) - Z_;
+    const double dx = double(X) - x_, dy = double(Y) - y_, dz = double(Z) - z_;
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
     TempsFraisageNC += d / double(Vitesse);
     LongueurParcoursNC += d;
 
-    QString ligne = Z > 0 ? QStringLiteral("G00 ") : QStringLiteral("G01 ");
-    if (X != float(X_)) {
-        ligne += QStringLiteral(" X") + Nombre(double(X), "0.000");
-        X_ = double(X);
+    const QString& z = Z_.Texte(Z, "0.000");
+    const int64_t hauteur = Milliemes(z);
+    const bool dansLAir = hauteur > 0 && (!coupe || hauteur >= degagement_);
+    QString ligne = dansLAir ? QStringLiteral("G00 ") : QStringLiteral("G01 ");
+    const QString& x = X_.Texte(X, "0.000");
+    if (x != X_.texte) {
+        ligne += QStringLiteral(" X") + x;
+        X_.texte = x;
+        x_ = double(X);
     }
-    if (Y != float(Y_)) {
-        ligne += QStringLiteral(" Y") + Nombre(double(Y), "0.000");
-        Y_ = double(Y);
+    const QString& y = Y_.Texte(Y, "0.000");
+    if (y != Y_.texte) {
+        ligne += QStringLiteral(" Y") + y;
+        Y_.texte = y;
+        y_ = double(Y);
     }
-    if (Z != float(Z_)) {
-        ligne += QStringLiteral(" Z") + Nombre(double(Z), "0.000");
-        Z_ = double(Z);
+    if (z != Z_.texte) {
+        ligne += QStringLiteral(" Z") + z;
+        Z_.texte = z;
+        z_ = double(Z);
     }
     lignes_ << ligne;
 }
@@ -88,13 +117,13 @@ QStringList PiedGcode() {
 }
 
 ProgrammeGcode Programme(const std::vector<Deplacement>& table, const QString& texteVitesseH,
-                         const QString& texteVitesseV) {
+                         const QString& texteVitesseV, const std::vector<bool>& travail) {
     ProgrammeGcode p;
     p.lignes = EnteteGcode(texteVitesseH, texteVitesseV);
     EcrivainGcode ecrivain(p.lignes);
     for (size_t i = 1; i < table.size(); ++i) {
         const Deplacement& d = table[i];
-        ecrivain.Ecrire_Ligne_GCode(d.Vitesse, d.X, d.Y, d.Z);
+        ecrivain.Ecrire_Ligne_GCode(d.Vitesse, d.X, d.Y, d.Z, travail.size() == table.size() && travail[i]);
     }
     p.lignes << PiedGcode();
     p.LongueurParcoursNC = ecrivain.LongueurParcoursNC;

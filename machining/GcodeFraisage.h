@@ -9,6 +9,7 @@
 // place of the previous file.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 #include "platform/geometry/Deplacement.h"
@@ -16,25 +17,39 @@
 namespace Module_Fraisage {
 
 // Writes the lines of the moves of one export, keeping the last feed and
-// coordinates written: a word is written only when its value changes (all
+// coordinates written: a word is written only when its text changes (all
 // four start at 0), and the path length and duration are added up.
 class EcrivainGcode {
 public:
-    explicit EcrivainGcode(QStringList& lignes) : lignes_(lignes) {}
+    explicit EcrivainGcode(QStringList& lignes);
 
-    // One move: its feed in mm/s and its target in mm. A feed that changed
-    // gets a line of its own first ("F" and the feed in mm/min, five
-    // decimals); then "G00 " above the surface (Z > 0) or "G01 " at or below
-    // it, followed by " X", " Y", " Z" and the coordinates (three decimals)
-    // that changed. Numbers always take a decimal point.
-    void Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z);
+    // One move: its feed in mm/s, its target in mm, and whether the plan made
+    // it a cutting move. A feed that changed gets a line of its own first
+    // ("F" and the feed in mm/min, five decimals); then the command, followed
+    // by " X", " Y", " Z" and the coordinates (three decimals) that changed.
+    // Numbers always take a decimal point. The command is "G00 " for a move
+    // through the air: a rapid move, or a cut at or above the clearance
+    // height HautDeg, that ends above the surface (Z > 0 as written); every
+    // other move is "G01 ", so a cut near or in the material is always fed.
+    void Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z, bool coupe = false);
 
     double LongueurParcoursNC = 0.0;  // 3-D path length, mm
     double TempsFraisageNC = 0.0;     // time at the written feeds, s
 
 private:
+    // A word as last written: its text (without the letter), and the last
+    // value formatted for it with that value's text, so that a coordinate
+    // that did not move is not formatted again.
+    struct Mot {
+        QString texte;
+        float valeur = 0.0f;
+        QString texteValeur;
+        const QString& Texte(float v, const char* motif);
+    };
     QStringList& lignes_;
-    double F_ = 0.0, X_ = 0.0, Y_ = 0.0, Z_ = 0.0;
+    Mot F_, X_, Y_, Z_;
+    double x_ = 0.0, y_ = 0.0, z_ = 0.0;  // the coordinates as last written
+    int64_t degagement_;                  // HautDeg as written, thousandths of a mm
 };
 
 // The header (comment lines with the program's version and the cutting
@@ -53,9 +68,12 @@ struct ProgrammeGcode {
 };
 
 // The whole program of a motion table: the header, the moves of every record
-// but the first (the start position), the trailer.
+// but the first (the start position), the trailer. `travail` tells the
+// cutting moves of the table (TravailDeplacements); when it does not describe
+// this table every move is taken as a rapid one, written G00 above the
+// surface.
 ProgrammeGcode Programme(const std::vector<Deplacement>& table, const QString& texteVitesseH,
-                         const QString& texteVitesseV);
+                         const QString& texteVitesseV, const std::vector<bool>& travail = {});
 
 // Writes the lines into the file, Windows-1252, each ended by CR LF; an
 // existing file is replaced only once the new one is complete. False with the

@@ -17,10 +17,14 @@ namespace Module_Fraisage {
 namespace {
 
 using Module_Decoupe::AjoutDeplacement;
-using Module_Decoupe::AjoutDeplacementZ;
+using Module_Decoupe::AjoutDeplacementZAbsolu;
 
 constexpr int16_t RAPIDE = 0;
 constexpr int16_t TRAVAIL = -1;
+
+// Heights closer than this are one height: far below the thousandth of a
+// millimetre that a program writes, far above the rounding of the settings.
+constexpr double TOLERANCE_HAUTEUR = 1e-6;
 
 QString SectionTable() { return QStringLiteral("table_") + TableCourante; }
 
@@ -46,16 +50,24 @@ void Tableau_Decoupe() {
     if (TraceDecale.empty()) return;
 
     PointTrace prev;
-    float zCarte = 0.0f;
     if (CarteTOR8M) {
         prev.X = float(CarteTOR8M->posReelmmX);
         prev.Y = float(CarteTOR8M->posReelmmY);
-        zCarte = float(CarteTOR8M->posReelmmZ);
     }
     Module_Decoupe::InitDecoupe();
-    AjoutDeplacementZ(HautDeg - zCarte, RAPIDE, 0);
 
-    float leve = 0.0f;  // how far the tool is raised over a tab
+    // Every height is planned as an absolute value in double precision and
+    // handed to the table as such: the surface is exactly 0 and a pass depth
+    // exactly what it says, however many lifts and drops came before.
+    const double degagement = double(HautDeg);
+    double z = 0.0;  // the tool's planned height
+    auto versZ = [&](double hauteur, int16_t travail) {
+        AjoutDeplacementZAbsolu(hauteur, travail, 0);
+        z = hauteur;
+    };
+    versZ(degagement, RAPIDE);
+
+    double leve = 0.0;  // how far the tool is raised over a tab
     for (const SequenceDecalee& chemin : TraceDecale) {
         const std::vector<PointTrace>& pts = chemin.Points;
         if (pts.empty()) continue;
@@ -66,74 +78,76 @@ void Tableau_Decoupe() {
         Module_Sequence::LireAttributs(chemin.Code, poche, fraiser, D, decal);
         if (!Module_Sequence::LireFraiserI(chemin.Code)) continue;
 
-        // The passes go down by ProfPasse; one that is not negative would
-        // never reach the depth: the whole depth is then one pass.
-        const double pas = ProfPasse < 0 ? ProfPasse : D;
-        // The pass depths are single-precision: the last pass stops at the
-        // depth as a single, and the test that ends the passes compares with
-        // that same value (a depth such as -2.3 has no exact single, and
-        // compared in double it would never be reached).
-        const float Ds = float(D);
-        int16_t NumPasse = 1;
-        float r = 0.0f;
-        float p = float(std::max(pas, D));
+        const int64_t passes = NombrePasses(D, ProfPasse);
         const double E = MiniEncoche + D;
 
-        // A climb to the surface from the pass depth, taking the tool out of
-        // a tab it is raised over: what follows (the next pass of an open
-        // path, the next path) starts at the depth it asks for.
-        auto remonter = [&](float profondeur) {
-            AjoutDeplacementZ(-profondeur - leve, TRAVAIL, 0);
-            leve = 0.0f;
+        // Back up to the surface from the pass depth, out of a tab the tool
+        // is raised over: what follows (the next pass of an open path, the
+        // next path) starts at the depth it asks for.
+        auto remonter = [&] {
+            versZ(0.0, TRAVAIL);
+            leve = 0.0;
         };
 
-        do {
-            if (p < Ds) p = Ds;
+        for (int64_t k = 1; k <= passes; ++k) {
+            // The pass depths are counted, not summed: the last one is the
+            // depth itself and none is added for a rounding error.
+            const double p = k < passes ? double(k) * ProfPasse : D;
             AjoutDeplacement(prev, pts.front(), RAPIDE, 0);
             prev = pts.front();
-            if (NumPasse == 1 || ouvert) {
-                AjoutDeplacementZ(-HautDeg, RAPIDE, 0);
-                r = 0.0f;
+            if (k == 1 || ouvert) {
+                versZ(0.0, RAPIDE);
+                leve = 0.0;
             }
-            AjoutDeplacementZ(p - r, TRAVAIL, 0);
+            // A tool still raised over a tab from the pass before stays
+            // raised by as much until the tab ends.
+            versZ(leve == 0.0 ? p : p + leve, TRAVAIL);
             for (size_t j = 1; j < pts.size(); ++j) {
                 const PointTrace& q = pts[j];
                 AjoutDeplacement(prev, q, TRAVAIL, 0);
-                if (q.CodePoint == CODE_PE && leve == 0.0f && E > double(p)) {
-                    leve = float(E - double(p));
-                    AjoutDeplacementZ(leve, TRAVAIL, 0);
+                if (q.CodePoint == CODE_PE && leve == 0.0 && E > p + TOLERANCE_HAUTEUR) {
+                    leve = E - p;
+                    versZ(E, TRAVAIL);
                 }
-                if (q.CodePoint == CODE_PD && leve != 0.0f) {
-                    AjoutDeplacementZ(-leve, TRAVAIL, 0);
-                    leve = 0.0f;
+                if (q.CodePoint == CODE_PD && leve != 0.0) {
+                    versZ(p, TRAVAIL);
+                    leve = 0.0;
                 }
                 prev = q;
             }
             if (ouvert) {
-                remonter(p);
-                AjoutDeplacementZ(HautDeg, RAPIDE, 0);
+                remonter();
+                versZ(degagement, RAPIDE);
             }
-            if (pts.size() == 2 && p != Ds) {
-                AjoutDeplacementZ(std::fabs(p), TRAVAIL, 0);
-                AjoutDeplacementZ(p, TRAVAIL, 0);
+            // A two-point path (a drill hole, a single stroke) goes up by
+            // the pass depth and back before the next pass.
+            if (pts.size() == 2 && k < passes) {
+                const double ici = z;
+                versZ(ici + std::fabs(p), TRAVAIL);
+                versZ(ici, TRAVAIL);
             }
-            r = p;
-            ++NumPasse;
-            p = float(double(p) + pas);
-        } while (Ds < r);
+        }
 
         if (!ouvert) {
-            remonter(Ds);
-            AjoutDeplacementZ(HautDeg, RAPIDE, 0);
+            remonter();
+            versZ(degagement, RAPIDE);
         }
     }
 
     PointTrace origine;
     AjoutDeplacement(prev, origine, RAPIDE, 0);
-    AjoutDeplacementZ(-HautDeg, RAPIDE, 0);
+    versZ(0.0, RAPIDE);
 
     if (Module_INI::INI_Lire(QStringLiteral("DebugAccel"), QStringLiteral("Faux")) != QLatin1String("Faux"))
         EssaiAcceleration();
+}
+
+int64_t NombrePasses(double profondeur, double profPasse) {
+    // A depth per pass that is not negative would never reach the depth: the
+    // whole depth is then one pass, as is a depth at or above the surface.
+    if (!(profPasse < 0) || !(profondeur < 0)) return 1;
+    const double n = std::ceil((profondeur + TOLERANCE_HAUTEUR) / profPasse);
+    return n < 1 ? 1 : int64_t(n);
 }
 
 void Vitesse_Decoupe_H(double& LimiteSans, double& LimiteAvec, VitessesAxes* vitesses) {

@@ -5,6 +5,7 @@
 // job, and the job's estimated duration. The window F_Fraisage calls these
 // from its members of the same names.
 #include <QString>
+#include <cstdint>
 
 namespace Module_Fraisage {
 
@@ -30,6 +31,13 @@ struct VitessesAxes {
 // is left as it was. A depth per pass that is not negative cuts each
 // sequence in one pass.
 void Tableau_Decoupe();
+
+// The number of passes of ProfPasse (negative) down to a depth: the depth
+// divided by the depth per pass, rounded up, a last pass thinner than a
+// millionth of a millimetre being no pass (-0.7 to -4.9 is 7 passes). One
+// pass when the depth is not below the surface or the depth per pass is not
+// negative.
+int64_t NombrePasses(double profondeur, double profPasse);
 
 // The highest horizontal feed whose X and Y components stay within the axis
 // speeds, over every planar move of TableDeplacements: with the speeds

@@ -173,6 +173,32 @@ TEST(TableDeplacements, LongJobOfSmallMovesNeverDrifts) {
     EXPECT_EQ(Somme(1), PasEmisY);
 }
 
+TEST(TableDeplacements, AbsoluteHeightsLandExactlyWhereTheyWereLeft) {
+    // Relative single-precision lifts and drops of a tab do not cancel:
+    // -3.3 + 0.7 - 0.7 is not -3.3 in single precision. Heights asked as
+    // such are exact, and their steps still come from the running total.
+    CarteSeule c(0.01);
+    CarteTOR8M->posReelmmZ = 0.3;
+    InitDecoupe();
+    AjoutDeplacementZAbsolu(2.0, 0, 0);
+    AjoutDeplacementZAbsolu(0.0, 0, 0);
+    AjoutDeplacement(P(0, 0), P(5, 0), -1, 0);
+    for (double z : {-1.0, -2.0, -3.0, -3.3}) {
+        AjoutDeplacementZAbsolu(z, -1, 0);
+        AjoutDeplacementZAbsolu(z + 0.7, -1, 0);
+        AjoutDeplacementZAbsolu(z, -1, 0);
+        EXPECT_EQ(TableDeplacements.back().Z, float(z));
+    }
+    AjoutDeplacementZAbsolu(0.0, -1, 0);
+    EXPECT_EQ(TableDeplacements.back().Z, 0.0f);
+    EXPECT_EQ(TableDeplacements[1].PasZ, 170) << "from the card's height";
+    EXPECT_EQ(Somme(2), -30) << "back at the surface, 0.3 mm below the start";
+    // What each record is, as the appends were told.
+    const std::vector<bool> travail{false, false, false, true, true, true, true};
+    EXPECT_EQ(std::vector<bool>(TravailDeplacements.begin(), TravailDeplacements.begin() + 7), travail);
+    EXPECT_EQ(TravailDeplacements.size(), TableDeplacements.size());
+}
+
 TEST(TableDeplacements, NoStepSizeGivesNoStepsRatherThanADivisionByZero) {
     CarteSeule c(0.0);
     InitDecoupe();

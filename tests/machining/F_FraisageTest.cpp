@@ -22,7 +22,9 @@
 #include <QTest>
 #include <functional>
 
+#include "core/Decalages.h"
 #include "core/Dossiers.h"
+#include "core/DrawingFixture.h"
 #include "core/EtatDocument.h"
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
@@ -882,5 +884,52 @@ TEST_F(ExportGcode, RefusalsAndAFailedWrite) {
         ASSERT_EQ(messages.shown().size(), 2u);
         EXPECT_EQ(messages.shown()[1].text, T("lib040"));
         EXPECT_EQ(demandes.size(), n) << "no dialog";
+    }
+}
+
+TEST_F(ExportGcode, HeightsAndPassesAreWrittenExactly) {
+    struct Cas {
+        const char* fixture;
+        std::initializer_list<kutest::P> dessin;
+        const char *passe, *degagement, *encoche;
+        std::vector<std::pair<const char*, std::pair<double, int16_t>>> sequences;  // code: depth, offset side
+    } cas[] = {
+        // Two 40 mm squares: one cut outside the line round a tab, one at
+        // depth 0 on the line (a pen, a knife, a hot wire), which must be
+        // cut at Z0.000 and never at rapid speed.
+        {"deux_carres.nc",
+         {{5, 5, " A"}, {25, 5, " A", "PC"}, {45, 5, " A"}, {45, 45, " A"}, {5, 45, " A"}, {5, 5, " A"},
+          {65, 5, " B"}, {105, 5, " B"}, {105, 45, " B"}, {65, 45, " B"}, {65, 5, " B"}},
+         "-1", "2", "0.7",
+         {{" A", {-3.3, 1}}, {" B", {0.0, 2}}}},
+        // -0.7 mm a pass down to -4.9: seven passes, the last at Z-4.900.
+        {"sept_passes.nc",
+         {{10, 10, " A"}, {30, 10, " A"}, {30, 30, " A"}, {10, 30, " A"}, {10, 10, " A"}},
+         "-0.7", "5", "0",
+         {{" A", {-4.9, 2}}}},
+    };
+    kutest::BancCarte b;
+    b.sim->Debrancher();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.fixture);
+        Ecrire("ProfPasse", c.passe);
+        Ecrire("HautDeg", c.degagement);
+        Ecrire("MiniEncoche", c.encoche);
+        Ecrire("LargeurEncoche", "4");
+        Module1::LireOutil();
+        kutest::Dessin(c.dessin);
+        for (const auto& [code, attributs] : c.sequences)
+            Module_Sequence::EcrireAttributs(Code2(code), 0, -1, attributs.first, attributs.second);
+        Module1::CalculDecalages();
+        Ouvrir();
+        const QString chemin = dossier.filePath(QString::fromLatin1(c.fixture));
+        reponses << chemin;
+        f->Btn_Gener_GCODE_Click();
+        EXPECT_TRUE(messages.shown().empty());
+        const QByteArray attendu =
+            SurCeBureau(Lire(QStringLiteral(KU_TEST_FIXTURES) + QStringLiteral("/machining/") + c.fixture));
+        ASSERT_FALSE(attendu.isEmpty());
+        EXPECT_EQ(Lire(chemin), attendu);
+        Fermer();
     }
 }

@@ -82,8 +82,44 @@ TEST(EcrivainGcode, WordsAreWrittenOnlyWhenTheyChange) {
          {{1.0f / 3.0f, 1, 0, 0}},
          {"F20.00000", "G01  X1.000"}},
         {"coordinates rounded half away from zero", {{1, 1.0625f, -2.25f, -0.0625f}}, {"F60.00000", "G01  X1.063 Y-2.250 Z-0.063"}},
+        {"a coordinate that moved less than the written precision is not written again",
+         {{1, 42.78f, 18.5012f, -1}, {1, 40, 18.5009f, -1}, {1, 40, 18.5009f, -1.0000002f}},
+         {"F60.00000", "G01  X42.780 Y18.501 Z-1.000", "G01  X40.000", "G01 "}},
+        {"a feed that writes the same text gets no new line",
+         {{0.1f, 1, 0, -1}, {std::nextafter(0.1f, 1.0f), 2, 0, -1}},
+         {"F6.00000", "G01  X1.000 Z-1.000", "G01  X2.000"}},
+        {"a height a rounding error above the surface is the surface", {{1.0f, 5, 0, 2.38e-7f}}, {"F60.00000", "G01  X5.000"}},
     };
     for (const Cas& c : cas) EXPECT_EQ(Lignes(c.mouvements), c.attendu) << c.quoi;
+}
+
+TEST(EcrivainGcode, RapidOnlyThroughTheAir) {
+    // Clearance 2 mm: a cut below it is fed whatever its height, a rapid move
+    // is rapid above the surface; both as the heights are written.
+    HautDeg = 2.0f;
+    struct Cas {
+        const char* quoi;
+        float z;
+        bool coupe;
+        const char* attendu;
+    } cas[] = {
+        {"a rapid move up to the clearance height", 2, false, "G00  Z2.000"},
+        {"a rapid move down to the surface", 0, false, "G01 "},
+        {"a rapid move just above the surface", 0.001f, false, "G00  Z0.001"},
+        {"a cut a rounding error above the surface", 2.38e-7f, true, "G01 "},
+        {"a cut over a tab that stands above the surface", 0.7f, true, "G01  Z0.700"},
+        {"a cut a rounding error below the clearance height", 1.9999999f, true, "G00  Z2.000"},
+        {"a cut above the clearance height", 3, true, "G00  Z3.000"},
+        {"a cut below the surface", -1, true, "G01  Z-1.000"},
+    };
+    for (const Cas& c : cas) {
+        QStringList l;
+        EcrivainGcode e(l);
+        e.Ecrire_Ligne_GCode(1.0f, 0, 0, c.z, c.coupe);
+        ASSERT_EQ(l.size(), 2) << c.quoi;
+        EXPECT_EQ(l[1], QLatin1String(c.attendu)) << c.quoi;
+    }
+    HautDeg = 10.0f;
 }
 
 TEST(EcrivainGcode, TotalsMeasureFromTheOrigin) {
@@ -114,6 +150,14 @@ TEST(ProgrammeGcode, HeaderMovesAndTrailerInOrder) {
                                          "F750.00000", "G01  Z0.000"}));
     EXPECT_EQ(l.mid(25), QStringList({"(" + T("lib071") + ")", "M05", "(" + T("lib072") + ")", "M02"}));
     EXPECT_DOUBLE_EQ(p.LongueurParcoursNC, 10.0 + std::sqrt(125.0) + 10.0);
+    // The kinds of move, when they describe the table, decide the command;
+    // otherwise the heights alone do.
+    HautDeg = 20.0f;
+    EXPECT_EQ(Programme(table, QStringLiteral("2.5"), QStringLiteral("1"), {false, true, false, false}).lignes.mid(19, 2),
+              QStringList({"F750.00000", "G01  Z10.000"}));
+    EXPECT_EQ(Programme(table, QStringLiteral("2.5"), QStringLiteral("1"), {false, true}).lignes.mid(19, 2),
+              QStringList({"F750.00000", "G00  Z10.000"}));
+    Parametres();
     for (const QString& s : l) EXPECT_FALSE(s.contains(QStringLiteral("\n")));
 }
 

@@ -152,6 +152,7 @@ TEST(Tableau_Decoupe, DepthsAndDepthPerPass) {
         {0, -1, {0}},                  // a depth of 0 is one pass at the surface
         {-2.3, -1, {-1, -1, -0.3f}},  // a depth with no exact single ends too
         {-0.7, -1, {-0.7f}},
+        {-4.9, -0.7, {-0.7f, -0.7f, -0.7f, -0.7f, -0.7f, -0.7f, -0.7f}},  // no eighth pass at the depth again
         {-3, 0, {-3}},                 // a depth per pass that is not negative: one pass
         {-3, 2, {-3}},
     };
