@@ -151,6 +151,17 @@ bool Recharger(int numero, QString* materiau) {
     Module1::LireOptions();
     Module1::LireOutil();
     if (materiau) *materiau = m;
+    // The open project's values are the reloaded ones from now on.
+    FichierCourant = fichier;
+    ContexteProjet = contexte;
+    {
+        Module_INI::MiroirSeul seul;
+        Module_INI::LotIni lot;
+        Module1::EcrireMateriau();
+        Module1::EcrireCouleurs();
+        Module1::EcrireOptions();
+        Module1::EcrireOutil();
+    }
     return true;
 }
 

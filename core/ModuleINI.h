@@ -81,13 +81,25 @@ QString INI_Lire(const QString& cle, const QString& defaut);
 QString INI_LireNombre(const QString& cle, const QString& defaut);
 // The number itself (either separator accepted), or the default.
 double INI_LireValeur(const QString& cle, double defaut);
-// Writes the value into the settings file and mirrors it into the project or
-// the snapshot being written. Window-placement keys (ending in "_Left",
-// "_Top", "_Width", "_Height", "_Max") are never mirrored; an open project
-// receives only the keys a project holds (DefinirClesProjet), and a line that
-// already holds the value is not written again, so that quitting without
-// saving never changes a project file.
+// Writes the value into the settings file and mirrors it into the snapshot
+// being written, or into the open project's state in memory: the project file
+// itself is written only by a save (LignesProjet), so that quitting without
+// saving never changes it. Window-placement keys (ending in "_Left", "_Top",
+// "_Width", "_Height", "_Max") are never mirrored; an open project receives
+// only the keys a project holds (DefinirClesProjet).
 void INI_Ecrire(const QString& cle, const QString& valeur);
+// The "$$" lines written for that project since it was read or saved, in the
+// order of their first write.
+QStringList LignesProjet(const QString& projet);
+// Forgets what was written for the projects: their files, read again or just
+// saved, hold what counts.
+void OublierProjets();
+void OublierProjet(const QString& projet);
+// A path of the application section (the last file, the recent files): no
+// TAB rule, no project, no mirror, so that a path holding "&&" reads back as
+// it was written (the file escapes what must be).
+QString INI_LireChemin(const QString& cle, const QString& defaut);
+void INI_EcrireChemin(const QString& cle, const QString& chemin);
 // Removes the key from the settings file (a project file is not touched).
 void INI_Supprimer(const QString& cle);
 // The keys a project's "$$" lines may override, set by the project module:
