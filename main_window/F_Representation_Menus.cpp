@@ -301,11 +301,11 @@ void F_Representation::mnu_Help_Click() {
     const QString manuel = Dossiers::Programme() + QStringLiteral("/KU-DVK V4.pdf");
     QString erreur;
     if (!QFileInfo(manuel).isFile())
-        erreur = QStringLiteral("Fichier non trouvé");
+        erreur = Module_INI::Traduction(kSection, QStringLiteral("aide_absente"));
     else if (!QFileInfo(manuel).isReadable())
-        erreur = QStringLiteral("Accès non autorisé");
+        erreur = Module_INI::Traduction(kSection, QStringLiteral("aide_refusee"));
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manuel)))
-        erreur = QStringLiteral("Pas d'association pour cette extension");
+        erreur = Module_INI::Traduction(kSection, QStringLiteral("aide_sans_association"));
     if (!erreur.isEmpty())
         ku::MsgBox(erreur + QStringLiteral(" !"), ku::MsgButtons::Ok, ku::MsgIcon::Critical);
 }

@@ -176,10 +176,10 @@ void F_Representation::OuvrirLigneDeCommande() {
     QString chemin;
     switch (Module_LigneCommande::Examiner(LigneDeCommande, &chemin)) {
         case Module_LigneCommande::Verdict::ExtensionInconnue:
-            ku::MsgBox(QStringLiteral("Extension fichier inconnue"));
+            ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("ext_inconnue")));
             return;
         case Module_LigneCommande::Verdict::ProjetCorrompu:
-            ku::MsgBox(QStringLiteral("Fichier DVK corrompu"));
+            ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("dvk_corrompu")));
             return;
         case Module_LigneCommande::Verdict::Ouvrir:
             // Opened as if chosen in the open dialog, once the open is there.

@@ -478,23 +478,43 @@ TEST_F(Fenetre, RestoreDefaultsAnsweredNoLeavesTheSettings) {
     EXPECT_FALSE(QFile::exists(home.filePath("Documents/KU-DVK.inisav")));
 }
 
-TEST_F(Fenetre, CommandLineWithAnUnknownTypeEndsTheLoad) {
-    f = new F_Representation;
-    f->LigneDeCommande = "\"/tmp/plan.prn\"";
-    const QString avant = f->TB_RayonFraise->text();
-    f->Form_Load();
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Extension fichier inconnue"));
-    EXPECT_EQ(f->TB_RayonFraise->text(), avant) << "the parameter boxes keep their design texts";
+TEST_F(Fenetre, CommandLineWithAnUnknownTypeEndsTheLoadInTheUsersLanguage) {
+    const struct {
+        const char* langue;
+        const char* texte;
+    } cas[] = {{"fr", "Extension fichier inconnue"}, {"en", "Unknown file extension"}};
+    for (const auto& c : cas) {
+        Langue = QLatin1String(c.langue);
+        messages.clear();
+        delete f.data();
+        f = new F_Representation;
+        f->LigneDeCommande = "\"/tmp/plan.prn\"";
+        const QString avant = f->TB_RayonFraise->text();
+        f->Form_Load();
+        ASSERT_EQ(messages.shown().size(), 1u) << c.langue;
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.texte));
+        EXPECT_EQ(f->TB_RayonFraise->text(), avant) << "the parameter boxes keep their design texts";
+    }
+    Langue = QStringLiteral("fr");
 }
 
-TEST_F(Fenetre, ManualMissingSaysSo) {
-    Charger();
-    QFile::remove(Dossiers::Programme() + "/KU-DVK V4.pdf");
-    f->Menu("mnu_Help")->trigger();
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Fichier non trouvé !"));
-    EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+TEST_F(Fenetre, ManualMissingSaysSoInTheUsersLanguage) {
+    const struct {
+        const char* langue;
+        const char* texte;
+    } cas[] = {{"fr", "Fichier non trouvé !"}, {"en", "File not found !"}};
+    for (const auto& c : cas) {
+        Langue = QLatin1String(c.langue);
+        messages.clear();
+        delete f.data();
+        Charger();
+        QFile::remove(Dossiers::Programme() + "/KU-DVK V4.pdf");
+        f->Menu("mnu_Help")->trigger();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.texte));
+        EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+    }
+    Langue = QStringLiteral("fr");
 }
 
 }  // namespace
