@@ -324,10 +324,6 @@ bool F_Representation::Form_QueryUnload() {
         return false;
     }
 
-    // 1. Every other window of the program closes first.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
-
     const bool projet = !ContexteProjet.trimmed().isEmpty();
     const bool dessinModifie = Modifie != 0 && NbPoints > 0 && !FichierCourant.trimmed().isEmpty();
     if (dessinModifie || (projet && Modifie != 0)) {
@@ -341,6 +337,10 @@ bool F_Representation::Form_QueryUnload() {
             default: return false;
         }
     }
+    // 1. Every other window of the program closes, once the quit goes on: a
+    // Cancel above leaves them all as they were.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
     if (ContexteProjet.trimmed().isEmpty()) {
         // 2. No project: the working values go to the settings file.
         MontrerSauvegarde(true);

@@ -385,11 +385,19 @@ TEST_F(Fenetre, ChangedDrawingAsksBeforeClosingAndCancelKeepsTheWindow) {
     TraceInitial = {{0, 0, CODE_PD, " A"}, {10, 10, CODE_PD, " A"}};
     NbPoints = 2;
     Modifie = -1;
+    // The manual control window that the load opened stays through a Cancel.
+    auto pilman = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("F_PilMan") && w->isVisible()) return true;
+        return false;
+    };
+    ASSERT_TRUE(pilman());
     messages.answer(ku::MsgResult::Cancel);
     f->close();
     QApplication::processEvents();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(pilman()) << "closed by a quit that did not happen";
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("F_Representation", "lib004"));
     EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNoCancel);
@@ -399,11 +407,12 @@ TEST_F(Fenetre, ChangedDrawingAsksBeforeClosingAndCancelKeepsTheWindow) {
     f->close();
     QApplication::processEvents();
     ASSERT_TRUE(f);
-    // No closes without saving.
+    // No closes without saving, and the other windows with it.
     messages.answer(ku::MsgResult::No);
     f->close();
     QApplication::processEvents();
     EXPECT_FALSE(f);
+    EXPECT_FALSE(pilman());
     EXPECT_FALSE(CarteTOR8M);
 }
 
