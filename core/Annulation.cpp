@@ -54,6 +54,12 @@ void Plafonner() {
     }
 }
 
+bool MemeContenu(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    return fa.readAll() == fb.readAll();
+}
+
 }  // namespace
 
 QString Dossier() { return Dossiers::Temporaire(); }
@@ -109,6 +115,12 @@ int Ecrire(QString* erreur) {
     FichierAnnulation = chemin;
     EcritureAnnulation = true;
     if (!Module1::EnregistrerProjet(chemin, false, erreur)) return 0;
+    // A redraw that changed nothing (a resize, the window shown) adds no
+    // step: each Undo has something to undo.
+    if (const int p = Precedent(n); p > 0 && MemeContenu(Chemin(p), chemin)) {
+        QFile::remove(chemin);
+        return p;
+    }
     Plafonner();
     return n;
 }

@@ -235,6 +235,35 @@ TEST_F(FenetreFichier, ARecentFileWithAmpersandsInItsPathOpensAfterARestart) {
     EXPECT_EQ(NbPoints, 4);
 }
 
+// A drawing opened from the command line leaves the same undo history as one
+// opened through File > Open: its first Undo has something to undo.
+TEST_F(FenetreFichier, ACommandLineOpenWritesTheUndoHistoryOfAnOpen) {
+    const QString projet = Projet();
+    ASSERT_TRUE(f->OuvrirFichier(projet));
+    const std::vector<int> parOuvrir = Module_Annulation::Numeros();
+    f->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(f);
+
+    Module_Annulation::Purger();
+    kutest::Dessin({});
+    ContexteProjet.clear();
+    FichierCourant.clear();
+    f = new F_Representation;
+    f->LigneDeCommande = QLatin1Char('"') + projet + QLatin1Char('"');
+    f->resize(Taille());
+    f->Form_Load();
+    f->show();
+    QApplication::processEvents();
+    ASSERT_EQ(FichierCourant, projet);
+    EXPECT_EQ(Module_Annulation::Numeros(), parOuvrir);
+
+    TraceInitial[1].X = 60;
+    f->Dessin();
+    f->Bouton("mnu_Undo")->trigger();
+    EXPECT_EQ(TraceInitial[1].X, 50.f) << "the first Undo undoes";
+}
+
 TEST_F(FenetreFichier, SaveAsWritesAndNamesTheProject) {
     const QString projet = Projet();
     ASSERT_TRUE(f->OuvrirFichier(projet));
