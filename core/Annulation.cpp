@@ -115,13 +115,17 @@ int Ecrire(QString* erreur) {
     FichierAnnulation = chemin;
     EcritureAnnulation = true;
     if (!Module1::EnregistrerProjet(chemin, false, erreur)) return 0;
-    // A redraw that changed nothing (a resize, the window shown) adds no
-    // step: each Undo has something to undo.
-    if (const int p = Precedent(n); p > 0 && MemeContenu(Chemin(p), chemin)) {
-        QFile::remove(chemin);
+    Plafonner();
+    return n;
+}
+
+int EcrireEtape(QString* erreur) {
+    const int n = Ecrire(erreur);
+    if (n == 0) return 0;
+    if (const int p = Precedent(n); p > 0 && MemeContenu(Chemin(p), Chemin(n))) {
+        QFile::remove(Chemin(n));
         return p;
     }
-    Plafonner();
     return n;
 }
 

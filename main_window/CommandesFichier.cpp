@@ -338,7 +338,7 @@ bool Annuler(Hote& h) {
 }
 
 bool EcrireInstantane(Hote& h, QString* erreur) {
-    const int n = Module_Annulation::Ecrire(erreur);
+    const int n = Module_Annulation::EcrireEtape(erreur);
     if (n == 0) return false;
     h.ActiverAnnuler(n > 1);
     return true;
