@@ -33,6 +33,7 @@
 #include "machine/FabriqueCarte.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
+#include "machine/PilMan.h"
 #include "main_window/Vue.h"
 #include "platform/desktop/Ecran.h"
 #include "support/Messages.h"
@@ -503,6 +504,26 @@ TEST_F(Fenetre, CommandLineWithAnUnknownTypeEndsTheLoadInTheUsersLanguage) {
         ASSERT_EQ(messages.shown().size(), 1u) << c.langue;
         EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.texte));
         EXPECT_EQ(f->TB_RayonFraise->text(), avant) << "the parameter boxes keep their design texts";
+    }
+    Langue = QStringLiteral("fr");
+}
+
+// On a 1024 x 768 screen the main window is left 1024 pixels less the manual
+// control window beside it: the whole toolbar, the zoom list included, still
+// shows, in French and in English.
+TEST_F(Fenetre, TheWholeToolbarShowsBesideTheManualControlWindowAt1024) {
+    for (const char* langue : {"fr", "en"}) {
+        Langue = QLatin1String(langue);
+        delete f.data();
+        Charger(true);
+        f->resize(1024 - Module_PilMan::ECART_FENETRES - 262, 700);
+        QApplication::processEvents();
+        QToolBar* barre = f->findChild<QToolBar*>(QStringLiteral("TB1"));
+        ASSERT_TRUE(barre);
+        EXPECT_TRUE(f->Combo_Zoom->isVisible()) << langue;
+        for (QAction* a : barre->actions())
+            if (QWidget* w = barre->widgetForAction(a); w && !a->isSeparator())
+                EXPECT_TRUE(w->isVisible()) << langue << ": " << a->objectName().toStdString();
     }
     Langue = QStringLiteral("fr");
 }
