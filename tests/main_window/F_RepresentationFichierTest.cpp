@@ -55,12 +55,7 @@ protected:
         ContexteProjet.clear();
         FichierCourant.clear();
         Modifie = 0;
-        f = new F_Representation;
-        f->LigneDeCommande.clear();
-        f->resize(Taille());
-        f->Form_Load();
-        f->show();
-        QApplication::processEvents();
+        Demarrer();
     }
     QString Projet() {
         kutest::Dessin({{0, 0, " A"}, {50, 0, " A"}, {50, 30, " A"}, {0, 0, " A"}});
@@ -249,12 +244,7 @@ TEST_F(FenetreFichier, ACommandLineOpenWritesTheUndoHistoryOfAnOpen) {
     kutest::Dessin({});
     ContexteProjet.clear();
     FichierCourant.clear();
-    f = new F_Representation;
-    f->LigneDeCommande = QLatin1Char('"') + projet + QLatin1Char('"');
-    f->resize(Taille());
-    f->Form_Load();
-    f->show();
-    QApplication::processEvents();
+    Demarrer(QLatin1Char('"') + projet + QLatin1Char('"'));
     ASSERT_EQ(FichierCourant, projet);
     EXPECT_EQ(Module_Annulation::Numeros(), parOuvrir);
 

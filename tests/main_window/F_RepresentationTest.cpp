@@ -488,11 +488,15 @@ TEST_F(Fenetre, RestoreDefaultsAnsweredNoLeavesTheSettings) {
     EXPECT_FALSE(QFile::exists(home.filePath("Documents/KU-DVK.inisav")));
 }
 
-TEST_F(Fenetre, CommandLineWithAnUnknownTypeEndsTheLoadInTheUsersLanguage) {
+// The messages of the load (an unknown type on the command line) and of Help
+// (the manual missing), in the interface's language.
+TEST_F(Fenetre, LoadAndHelpMessagesInTheUsersLanguage) {
     const struct {
         const char* langue;
-        const char* texte;
-    } cas[] = {{"fr", "Extension fichier inconnue"}, {"en", "Unknown file extension"}};
+        const char* extension;
+        const char* manuel;
+    } cas[] = {{"fr", "Extension fichier inconnue", "Fichier non trouvé !"},
+               {"en", "Unknown file extension", "File not found !"}};
     for (const auto& c : cas) {
         Langue = QLatin1String(c.langue);
         messages.clear();
@@ -502,8 +506,15 @@ TEST_F(Fenetre, CommandLineWithAnUnknownTypeEndsTheLoadInTheUsersLanguage) {
         const QString avant = f->TB_RayonFraise->text();
         f->Form_Load();
         ASSERT_EQ(messages.shown().size(), 1u) << c.langue;
-        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.texte));
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.extension));
         EXPECT_EQ(f->TB_RayonFraise->text(), avant) << "the parameter boxes keep their design texts";
+
+        messages.clear();
+        QFile::remove(Dossiers::Programme() + "/KU-DVK V4.pdf");
+        f->Menu("mnu_Help")->trigger();
+        ASSERT_EQ(messages.shown().size(), 1u) << c.langue;
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.manuel));
+        EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
     }
     Langue = QStringLiteral("fr");
 }
@@ -524,25 +535,6 @@ TEST_F(Fenetre, TheWholeToolbarShowsBesideTheManualControlWindowAt1024) {
         for (QAction* a : barre->actions())
             if (QWidget* w = barre->widgetForAction(a); w && !a->isSeparator())
                 EXPECT_TRUE(w->isVisible()) << langue << ": " << a->objectName().toStdString();
-    }
-    Langue = QStringLiteral("fr");
-}
-
-TEST_F(Fenetre, ManualMissingSaysSoInTheUsersLanguage) {
-    const struct {
-        const char* langue;
-        const char* texte;
-    } cas[] = {{"fr", "Fichier non trouvé !"}, {"en", "File not found !"}};
-    for (const auto& c : cas) {
-        Langue = QLatin1String(c.langue);
-        messages.clear();
-        delete f.data();
-        Charger();
-        QFile::remove(Dossiers::Programme() + "/KU-DVK V4.pdf");
-        f->Menu("mnu_Help")->trigger();
-        ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.texte));
-        EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
     }
     Langue = QStringLiteral("fr");
 }
