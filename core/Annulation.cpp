@@ -54,6 +54,12 @@ void Plafonner() {
     }
 }
 
+bool MemeContenu(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    return fa.readAll() == fb.readAll();
+}
+
 }  // namespace
 
 QString Dossier() { return Dossiers::Temporaire(); }
@@ -113,6 +119,16 @@ int Ecrire(QString* erreur) {
     return n;
 }
 
+int EcrireEtape(QString* erreur) {
+    const int n = Ecrire(erreur);
+    if (n == 0) return 0;
+    if (const int p = Precedent(n); p > 0 && MemeContenu(Chemin(p), Chemin(n))) {
+        QFile::remove(Chemin(n));
+        return p;
+    }
+    return n;
+}
+
 void Supprimer(int numero) {
     const QString c = Chemin(numero);
     if (!c.isEmpty()) QFile::remove(c);
@@ -151,6 +167,17 @@ bool Recharger(int numero, QString* materiau) {
     Module1::LireOptions();
     Module1::LireOutil();
     if (materiau) *materiau = m;
+    // The open project's values are the reloaded ones from now on.
+    FichierCourant = fichier;
+    ContexteProjet = contexte;
+    {
+        Module_INI::MiroirSeul seul;
+        Module_INI::LotIni lot;
+        Module1::EcrireMateriau();
+        Module1::EcrireCouleurs();
+        Module1::EcrireOptions();
+        Module1::EcrireOutil();
+    }
     return true;
 }
 

@@ -41,6 +41,11 @@ int Precedent(int numero);
 // progress display off) and applies the cap. Returns its number, or 0 with the
 // reason in *erreur when it could not be written.
 int Ecrire(QString* erreur = nullptr);
+// As Ecrire, but a snapshot equal to the newest one is not kept (a redraw
+// after a resize, the window shown): each step of the history differs from
+// the one before, so every Undo has something to undo. Returns the newest
+// number.
+int EcrireEtape(QString* erreur = nullptr);
 
 // Deletes snapshot n; every snapshot numbered above n.
 void Supprimer(int numero);

@@ -174,6 +174,38 @@ bool LireSurcharge(const QString& fichier, const QString& cle, QString* valeur) 
     return false;
 }
 
+// The settings of each open project that are not saved yet, as the "$$" lines
+// the project file will hold, in the order they were first written. The
+// project file itself is written only by a save, so a project the user
+// declined to save stays as it was on disk.
+QMap<QString, QStringList>& ProjetsEnMemoire() {
+    static QMap<QString, QStringList> p;
+    return p;
+}
+
+bool LireEnMemoire(const QString& projet, const QString& cle, QString* valeur) {
+    auto it = ProjetsEnMemoire().constFind(projet);
+    if (it == ProjetsEnMemoire().cend()) return false;
+    for (const QString& ligne : *it) {
+        if (const qsizetype d = DebutValeur(ligne, cle)) {
+            *valeur = VersTab(Cp1252::Restituer(ligne.mid(d).trimmed()));
+            return true;
+        }
+    }
+    return false;
+}
+
+void EcrireEnMemoire(const QString& projet, const QString& cle, const QString& ligne) {
+    QStringList& lignes = ProjetsEnMemoire()[projet];
+    for (QString& l : lignes) {
+        if (DebutValeur(l, cle) > 0) {
+            l = ligne;
+            return;
+        }
+    }
+    lignes.append(ligne);
+}
+
 bool CleDePlacement(const QString& cle) {
     static const char* const suffixes[] = {"_Left", "_Top", "_Width", "_Height", "_Max"};
     for (const char* s : suffixes)
@@ -250,6 +282,7 @@ QString INI_Lire(const QString& cle, const QString& defaut) {
     if (ContexteProjet.trimmed().isEmpty() || !QFileInfo(FichierCourant).isFile()) return v;
     if (!ClesProjet().isEmpty() && !ClesProjet().contains(cle)) return v;
     QString surcharge;
+    if (LireEnMemoire(FichierCourant, cle, &surcharge)) return surcharge;
     return LireSurcharge(FichierCourant, cle, &surcharge) ? surcharge : v;
 }
 
@@ -264,17 +297,29 @@ double INI_LireValeur(const QString& cle, double defaut) {
 void INI_Ecrire(const QString& cle, const QString& valeur) {
     const QString stockee = DepuisTab(valeur);
     if (!SansFichierIni()) EcrireIni(kAppli, cle, stockee);
-    QString cible;
-    if (EcritureAnnulation)
-        cible = FichierAnnulation;
-    else if (!ContexteProjet.trimmed().isEmpty() && ContexteProjet != QLatin1String("Chargt") &&
-             (ClesProjet().isEmpty() || ClesProjet().contains(cle)))
-        cible = ContexteProjet;
-    if (cible.isEmpty() || CleDePlacement(cle)) return;
-    Remplacer(cible, cle, QStringLiteral("$$") + cle + QLatin1Char('=') + Cp1252::Echapper(stockee), Recherche::Cle);
+    if (CleDePlacement(cle)) return;
+    const QString ligne = QStringLiteral("$$") + cle + QLatin1Char('=') + Cp1252::Echapper(stockee);
+    if (EcritureAnnulation) {
+        if (!FichierAnnulation.isEmpty()) Remplacer(FichierAnnulation, cle, ligne, Recherche::Cle);
+    } else if (!ContexteProjet.trimmed().isEmpty() && ContexteProjet != QLatin1String("Chargt") &&
+               (ClesProjet().isEmpty() || ClesProjet().contains(cle))) {
+        EcrireEnMemoire(ContexteProjet, cle, ligne);
+    }
 }
 
 void INI_Supprimer(const QString& cle) { SupprimerIni(kAppli, cle); }
+
+QStringList LignesProjet(const QString& projet) { return ProjetsEnMemoire().value(projet); }
+
+void OublierProjets() { ProjetsEnMemoire().clear(); }
+
+void OublierProjet(const QString& projet) { ProjetsEnMemoire().remove(projet); }
+
+QString INI_LireChemin(const QString& cle, const QString& defaut) { return LireIni(kAppli, cle, defaut); }
+
+void INI_EcrireChemin(const QString& cle, const QString& chemin) {
+    if (!SansFichierIni()) EcrireIni(kAppli, cle, chemin);
+}
 
 QString INI_LireSection(const QString& section, const QString& cle, const QString& defaut) {
     return VersTab(LireIni(section, cle, defaut));

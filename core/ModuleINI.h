@@ -3,8 +3,9 @@
 // and the project context. While a project is open every setting of the
 // application section has a project value, a "$$key=value" line inside the
 // project file: reads of the application section take it first, and every
-// write of the application section is copied into the project file (or into
-// the undo snapshot being written).
+// write of the application section is copied into the project's state in
+// memory, which a save writes into its file (or into the undo snapshot being
+// written).
 //
 // Values: a TAB in a value is stored as "&&" and turned back into TAB when
 // read. Booleans of the application section are "Vrai"/"Faux", check boxes of
@@ -15,8 +16,8 @@
 
 // Project context. Blank: settings live in the settings file alone. "Chargt":
 // the project reader's marker: reads are overridden from FichierCourant,
-// writes are not mirrored. Any other text: the path of the open project, into
-// which writes are mirrored.
+// writes are not mirrored. Any other text: the path of the open project, whose
+// state in memory receives the writes.
 extern QString ContexteProjet;
 // Path of the open drawing or project: the file the overrides are read from.
 extern QString FichierCourant;
@@ -81,13 +82,25 @@ QString INI_Lire(const QString& cle, const QString& defaut);
 QString INI_LireNombre(const QString& cle, const QString& defaut);
 // The number itself (either separator accepted), or the default.
 double INI_LireValeur(const QString& cle, double defaut);
-// Writes the value into the settings file and mirrors it into the project or
-// the snapshot being written. Window-placement keys (ending in "_Left",
-// "_Top", "_Width", "_Height", "_Max") are never mirrored; an open project
-// receives only the keys a project holds (DefinirClesProjet), and a line that
-// already holds the value is not written again, so that quitting without
-// saving never changes a project file.
+// Writes the value into the settings file and mirrors it into the snapshot
+// being written, or into the open project's state in memory: the project file
+// itself is written only by a save (LignesProjet), so that quitting without
+// saving never changes it. Window-placement keys (ending in "_Left", "_Top",
+// "_Width", "_Height", "_Max") are never mirrored; an open project receives
+// only the keys a project holds (DefinirClesProjet).
 void INI_Ecrire(const QString& cle, const QString& valeur);
+// The "$$" lines written for that project since it was read or saved, in the
+// order of their first write.
+QStringList LignesProjet(const QString& projet);
+// Forgets what was written for the projects: their files, read again or just
+// saved, hold what counts.
+void OublierProjets();
+void OublierProjet(const QString& projet);
+// A path of the application section (the last file, the recent files): no
+// TAB rule, no project, no mirror, so that a path holding "&&" reads back as
+// it was written (the file escapes what must be).
+QString INI_LireChemin(const QString& cle, const QString& defaut);
+void INI_EcrireChemin(const QString& cle, const QString& chemin);
 // Removes the key from the settings file (a project file is not touched).
 void INI_Supprimer(const QString& cle);
 // The keys a project's "$$" lines may override, set by the project module:

@@ -49,7 +49,7 @@ void Charger(ListeMRU& l) {
     // Stored entries are taken in order; a gap left by a hand edit closes up.
     for (int i = 0; i < NB_ENTREES; ++i) l[i] = EntreeMRU{};
     for (int i = 0; i < NB_ENTREES; ++i) {
-        const QString v = Module_INI::INI_Lire(Cle(i), QString());
+        const QString v = Module_INI::INI_LireChemin(Cle(i), QString());
         if (v.isEmpty()) continue;
         l[NbFichiersMRU] = {v, NbFichiersMRU < gMaxMRU};
         ++NbFichiersMRU;
@@ -96,7 +96,7 @@ void Enregistrer(const ListeMRU& l) {
     Module_INI::LotIni lot;
     for (int i = 0; i < NB_ENTREES; ++i) {
         if (l[i].Visible && !l[i].Caption.isEmpty())
-            Module_INI::INI_Ecrire(Cle(i), l[i].Caption);
+            Module_INI::INI_EcrireChemin(Cle(i), l[i].Caption);
         else
             Module_INI::INI_Supprimer(Cle(i));
     }

@@ -534,7 +534,10 @@ QStringList LignesReglages() {
     ContexteProjet = contexte;
     FichierAnnulation = annulation;
 
-    const QStringList lignes = Cp1252::Lignes(Module_INI::LireFichierTexte(chemin));
+    // A snapshot's lines went to the scratch file, a project's to its state in memory.
+    const QStringList lignes = EcritureAnnulation ? Cp1252::Lignes(Module_INI::LireFichierTexte(chemin))
+                                                  : Module_INI::LignesProjet(chemin);
+    Module_INI::OublierProjet(chemin);
     QFile::remove(chemin);
     return lignes;
 }

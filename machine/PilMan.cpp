@@ -402,32 +402,37 @@ PlacementCote PlacerCote(const QRect& principale, const QSize& pilman, const QRe
     PlacementCote r{principale, sauvee.value_or(QPoint())};
     const int w = pilman.width(), h = pilman.height();
     const int finEcran = ecran.left() + ecran.width();  // one past the right edge
-    if (!sauvee) {
-        QRect& p = r.principale;
-        if (p.left() + p.width() + ECART_FENETRES + w > finEcran) {
-            const int besoin = p.width() + ECART_FENETRES + w;
-            if (besoin <= ecran.width()) {
-                p.moveLeft(finEcran - besoin);
-            } else {
-                p.moveLeft(ecran.left());
-                p.setWidth(std::max(largeurMini, ecran.width() - ECART_FENETRES - w));
-            }
+    if (sauvee) {
+        if (!QRect(*sauvee, pilman).intersects(principale)) return r;
+        const int droite = principale.left() + principale.width() + ECART_FENETRES;
+        const int gauche = principale.left() - ECART_FENETRES - w;
+        const bool placeDroite = droite + w <= finEcran;
+        const bool placeGauche = gauche >= ecran.left();
+        if (placeDroite && (!placeGauche || std::abs(droite - sauvee->x()) <= std::abs(gauche - sauvee->x()))) {
+            r.pilman.setX(droite);
+            return r;
         }
-        r.pilman = QPoint(p.left() + p.width() + ECART_FENETRES, p.top());
-        // On the screen, even where the main window could not make room.
-        r.pilman.setX(std::max(ecran.left(), std::min(r.pilman.x(), finEcran - w)));
-        r.pilman.setY(std::max(ecran.top(), std::min(r.pilman.y(), ecran.top() + ecran.height() - h)));
-        return r;
+        if (placeGauche) {
+            r.pilman.setX(gauche);
+            return r;
+        }
+        // No room on either side (a place saved on a larger screen): the
+        // two are placed as at a first start on this screen.
     }
-    if (!QRect(*sauvee, pilman).intersects(principale)) return r;
-    const int droite = principale.left() + principale.width() + ECART_FENETRES;
-    const int gauche = principale.left() - ECART_FENETRES - w;
-    const bool placeDroite = droite + w <= finEcran;
-    const bool placeGauche = gauche >= ecran.left();
-    if (placeDroite && (!placeGauche || std::abs(droite - sauvee->x()) <= std::abs(gauche - sauvee->x())))
-        r.pilman.setX(droite);
-    else if (placeGauche)
-        r.pilman.setX(gauche);
+    QRect& p = r.principale;
+    if (p.left() + p.width() + ECART_FENETRES + w > finEcran) {
+        const int besoin = p.width() + ECART_FENETRES + w;
+        if (besoin <= ecran.width()) {
+            p.moveLeft(finEcran - besoin);
+        } else {
+            p.moveLeft(ecran.left());
+            p.setWidth(std::max(largeurMini, ecran.width() - ECART_FENETRES - w));
+        }
+    }
+    r.pilman = QPoint(p.left() + p.width() + ECART_FENETRES, p.top());
+    // On the screen, even where the main window could not make room.
+    r.pilman.setX(std::max(ecran.left(), std::min(r.pilman.x(), finEcran - w)));
+    r.pilman.setY(std::max(ecran.top(), std::min(r.pilman.y(), ecran.top() + ecran.height() - h)));
     return r;
 }
 

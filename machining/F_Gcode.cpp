@@ -226,7 +226,7 @@ bool F_Gcode::Occupe() const { return Panneau(1)->text() != TexteRepos(); }
 // ---- Commands ----
 
 void F_Gcode::mnu_Ouvrir_Click() {
-    const QString dernier = Module_INI::INI_Lire(QStringLiteral("Fichier"), QString());
+    const QString dernier = Module_INI::INI_LireChemin(QStringLiteral("Fichier"), QString());
     const QString filtre = QStringLiteral("Fichiers GCode (.nc, .iso)") + Nul() + QStringLiteral("*.nc; *.iso") + Nul();
     const QString chemin = Module1::DialogueFichier(this, dernier, filtre, false);
     if (chemin.isEmpty()) return;
@@ -241,7 +241,7 @@ bool F_Gcode::ChargerFichier(const QString& chemin) {
                    ku::MsgButtons::Ok, ku::MsgIcon::Critical);
         return false;
     }
-    Module_INI::INI_Ecrire(QStringLiteral("Fichier"), chemin);
+    Module_INI::INI_EcrireChemin(QStringLiteral("Fichier"), chemin);
     Lignes->Remplir(programme);
     if (programme.lignesRefusees)
         ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib006")), ku::MsgButtons::Ok, ku::MsgIcon::None);

@@ -106,6 +106,8 @@ bool EcrireProjet(Hote& h, const QString& chemin) {
         ku::MsgBox(erreur, ku::MsgButtons::Ok, ku::MsgIcon::Critical, kTitre);
         return false;
     }
+    // The file now holds every setting of the project.
+    Module_INI::OublierProjets();
     FichierCourant = chemin;
     TypeFichier = kExtensionProjet;
     const QString legende = Legende(chemin);
@@ -132,10 +134,7 @@ bool Lire(Hote& h, const QString& chemin, const Lecteur& lire) {
 
     // 3. Remembered, even when it fails to load; never as a setting of the
     // project that is still open.
-    {
-        Module_INI::ContexteSuspendu hors;
-        Module_INI::INI_Ecrire(QStringLiteral("Fichier"), chemin);
-    }
+    Module_INI::INI_EcrireChemin(QStringLiteral("Fichier"), chemin);
     Module_MRU::MRU_Ajouter(chemin, h.Fenetre());
 
     // 4-5. Read into a drawing of its own.
@@ -179,6 +178,7 @@ bool Lire(Hote& h, const QString& chemin, const Lecteur& lire) {
 
     // The file is read: it becomes the document.
     Module_Annulation::Purger();
+    Module_INI::OublierProjets();
     TypeFichier = type;
     FichierCourant = chemin;
     ContexteProjet.clear();
@@ -264,7 +264,7 @@ bool Ouvrir(Hote& h, const Lecteur& lire) {
     QString initial;
     {
         Module_INI::ContexteSuspendu hors;
-        initial = Module_INI::INI_Lire(QStringLiteral("Fichier"), QString());
+        initial = Module_INI::INI_LireChemin(QStringLiteral("Fichier"), QString());
     }
     const QString filtre = Module_INI::Traduction(kSection, QStringLiteral("lib007")) + Nul() +
                            QStringLiteral("*.DAT; *.PLT; *.PRN; *.HPGL; *.DVK; *.DXF; *.DRD; *.DRL; *.EPS") + Nul();
@@ -338,7 +338,7 @@ bool Annuler(Hote& h) {
 }
 
 bool EcrireInstantane(Hote& h, QString* erreur) {
-    const int n = Module_Annulation::Ecrire(erreur);
+    const int n = Module_Annulation::EcrireEtape(erreur);
     if (n == 0) return false;
     h.ActiverAnnuler(n > 1);
     return true;

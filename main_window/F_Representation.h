@@ -505,6 +505,11 @@ private:
     } panneau_;
     bool validationEnCours_ = false;  // a box's validation is running
     bool etiquetteEnCours_ = false;   // a label edit is being applied
+    // The tree the selected point was clicked in (0 the drawing, 1 the
+    // offset paths), -1 when no point is selected. A rebuild of that tree
+    // takes the point away, with the commands that act on it.
+    int arbrePoint_ = -1;
+    void OublierPoint();
     QWidget* central_ = nullptr;
 
     // ---- Job runner ----

@@ -6,6 +6,7 @@
 // place to move it.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -108,12 +109,21 @@ void F_Representation::ConnecterArbres() {
 
 // ============================== Rebuilds ==============================
 
+void F_Representation::OublierPoint() {
+    arbrePoint_ = -1;
+    PointSelectionne = false;
+    MontrerBoutonsPoint(*this, false, false, false, false, false);
+    Frame_Position->hide();
+}
+
 void F_Representation::Remplissage_Trace_Initial() {
-    // The buttons that act on the node last clicked (start point, delete)
-    // go with it; a click on a point shows them again.
+    // The buttons that act on the node last clicked go with it; a click on a
+    // point shows them again.
     NoeudPoint = QPersistentModelIndex();
     CB_Depart->hide();
     CB_Supprimer_Point->hide();
+    // The drawing changed: so did every offset path.
+    if (arbrePoint_ >= 0) OublierPoint();
     TreeView1->Modele()->Remplacer(Module_INI::Traduction(kSection, QStringLiteral("lib403")),
                                    Module_INI::Traduction(kSection, QStringLiteral("lib401")), CouleurInitial,
                                    Module_Arbres::ArbreInitial(QLocale()));
@@ -121,6 +131,7 @@ void F_Representation::Remplissage_Trace_Initial() {
 }
 
 void F_Representation::Remplissage_Trace_Decale() {
+    if (arbrePoint_ == 1) OublierPoint();
     TreeView2->Modele()->Remplacer(Module_INI::Traduction(kSection, QStringLiteral("lib403")),
                                    Module_INI::Traduction(kSection, QStringLiteral("lib402")), std::nullopt,
                                    Module_Arbres::ArbreDecale(QLocale()));
@@ -144,7 +155,7 @@ void F_Representation::TreeView1_NodeClick(const QModelIndex& noeud) {
         // The root selects nothing, a sequence node that sequence alone.
         PointSelX = 0.0f;
         PointSelY = 0.0f;
-        MontrerBoutonsPoint(*this, false, false, false, false, false);
+        OublierPoint();
         Module_Sequence::SelectionAucune();
         Module_Sequence::InverseSelectionCode(Code2(CleNoeud(noeud)));
         InitSeq();
@@ -156,12 +167,13 @@ void F_Representation::TreeView1_NodeClick(const QModelIndex& noeud) {
     PointSelX = Module_Arbres::CoordonneeSelection(x);
     PointSelY = Module_Arbres::CoordonneeSelection(y);
     PointSelectionne = true;
+    arbrePoint_ = 0;
     MontrerBoutonsPoint(*this, true, true, true, true, true);
 }
 
 void F_Representation::TreeView2_NodeClick(const QModelIndex& noeud) {
     if (!noeud.isValid()) return;
-    MontrerBoutonsPoint(*this, false, false, false, false, false);
+    OublierPoint();
     const int niveau = ModeleArbre::Niveau(noeud);
     if (niveau == 0) {
         // The root, whatever its translated key: nothing selected. The canvas
@@ -178,6 +190,7 @@ void F_Representation::TreeView2_NodeClick(const QModelIndex& noeud) {
         PointSelX = Module_Arbres::CoordonneeSelection(x);
         PointSelY = Module_Arbres::CoordonneeSelection(y);
         PointSelectionne = true;
+        arbrePoint_ = 1;
         MontrerBoutonsPoint(*this, false, true, true, false, true);
         return;
     }

@@ -130,7 +130,7 @@ void F_Representation::InitialiserCanevas() {
     redessin_.Marqueurs = [this] { Dessin_Position_Outil(); };
     redessin_.Instantane = [this](QString* erreur) {
         if (EcritureInstantane) return EcritureInstantane(erreur);
-        const int n = Module_Annulation::Ecrire(erreur);
+        const int n = Module_Annulation::EcrireEtape(erreur);
         if (n == 0) return false;
         ActiverCommande(QStringLiteral("mnu_Undo"), n > 1);
         return true;

@@ -19,11 +19,13 @@
 #include "main_window/CommandesMachine.h"
 #include "main_window/Edition.h"
 #include "main_window/F_Representation.h"
+#include "main_window/Vue.h"
 
 // ============================== Go to the point ==============================
 
 void F_Representation::CB_Goto_Click() {
-    if (!CarteTOR8M || TravailEnCours() || !CarteTOR8M->IsAvailable()) return;
+    // Only ever to a point the user chose, never to (0, 0) standing in for none.
+    if (!PointSelectionne || !CarteTOR8M || TravailEnCours() || !CarteTOR8M->IsAvailable()) return;
     // The card's own word on where it stands and whether it still moves.
     CarteTOR8M->DemandeInformation();
     if (!Module_CommandesMachine::CarteLibre() || !Module_Interface::OrigineConnue()) return;
@@ -61,7 +63,7 @@ void F_Representation::CB_STOP_Click() {
 // ============================== Origin ==============================
 
 void F_Representation::CB_Origine_Click() {
-    if (TravailEnCours()) return;
+    if (!PointSelectionne || TravailEnCours()) return;
     const float sx = PointSelX, sy = PointSelY;
     Module_Edition::DecalerDessin(sx, sy);
     DefilementSuspendu = true;
@@ -80,14 +82,14 @@ void F_Representation::CB_Origine_Click() {
 // ============================== Machine position ==============================
 
 void F_Representation::CB_Position_Click() {
-    if (TravailEnCours() || !CarteTOR8M || !CarteTOR8M->IsAvailable()) return;
+    if (!PointSelectionne || TravailEnCours() || !CarteTOR8M || !CarteTOR8M->IsAvailable()) return;
     Frame_Position->setVisible(true);
 }
 
 void F_Representation::CB_PositionOK_Click() {
-    // The frame closes whatever happens; nothing changes during a job or
-    // without a card.
-    if (!TravailEnCours() && CarteTOR8M && CarteTOR8M->IsAvailable()) {
+    // The frame closes whatever happens; nothing changes during a job,
+    // without a card or without a point.
+    if (PointSelectionne && !TravailEnCours() && CarteTOR8M && CarteTOR8M->IsAvailable()) {
         const bool x = List_Position->item(0) && List_Position->item(0)->isSelected();
         const bool y = List_Position->item(1) && List_Position->item(1)->isSelected();
         Module_CommandesMachine::DeclarerPosition(*CarteTOR8M, x, PointSelX, y, PointSelY);

@@ -7,6 +7,7 @@
 // (save, save as, export, start points, vinyl, clean-up) are off until an open
 // switches them on; all the others are on from the start. The files that bring
 // the commands connect them in BrancherCommandes().
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -173,8 +174,13 @@ void F_Representation::CreerBarreOutils() {
     CB_BD = new QComboBox(TB1);
     CB_BD->setObjectName(QStringLiteral("CB_BD"));
     CB_BD->setProperty(Module1::PROP_TOOLTIP, QStringLiteral("tt50"));
-    CB_BD->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    CB_BD->setMinimumContentsLength(16);
+    // As wide as a preset name of ten characters, so that the whole bar,
+    // the zoom list included, fits a window that leaves room for the manual
+    // control window on a 1024 x 768 screen; the list shows the names whole.
+    CB_BD->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CB_BD->setMinimumContentsLength(10);
+    CB_BD->view()->setTextElideMode(Qt::ElideNone);
+    CB_BD->view()->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     TB1->addWidget(CB_BD)->setProperty(kCle, QStringLiteral("CB_BD"));
     AjouterBouton(QStringLiteral("mnu_Optimisation"), QStringLiteral("2017"));
     AjouterBouton(QStringLiteral("mnu_Fraisage"), QStringLiteral("2013"));
@@ -198,7 +204,9 @@ void F_Representation::CreerBarreOutils() {
     Combo_Zoom = new QComboBox(TB1);
     Combo_Zoom->setObjectName(QStringLiteral("Combo_Zoom"));
     Combo_Zoom->setProperty(Module1::PROP_TOOLTIP, QStringLiteral("Combo_Zoom"));
-    Combo_Zoom->setFixedWidth(Combo_Zoom->fontMetrics().horizontalAdvance(QStringLiteral("+")) * 3 + 36);
+    // One sign wide, and its arrow.
+    Combo_Zoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Combo_Zoom->setMinimumContentsLength(1);
     TB1->addWidget(Combo_Zoom)->setProperty(kCle, QStringLiteral("Combo_Zoom"));
 
     // The buttons that work on a drawing wait for the open; the others run
@@ -301,11 +309,11 @@ void F_Representation::mnu_Help_Click() {
     const QString manuel = Dossiers::Programme() + QStringLiteral("/KU-DVK V4.pdf");
     QString erreur;
     if (!QFileInfo(manuel).isFile())
-        erreur = QStringLiteral("Fichier non trouvé");
+        erreur = Module_INI::Traduction(kSection, QStringLiteral("aide_absente"));
     else if (!QFileInfo(manuel).isReadable())
-        erreur = QStringLiteral("Accès non autorisé");
+        erreur = Module_INI::Traduction(kSection, QStringLiteral("aide_refusee"));
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manuel)))
-        erreur = QStringLiteral("Pas d'association pour cette extension");
+        erreur = Module_INI::Traduction(kSection, QStringLiteral("aide_sans_association"));
     if (!erreur.isEmpty())
         ku::MsgBox(erreur + QStringLiteral(" !"), ku::MsgButtons::Ok, ku::MsgIcon::Critical);
 }

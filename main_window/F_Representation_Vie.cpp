@@ -176,10 +176,10 @@ void F_Representation::OuvrirLigneDeCommande() {
     QString chemin;
     switch (Module_LigneCommande::Examiner(LigneDeCommande, &chemin)) {
         case Module_LigneCommande::Verdict::ExtensionInconnue:
-            ku::MsgBox(QStringLiteral("Extension fichier inconnue"));
+            ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("ext_inconnue")));
             return;
         case Module_LigneCommande::Verdict::ProjetCorrompu:
-            ku::MsgBox(QStringLiteral("Fichier DVK corrompu"));
+            ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("dvk_corrompu")));
             return;
         case Module_LigneCommande::Verdict::Ouvrir:
             // Opened as if chosen in the open dialog, once the open is there.
@@ -324,10 +324,6 @@ bool F_Representation::Form_QueryUnload() {
         return false;
     }
 
-    // 1. Every other window of the program closes first.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
-
     const bool projet = !ContexteProjet.trimmed().isEmpty();
     const bool dessinModifie = Modifie != 0 && NbPoints > 0 && !FichierCourant.trimmed().isEmpty();
     if (dessinModifie || (projet && Modifie != 0)) {
@@ -341,6 +337,10 @@ bool F_Representation::Form_QueryUnload() {
             default: return false;
         }
     }
+    // 1. Every other window of the program closes, once the quit goes on: a
+    // Cancel above leaves them all as they were.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
     if (ContexteProjet.trimmed().isEmpty()) {
         // 2. No project: the working values go to the settings file.
         MontrerSauvegarde(true);

@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,6 +295,7 @@ void F_BD::CreerControles() {
 
 void F_BD::Form_Load() {
     Module1::Traduire(this);
+    ElargirColonnes();
     const QStringList presets = Module_BD::LirePresets();
     const QSignalBlocker bloque(MSFlexGrid1);
     MSFlexGrid1->setRowCount(0);
@@ -300,6 +303,23 @@ void F_BD::Form_Load() {
     // The blank row in which a new preset is typed.
     AjouterLigne(int(presets.size()), QStringList());
     Numeroter();
+}
+
+void F_BD::ElargirColonnes() {
+    // A title wraps at its blanks, never inside a word: a column narrower
+    // than the longest word of its title (in the language shown) would cut
+    // it on both sides.
+    QHeaderView* titresVue = MSFlexGrid1->horizontalHeader();
+    const QFontMetrics fm(titresVue->font());
+    const int marge = 2 * titresVue->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titresVue) + 6;
+    for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) {
+        const QTableWidgetItem* titre = MSFlexGrid1->horizontalHeaderItem(c);
+        if (!titre) continue;
+        int mot = 0;
+        for (const QString& m : titre->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            mot = std::max(mot, fm.horizontalAdvance(m));
+        if (MSFlexGrid1->columnWidth(c) < mot + marge) MSFlexGrid1->setColumnWidth(c, mot + marge);
+    }
 }
 
 void F_BD::Montrer(QWidget* parent) {

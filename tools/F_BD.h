@@ -103,6 +103,7 @@ private:
     friend class GrilleBD;
     void CreerControles();
     void Form_Load();
+    void ElargirColonnes();
     void AjouterLigne(int ligne, const QStringList& champs);
     void Numeroter();
     void OuvrirEditeur(const QString& texte);

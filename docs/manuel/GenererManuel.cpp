@@ -14,6 +14,11 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QPointer>
@@ -120,10 +125,10 @@ bool PrendrePhotos(const QString& donnees, const QString& dossier) {
         w.ChargerFichier(programme);
         Photo(QStringLiteral("gcode.png"), &w);
     }
-    {
-        F_ParamMachine w(f);
-        Photo(QStringLiteral("machine.png"), &w);
-    }
+    // As the menu opens it: loaded with the current table.
+    F_ParamMachine::DefinirExecution([](F_ParamMachine& w) { Photo(QStringLiteral("machine.png"), &w); });
+    F_ParamMachine::Montrer(f);
+    F_ParamMachine::DefinirExecution(nullptr);
     {
         F_BD w(f);
         w.resize(900, 320);
@@ -154,6 +159,31 @@ protected:
     }
 };
 
+// The page, at the 96 dots per inch the text is laid out at: A4 with 2 cm
+// margins.
+constexpr double kPouce = 96.0 / 25.4;
+constexpr double kLargeurPage = 210.0 * kPouce, kHauteurPage = 297.0 * kPouce, kMarge = 20.0 * kPouce;
+
+// The picture of a fragment, or null when the fragment is none.
+const QImage* ImageDe(const QTextFragment& frag) {
+    if (!frag.isValid() || !frag.charFormat().isImageFormat()) return nullptr;
+    const auto i = images.find(frag.charFormat().toImageFormat().name());
+    return i == images.end() ? nullptr : &i->second;
+}
+
+void Dimensionner(QTextDocument& doc, const QTextFragment& frag, double largeur, double hauteur) {
+    QTextImageFormat format = frag.charFormat().toImageFormat();
+    format.setWidth(largeur);
+    format.setHeight(hauteur);
+    QTextCursor c(&doc);
+    c.setPosition(frag.position());
+    c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+    c.setCharFormat(format);
+    // A change lays out only its own block; the pages after it need the
+    // whole layout again.
+    doc.setPageSize(doc.pageSize());
+}
+
 // Every picture at most as wide as the text; a picture named but not taken
 // stops the build.
 bool PlacerImages(QTextDocument& doc, double largeurTexte) {
@@ -162,26 +192,48 @@ bool PlacerImages(QTextDocument& doc, double largeurTexte) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
-            QTextImageFormat format = frag.charFormat().toImageFormat();
-            const auto i = images.find(format.name());
-            if (i == images.end()) {
-                std::fprintf(stderr, "ku-manuel: no picture \"%s\"\n", qPrintable(format.name()));
+            const QImage* image = ImageDe(frag);
+            if (!image) {
+                std::fprintf(stderr, "ku-manuel: no picture \"%s\"\n", qPrintable(frag.charFormat().toImageFormat().name()));
                 ok = false;
                 continue;
             }
             // A tall window keeps room for its caption on the same page.
-            const double rapport = double(i->second.height()) / std::max(1, i->second.width());
-            double l = std::min<double>(largeurTexte, i->second.width());
+            const double rapport = double(image->height()) / std::max(1, image->width());
+            double l = std::min<double>(largeurTexte, image->width());
             if (l * rapport > 0.55 * largeurTexte * 1.414) l = 0.55 * largeurTexte * 1.414 / rapport;
-            format.setWidth(l);
-            format.setHeight(l * rapport);
-            QTextCursor c(&doc);
-            c.setPosition(frag.position());
-            c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
-            c.setCharFormat(format);
+            Dimensionner(doc, frag, l, l * rapport);
         }
     }
     return ok;
+}
+
+// A picture too tall for what is left of its page goes to the next one and
+// leaves the end of the page empty: it is made smaller to fit there instead,
+// unless that would make it less than two thirds of its size.
+void AjusterAuxPages(QTextDocument& doc) {
+    const double utile = kHauteurPage - 2 * kMarge;
+    QTextBlock precedent;
+    for (QTextBlock b = doc.begin(); b.isValid(); precedent = b, b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!ImageDe(frag) || !precedent.isValid()) continue;
+            QAbstractTextDocumentLayout* mise = doc.documentLayout();
+            const QRectF avant = mise->blockBoundingRect(precedent);
+            const QRectF ici = mise->blockBoundingRect(b);
+            const int pageAvant = int(avant.bottom() / kHauteurPage);
+            // A line that does not fit is moved down to the next page inside its block.
+            const double haut = ici.top() + (b.layout()->lineCount() ? b.layout()->lineAt(0).y() : 0.0);
+            if (int(haut / kHauteurPage) == pageAvant) continue;
+            // The room left below the text before it, less a line for the spacing.
+            const double reste = (pageAvant + 1) * kHauteurPage - kMarge - avant.bottom() - 2.0 * b.blockFormat().topMargin() -
+                                 QFontMetricsF(doc.defaultFont()).lineSpacing();
+            const QTextImageFormat format = frag.charFormat().toImageFormat();
+            if (reste <= 0 || reste < format.height() * 2.0 / 3.0 || reste > utile) continue;
+            const double k = reste / format.height();
+            Dimensionner(doc, frag, format.width() * k, format.height() * k);
+        }
+    }
 }
 
 }  // namespace
@@ -225,7 +277,6 @@ int main(int argc, char** argv) {
         pdf.setTitle(QStringLiteral("KU-DVK V4 : manuel de l'utilisateur"));
         pdf.setCreator(QStringLiteral("KU-DVK"));
         pdf.setPageSize(QPageSize(QPageSize::A4));
-        // QTextDocument::print keeps 2 cm margins of its own.
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
         Document doc;
@@ -234,11 +285,32 @@ int main(int argc, char** argv) {
         doc.setDefaultFont(police);
         doc.setDefaultStyleSheet(QStringLiteral("h1 { color: #1f3f7f; } h2 { color: #1f3f7f; }"));
         doc.setMarkdown(QString::fromUtf8(texte.readAll()));
-        // QTextDocument::print lays the text out at 96 dots per inch on the
-        // page less its 2 cm margins: 170 mm, less the document's own margin.
-        const double largeurTexte = (210.0 - 2 * 20.0) / 25.4 * 96.0 - 2 * doc.documentMargin() - 4.0;
-        if (!PlacerImages(doc, largeurTexte)) return 1;
-        doc.print(&pdf);
+        // Laid out in pages here, so that the pictures can be fitted to them.
+        doc.setPageSize(QSizeF(kLargeurPage, kHauteurPage));
+        QTextFrameFormat cadre = doc.rootFrame()->frameFormat();
+        cadre.setMargin(kMarge);
+        doc.rootFrame()->setFrameFormat(cadre);
+        if (!PlacerImages(doc, kLargeurPage - 2 * kMarge - 4.0)) return 1;
+        AjusterAuxPages(doc);
+
+        // The layout runs in steps; the last block's place needs it whole.
+        doc.documentLayout()->blockBoundingRect(doc.lastBlock());
+        QPainter p(&pdf);
+        const double echelle = pdf.resolution() / 96.0;
+        p.scale(echelle, echelle);
+        // The page numbers in the text's size, in the page's units.
+        QFont numero = doc.defaultFont();
+        numero.setPixelSize(qRound(doc.defaultFont().pointSizeF() * 96.0 / 72.0));
+        for (int page = 0; page < doc.pageCount(); ++page) {
+            if (page > 0) pdf.newPage();
+            p.save();
+            p.translate(0, -page * kHauteurPage);
+            doc.drawContents(&p, QRectF(0, page * kHauteurPage, kLargeurPage, kHauteurPage));
+            p.restore();
+            p.setFont(numero);
+            p.drawText(QRectF(kMarge, kHauteurPage - kMarge, kLargeurPage - 2 * kMarge, kMarge / 2),
+                       Qt::AlignRight | Qt::AlignVCenter, QString::number(page + 1));
+        }
     }
     QFile::remove(sortie);
     if (!QFile::rename(temporaire, sortie)) {

@@ -6,6 +6,7 @@
 
 #include "core/Dossiers.h"
 #include "core/ModuleINI.h"
+#include "platform/ini/Cp1252.h"
 #include "platform/ini/ProfilPrive.h"
 #include "support/Fichiers.h"
 
@@ -26,6 +27,7 @@ protected:
         FichierCourant.clear();
         EcritureAnnulation = false;
         FichierAnnulation.clear();
+        OublierProjets();
         QLocale::setDefault(QLocale::c());
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
@@ -72,22 +74,26 @@ TEST_F(ModuleINITest, ProjectOverrideMatchesTheWholeKey) {
     EXPECT_EQ(INI_Lire(QStringLiteral("RayonFraise"), QStringLiteral("3")), QStringLiteral("4"));
 }
 
-TEST_F(ModuleINITest, MirrorReplacesInPlaceOrAppends) {
-    OuvrirProjet("$$RayonFraise=3\r\n$$HautDeg=10\r\n$$P1 0 0 PD\r\nlast line without end");
+TEST_F(ModuleINITest, AnOpenProjectKeepsItsWritesInMemoryAndItsFileAsItWas) {
+    // LF line ends and a last line without one: any rewrite would show.
+    const QByteArray contenu("$$RayonFraise=3\n$$HautDeg=10\n$$P1 0 0 PD\nlast line without end");
+    OuvrirProjet(contenu);
     INI_Ecrire(QStringLiteral("RayonFraise"), QStringLiteral("2,5"));
-    INI_Ecrire(QStringLiteral("RayonFraise"), QStringLiteral("1,5"));
     INI_Ecrire(QStringLiteral("Nouveau"), QStringLiteral("x\ty"));
-    EXPECT_EQ(Lire(projet), QByteArray("$$RayonFraise=1,5\r\n$$HautDeg=10\r\n$$P1 0 0 PD\r\nlast line without end\r\n"
-                                       "$$Nouveau=x&&y\r\n"));
+    INI_Ecrire(QStringLiteral("RayonFraise"), QStringLiteral("1,5"));
+    EXPECT_EQ(Lire(projet), contenu);
+    EXPECT_EQ(INI_Lire(QStringLiteral("RayonFraise"), QString()), QStringLiteral("1,5"));
+    EXPECT_EQ(INI_Lire(QStringLiteral("Nouveau"), QString()), QStringLiteral("x\ty"));
+    EXPECT_EQ(INI_Lire(QStringLiteral("HautDeg"), QString()), QStringLiteral("10"));
+    // What a save will write, in the order of the first writes.
+    EXPECT_EQ(LignesProjet(projet), QStringList({QStringLiteral("$$RayonFraise=1,5"), QStringLiteral("$$Nouveau=x&&y")}));
+    // The settings file follows every write.
     EXPECT_EQ(ProfilPrive::Lire(Dossiers::FichierIni(), QStringLiteral("KU-DVK"), QStringLiteral("RayonFraise")),
               QStringLiteral("1,5"));
-}
-
-TEST_F(ModuleINITest, MirrorKeepsAProjectWithLfLineEnds) {
-    OuvrirProjet("$$RayonFraise=3\n$$HautDeg=10\nP 1 2\n");
-    INI_Ecrire(QStringLiteral("HautDeg"), QStringLiteral("15"));
-    EXPECT_EQ(Lire(projet), QByteArray("$$RayonFraise=3\r\n$$HautDeg=15\r\nP 1 2\r\n"));
-    EXPECT_EQ(INI_Lire(QStringLiteral("HautDeg"), QString()), QStringLiteral("15"));
+    // Read again (or saved), the file decides once more.
+    OublierProjets();
+    EXPECT_EQ(INI_Lire(QStringLiteral("RayonFraise"), QString()), QStringLiteral("3"));
+    EXPECT_TRUE(LignesProjet(projet).isEmpty());
 }
 
 TEST_F(ModuleINITest, WhatIsNeverMirrored) {
@@ -95,7 +101,7 @@ TEST_F(ModuleINITest, WhatIsNeverMirrored) {
     OuvrirProjet("$$A=1\r\n");
     for (const char* k : {"F_Representation_Left", "F_PilMan_Top", "F_BD_Width", "F_BD_Height", "F_Representation_Max"})
         INI_Ecrire(QString::fromLatin1(k), QStringLiteral("100"));
-    EXPECT_EQ(Lire(projet), QByteArray("$$A=1\r\n"));
+    EXPECT_TRUE(LignesProjet(projet).isEmpty());
     EXPECT_EQ(INI_Lire(QStringLiteral("F_PilMan_Top"), QString()), QStringLiteral("100"));
 
     // "Chargt" reads from the project but writes into the settings file only.
@@ -103,13 +109,14 @@ TEST_F(ModuleINITest, WhatIsNeverMirrored) {
     QDir::setCurrent(dir.path());
     EXPECT_EQ(INI_Lire(QStringLiteral("A"), QStringLiteral("0")), QStringLiteral("1"));
     INI_Ecrire(QStringLiteral("A"), QStringLiteral("2"));
-    EXPECT_EQ(Lire(projet), QByteArray("$$A=1\r\n"));
+    EXPECT_EQ(INI_Lire(QStringLiteral("A"), QStringLiteral("0")), QStringLiteral("1"));
+    EXPECT_TRUE(LignesProjet(QStringLiteral("Chargt")).isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Chargt"))));
 
     // A blank context touches no project; a missing target is not created.
     ContexteProjet.clear();
     INI_Ecrire(QStringLiteral("A"), QStringLiteral("3"));
-    EXPECT_EQ(Lire(projet), QByteArray("$$A=1\r\n"));
+    EXPECT_TRUE(LignesProjet(projet).isEmpty());
     ContexteProjet = dir.filePath(QStringLiteral("absent.DVK"));
     INI_Ecrire(QStringLiteral("A"), QStringLiteral("4"));
     EXPECT_FALSE(QFile::exists(ContexteProjet));
@@ -143,10 +150,23 @@ TEST_F(ModuleINITest, PathsInAnyScriptComeBackFromTheSettingsAndTheProject) {
         // The project mirror, and the project's line read before the settings file's.
         OuvrirProjet("$$RayonFraise=3\r\n");
         INI_Ecrire(QStringLiteral("Fichier"), chemin);
-        EXPECT_FALSE(Lire(projet).contains('?')) << c;
+        EXPECT_FALSE(Cp1252::Encoder(LignesProjet(projet).join(QLatin1Char('\n'))).contains('?')) << c;
         ProfilPrive::Ecrire(Dossiers::FichierIni(), QStringLiteral("KU-DVK"), QStringLiteral("Fichier"), QStringLiteral("x"));
         EXPECT_EQ(INI_Lire(QStringLiteral("Fichier"), QString()), chemin) << c;
     }
+}
+
+TEST_F(ModuleINITest, APathIsNeverTouchedByTheTabRule) {
+    const char* chemins[] = {"/home/u/R&D/a&&b.dxf", "/home/u/&&/&#x26;&&.dxf", "/home/u/a&&&b.DVK"};
+    for (const char* c : chemins) {
+        const QString chemin = QString::fromUtf8(c);
+        INI_EcrireChemin(QStringLiteral("MRUFiles1"), chemin);
+        EXPECT_EQ(INI_LireChemin(QStringLiteral("MRUFiles1"), QString()), chemin) << c;
+        EXPECT_EQ(INI_LireChemin(QStringLiteral("mrufiles1"), QString()), chemin) << c;
+    }
+    // A value that is not a path keeps the rule.
+    INI_Ecrire(QStringLiteral("DB1"), QStringLiteral("a\tb"));
+    EXPECT_EQ(INI_Lire(QStringLiteral("DB1"), QString()), QStringLiteral("a\tb"));
 }
 
 TEST_F(ModuleINITest, BlanksAroundTheEqualSignOfAProjectLine) {
@@ -155,9 +175,8 @@ TEST_F(ModuleINITest, BlanksAroundTheEqualSignOfAProjectLine) {
     EXPECT_EQ(INI_Lire(QStringLiteral("RayonFraise"), QStringLiteral("3")), QStringLiteral("2,5"));
     EXPECT_EQ(INI_Lire(QStringLiteral("ProfPasse"), QStringLiteral("-1")), QStringLiteral("-2"));  // no "=": passed over
     EXPECT_EQ(INI_Lire(QStringLiteral("Haut"), QStringLiteral("x")), QStringLiteral("x"));  // the key is whole
-    // A write replaces the line the reads take, in its place.
+    // A write takes the place of the line the reads took.
     INI_Ecrire(QStringLiteral("HautDeg"), QStringLiteral("15"));
-    EXPECT_EQ(Lire(projet), QByteArray("$$HautDeg=15\r\n$$RayonFraise\t=\t2,5\r\n$$ProfPasse  -1\r\n$$ProfPasse=-2\r\n"));
     EXPECT_EQ(INI_Lire(QStringLiteral("HautDeg"), QStringLiteral("10")), QStringLiteral("15"));
 }
 
@@ -181,17 +200,15 @@ TEST_F(ModuleINITest, WritingAProjectOrASnapshotLeavesTheSettingsFile) {
     EXPECT_EQ(INI_LireSection(QStringLiteral("KU-DVK"), QStringLiteral("RayonFraise"), QString()), QStringLiteral("4"));
 }
 
-TEST_F(ModuleINITest, AnOpenProjectGetsOnlyItsOwnKeysAndOnlyChanges) {
-    // LF line ends: a rewrite would show as CR LF.
+TEST_F(ModuleINITest, AnOpenProjectGetsOnlyItsOwnKeys) {
     const QByteArray contenu("$$RayonFraise=3\n$$HautDeg=10\nP 1 2\n");
     OuvrirProjet(contenu);
     DefinirClesProjet({QStringLiteral("RayonFraise"), QStringLiteral("HautDeg")});
     INI_Ecrire(QStringLiteral("F_Representation_BD"), QStringLiteral("0"));
     INI_Ecrire(QStringLiteral("Fichier"), QStringLiteral("/tmp/a.dxf"));
-    INI_Ecrire(QStringLiteral("RayonFraise"), QStringLiteral("3"));  // the value it holds
-    EXPECT_EQ(Lire(projet), contenu);
     INI_Ecrire(QStringLiteral("HautDeg"), QStringLiteral("12"));
-    EXPECT_EQ(Lire(projet), QByteArray("$$RayonFraise=3\r\n$$HautDeg=12\r\nP 1 2\r\n"));
+    EXPECT_EQ(LignesProjet(projet), QStringList{QStringLiteral("$$HautDeg=12")});
+    EXPECT_EQ(Lire(projet), contenu);
     EXPECT_EQ(INI_LireSection(QStringLiteral("KU-DVK"), QStringLiteral("F_Representation_BD"), QString()),
               QStringLiteral("0"));
     DefinirClesProjet({});
@@ -206,12 +223,12 @@ TEST_F(ModuleINITest, ABatchWritesOnceAndReadsItsOwnWrites) {
         INI_Ecrire(QStringLiteral("B"), QStringLiteral("2"));
         INI_Ecrire(QStringLiteral("A"), QStringLiteral("3"));
         EXPECT_FALSE(QFile::exists(Dossiers::FichierIni()));
-        EXPECT_EQ(Lire(projet), QByteArray());
         EXPECT_EQ(INI_Lire(QStringLiteral("A"), QString()), QStringLiteral("3"));
         ContexteSuspendu hors;
         EXPECT_EQ(INI_Lire(QStringLiteral("B"), QString()), QStringLiteral("2"));
     }
-    EXPECT_EQ(Lire(projet), QByteArray("$$A=3\r\n$$B=2\r\n"));
+    EXPECT_EQ(Lire(projet), QByteArray());
+    EXPECT_EQ(LignesProjet(projet), QStringList({QStringLiteral("$$A=3"), QStringLiteral("$$B=2")}));
     EXPECT_EQ(Lire(Dossiers::FichierIni()), QByteArray("[KU-DVK]\r\nA=3\r\nB=2\r\n"));
 }
 

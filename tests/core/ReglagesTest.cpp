@@ -111,13 +111,20 @@ TEST_F(ReglagesTest, GroupsRoundTripThroughAProject) {
     gMaxMRU = 6;
     Module1::EcrireMateriau();
     Module1::EcrireOptions();
+    // The project keeps them for its next save; its file is as it was.
     ASSERT_TRUE(q.open(QIODevice::ReadOnly));
-    const QByteArray contenu = q.readAll();
+    EXPECT_EQ(q.readAll(), QByteArray("$$ProfFraisage=-5\r\n$$gMaxMRU=9\r\n"));
     q.close();
-    EXPECT_TRUE(contenu.startsWith("$$ProfFraisage=-5\r\n$$gMaxMRU=9\r\n$$Vitesse_Mat_H=2,5\r\n"));
-    EXPECT_TRUE(contenu.contains("$$ProfPasse=-0,25\r\n"));
-    EXPECT_TRUE(contenu.contains("$$ConfirmSuppr=Vrai\r\n"));
+    const QStringList lignes = Module_INI::LignesProjet(projet);
+    EXPECT_EQ(lignes.value(0), QStringLiteral("$$Vitesse_Mat_H=2,5"));
+    EXPECT_TRUE(lignes.contains(QStringLiteral("$$ProfPasse=-0,25")));
+    EXPECT_TRUE(lignes.contains(QStringLiteral("$$ConfirmSuppr=Vrai")));
+    EXPECT_FALSE(lignes.filter(QStringLiteral("gMaxMRU")).size());
+    ProfPasse = 0;
+    Module1::LireMateriau();
+    EXPECT_EQ(ProfPasse, -0.25);
     EXPECT_EQ(INI_LireSection(QStringLiteral("KU-DVK"), QStringLiteral("gMaxMRU"), QString()), QStringLiteral("6"));
+    Module_INI::OublierProjets();
 
     ContexteProjet.clear();
     ProfPasse = 0;

@@ -185,10 +185,13 @@ TEST(PilMan, BesideTheMainWindowWithoutCoveringIt) {
         {"narrows", QRect(100, 10, 1500, 900), std::nullopt, 400, QRect(0, 10, 1600 - e - 262, 900),
          QPoint(1600 - 262, 10)},
         {"cannot", QRect(100, 10, 1500, 900), std::nullopt, 1450, QRect(0, 10, 1450, 900), QPoint(1600 - 262, 10)},
-        // A saved place is kept when it covers nothing, or when there is no room.
+        // A saved place is kept when it covers nothing.
         {"apart", QRect(0, 0, 1000, 800), QPoint(1200, 300), 400, QRect(0, 0, 1000, 800), QPoint(1200, 300)},
         {"below", QRect(0, 0, 1000, 400), QPoint(300, 450), 400, QRect(0, 0, 1000, 400), QPoint(300, 450)},
-        {"full", QRect(0, 0, 1600, 1000), QPoint(1000, 100), 400, QRect(0, 0, 1600, 1000), QPoint(1000, 100)},
+        // Covering it with no room on either side (saved on a larger screen):
+        // as at a first start, the main window makes room.
+        {"full", QRect(0, 0, 1600, 1000), QPoint(1000, 100), 400, QRect(0, 0, 1600 - e - 262, 1000),
+         QPoint(1600 - 262, 0)},
         // Covering it with room beside: moved sideways to the nearer side with room.
         {"right", QRect(80, 69, 1250, 904), QPoint(1300, 200), 400, QRect(80, 69, 1250, 904),
          QPoint(80 + 1250 + e, 200)},
@@ -201,10 +204,24 @@ TEST(PilMan, BesideTheMainWindowWithoutCoveringIt) {
         const PlacementCote p = PlacerCote(c.principale, pilman, ecran, c.largeurMini, c.sauvee);
         EXPECT_EQ(p.principale, c.principaleApres) << c.cas;
         EXPECT_EQ(p.pilman, c.pilmanApres) << c.cas;
-        if (QString::fromLatin1(c.cas) != QLatin1String("cannot") && QString::fromLatin1(c.cas) != QLatin1String("full"))
+        if (QString::fromLatin1(c.cas) != QLatin1String("cannot"))
             EXPECT_FALSE(QRect(p.pilman, pilman).intersects(p.principale)) << c.cas;
         EXPECT_TRUE(ecran.contains(QRect(p.pilman, pilman))) << c.cas;
     }
+}
+
+// Both places saved on a 1600 x 1000 screen, read back on a 1024 x 768 one:
+// the manual control window, kept on the screen, would lie over the main
+// window; it goes beside it instead, the main window narrowed for it.
+TEST(PilMan, APlaceSavedOnALargerScreen) {
+    const QRect ecran(0, 0, 1024, 768 - 40);
+    const QSize pilman(262, 520);
+    const QRect principale(0, 0, 1000, 700);
+    const PlacementCote p = PlacerCote(principale, pilman, ecran, 600, QPoint(1024 - 262, 100));
+    EXPECT_EQ(p.principale, QRect(0, 0, 1024 - ECART_FENETRES - 262, 700));
+    EXPECT_EQ(p.pilman, QPoint(1024 - 262, 0));
+    EXPECT_FALSE(QRect(p.pilman, pilman).intersects(p.principale));
+    EXPECT_TRUE(ecran.contains(QRect(p.pilman, pilman)));
 }
 
 TEST(PilMan, TypedValues) {

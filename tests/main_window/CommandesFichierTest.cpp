@@ -273,6 +273,7 @@ TEST_F(CommandesFichierTest, FailedOpenKeepsTheDocument) {
     ASSERT_TRUE(Ouvre(projet));
     h.Dessin();
     const std::string dessin = kutest::Texte();
+    const std::vector<int> historique = Module_Annulation::Numeros();
     const QByteArray contenuProjet = Lire(projet);
     const QString vide = docs.filePath(QStringLiteral("vide.DVK"));
     Poser(vide, "$$RayonFraise=1\r\n");
@@ -312,7 +313,7 @@ TEST_F(CommandesFichierTest, FailedOpenKeepsTheDocument) {
         EXPECT_EQ(ContexteProjet, projet);
         EXPECT_EQ(TypeFichier, QStringLiteral("DVK"));
         EXPECT_EQ(RayonFraise, 2.0);
-        EXPECT_EQ(Module_Annulation::Numeros(), (std::vector<int>{1, 2}));
+        EXPECT_EQ(Module_Annulation::Numeros(), historique);
         // Remembered, but not as a line of the project that stays open.
         EXPECT_TRUE(h.Recents().front().endsWith(QString::fromLatin1(c.nom)));
         EXPECT_EQ(Lire(projet), contenuProjet);

@@ -124,6 +124,11 @@ TEST_F(CanevasFenetre, WithoutAWriterTheRedrawWritesTheUndoSnapshots) {
     f->Dessin();
     EXPECT_EQ(Module_Annulation::NumeroMax(), 1);
     EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
+    // A redraw of the same drawing adds no step; a changed one does.
+    f->Dessin();
+    EXPECT_EQ(Module_Annulation::NumeroMax(), 1);
+    EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
+    TraceInitial[1].X += 5;
     f->Dessin();
     EXPECT_EQ(Module_Annulation::NumeroMax(), 2);
     EXPECT_TRUE(f->Bouton("mnu_Undo")->isEnabled());

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,6 +49,14 @@ protected:
     void Preparer() override {
         Module_INI::INI_Ecrire("F_Representation_Width", QString::number(Ecran::PixelsVersTwipsX(700)));
         Module_INI::INI_Ecrire("F_Representation_Height", QString::number(Ecran::PixelsVersTwipsY(500)));
+    }
+    // The program started again on the same settings.
+    void Redemarrer() {
+        kutest::Dessin({});
+        ContexteProjet.clear();
+        FichierCourant.clear();
+        Modifie = 0;
+        Demarrer();
     }
     QString Projet() {
         kutest::Dessin({{0, 0, " A"}, {50, 0, " A"}, {50, 30, " A"}, {0, 0, " A"}});
@@ -201,6 +211,50 @@ TEST_F(FenetreFichier, ARecentFileThatIsGoneLeavesTheList) {
     EXPECT_TRUE(FichierCourant.isEmpty());
 }
 
+TEST_F(FenetreFichier, ARecentFileWithAmpersandsInItsPathOpensAfterARestart) {
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("R&D")));
+    const QString chemin = home.filePath(QStringLiteral("R&D/a&&b.DVK"));
+    ASSERT_TRUE(QFile::copy(Projet(), chemin));
+    ASSERT_TRUE(f->OuvrirFichier(chemin));
+    f->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(f);
+
+    Redemarrer();
+    QAction* entree = f->findChild<QAction*>(QStringLiteral("mnu_MRU_0"));
+    ASSERT_TRUE(entree && entree->isVisible());
+    EXPECT_EQ(entree->data().toString(), chemin);
+    messages.clear();
+    entree->trigger();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(FichierCourant, chemin);
+    EXPECT_EQ(NbPoints, 4);
+}
+
+// A drawing opened from the command line leaves the same undo history as one
+// opened through File > Open: its first Undo has something to undo.
+TEST_F(FenetreFichier, ACommandLineOpenWritesTheUndoHistoryOfAnOpen) {
+    const QString projet = Projet();
+    ASSERT_TRUE(f->OuvrirFichier(projet));
+    const std::vector<int> parOuvrir = Module_Annulation::Numeros();
+    f->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(f);
+
+    Module_Annulation::Purger();
+    kutest::Dessin({});
+    ContexteProjet.clear();
+    FichierCourant.clear();
+    Demarrer(QLatin1Char('"') + projet + QLatin1Char('"'));
+    ASSERT_EQ(FichierCourant, projet);
+    EXPECT_EQ(Module_Annulation::Numeros(), parOuvrir);
+
+    TraceInitial[1].X = 60;
+    f->Dessin();
+    f->Bouton("mnu_Undo")->trigger();
+    EXPECT_EQ(TraceInitial[1].X, 50.f) << "the first Undo undoes";
+}
+
 TEST_F(FenetreFichier, SaveAsWritesAndNamesTheProject) {
     const QString projet = Projet();
     ASSERT_TRUE(f->OuvrirFichier(projet));
@@ -225,6 +279,71 @@ TEST_F(FenetreFichier, NoAtQuitLeavesTheProjectAsItWas) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNoCancel);
     EXPECT_EQ(kutest::Lire(projet), avant);
+}
+
+// The tool radius typed into its box, as a user does.
+void TaperRayon(F_Representation& f, const QString& texte) {
+    f.Option1_Click(1);
+    f.activateWindow();
+    (void)QTest::qWaitForWindowActive(&f);
+    f.TB_RayonFraise->setFocus();
+    f.TB_RayonFraise->clear();
+    QTest::keyClicks(f.TB_RayonFraise, texte);
+    QTest::keyClick(f.TB_RayonFraise, Qt::Key_Return);
+}
+
+TEST_F(FenetreFichier, AParameterChangedInAProjectReachesItsFileOnlyBySave) {
+    // A first session with the project, so that the settings file holds what
+    // every quit writes (placements, the recent files).
+    const QString projet = Projet();
+    ASSERT_TRUE(f->OuvrirFichier(projet));
+    f->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(f);
+    Redemarrer();
+
+    ASSERT_TRUE(f->OuvrirFichier(projet));
+    const QByteArray avant = kutest::Lire(projet);
+    TaperRayon(*f, QStringLiteral("4"));
+    ASSERT_EQ(RayonFraise, 4.0);
+    ASSERT_NE(Modifie, 0);
+    EXPECT_EQ(kutest::Lire(projet), avant) << "changed before any save";
+    EXPECT_EQ(Module_INI::INI_LireValeur("RayonFraise", 0), 4.0) << "the project's value in use";
+
+    // "Non" at quit: the project stays as it is on disk, and the quit writes
+    // nothing of it into the settings file.
+    const QByteArray reglages = kutest::Lire(Dossiers::FichierIni());
+    messages.clear();
+    messages.answer(ku::MsgResult::No);
+    f->close();
+    QApplication::processEvents();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_FALSE(f);
+    EXPECT_EQ(kutest::Lire(projet), avant);
+    EXPECT_EQ(kutest::Lire(Dossiers::FichierIni()).toStdString(), reglages.toStdString());
+
+    // Opened again, the project has its own radius.
+    Redemarrer();
+    ASSERT_TRUE(f->OuvrirFichier(projet));
+    EXPECT_EQ(RayonFraise, 1.5);
+}
+
+TEST_F(FenetreFichier, SaveWritesTheChangedParameterIntoTheProject) {
+    const QString projet = Projet();
+    ASSERT_TRUE(f->OuvrirFichier(projet));
+    TaperRayon(*f, QStringLiteral("4"));
+    // An undo brings the project's radius back, for the project too.
+    f->Bouton("mnu_Undo")->trigger();
+    EXPECT_EQ(RayonFraise, 1.5);
+    EXPECT_EQ(Module_INI::INI_LireValeur("RayonFraise", 0), 1.5);
+    TaperRayon(*f, QStringLiteral("4"));
+    f->Menu("mnu_Save")->trigger();
+    EXPECT_EQ(Modifie, 0);
+    EXPECT_TRUE(kutest::Lire(projet).contains("$$RayonFraise=4\r\n"));
+    // Opened again, the project brings its saved radius back.
+    RayonFraise = 3;
+    ASSERT_TRUE(f->OuvrirFichier(projet));
+    EXPECT_EQ(RayonFraise, 4.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the machine position declared on chosen axes.
 #include <QGroupBox>
 #include <cmath>
+#include <functional>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -241,6 +242,72 @@ TEST_F(Machine, MachinePositionOnTheChosenAxes) {
     EXPECT_EQ(apres[0] - avant[0], 1000);
     EXPECT_EQ(apres[1] - avant[1], 5000);
     EXPECT_EQ(c.posReelX, 3500);
+}
+
+// After each edit that takes the selected point away, "Aller à", "Position"
+// and "Origine" are gone, and reached all the same (a click the window
+// missed) they neither move the card, nor declare its position, nor move the
+// drawing.
+TEST_F(Machine, PointCommandsGoWithTheSelectedPoint) {
+    Banc b;
+    Choisir(1, 1);  // (70, 10): the tool stands away from (0, 0)
+    f->CB_Goto->click();
+    ASSERT_EQ(b.sim->PositionVraie()[0], 7000);
+    ConfirmSuppr = 0;
+    f->Option1_Click(2);  // the points page
+
+    const struct {
+        const char* edition;
+        std::function<void()> choisir, modifier;
+    } cas[] = {
+        {"Supprimer (point)", [&] { Choisir(0, 1); },
+         [&] { f->CB_Supprimer_Point->click(); }},
+        {"move of the drawing",
+         [&] {
+             f->TreeView1_NodeClick(Racine(f->TreeView1)->child(0));
+             Choisir(0, 1);
+         },
+         [&] { f->HScroll_Sequence->setValue(f->HScroll_Sequence->value() + 10); }},
+        {"offsets rebuilt under a point of the offset tree",
+         [&] { f->TreeView2_NodeClick(Racine(f->TreeView2)->child(0)->child(1)); },
+         [&] {
+             f->TreeView1_NodeClick(Racine(f->TreeView1)->child(0));
+             f->HScroll_Sequence->setValue(f->HScroll_Sequence->value() + 10);
+         }},
+    };
+    for (const auto& c : cas) {
+        Charger({{25, 40, " A"}, {35, 40, " A"}, {35, 50, " A"}, {25, 40, " A"}, {60, 10, " B"}, {70, 10, " B"}});
+        c.choisir();
+        ASSERT_TRUE(PointSelectionne) << c.edition;
+        ASSERT_TRUE(f->CB_Goto->isVisibleTo(f)) << c.edition;
+        f->CB_Position->click();
+        ASSERT_TRUE(f->Frame_Position->isVisibleTo(f)) << c.edition;
+
+        c.modifier();
+        EXPECT_FALSE(f->CB_Goto->isVisibleTo(f)) << c.edition;
+        EXPECT_FALSE(f->CB_Position->isVisibleTo(f)) << c.edition;
+        EXPECT_FALSE(f->CB_Origine->isVisibleTo(f)) << c.edition;
+        EXPECT_FALSE(f->Frame_Position->isVisibleTo(f)) << c.edition;
+
+        const std::string dessin = kutest::Texte();
+        const auto position = b.sim->PositionVraie();
+        f->CB_Goto->click();
+        f->CB_PositionOK->click();
+        f->CB_Position->click();
+        EXPECT_FALSE(f->Frame_Position->isVisibleTo(f)) << c.edition;
+        f->CB_Origine->click();
+        EXPECT_EQ(b.sim->PositionVraie(), position) << c.edition;
+        b.Verifier(c.edition);
+        EXPECT_NEAR(b.carte->posReelmmX, 70.0, 1e-9) << c.edition << ": the position stays the machine's";
+        EXPECT_NEAR(b.carte->posReelmmY, 10.0, 1e-9) << c.edition;
+        EXPECT_EQ(kutest::Texte(), dessin) << c.edition;
+
+        // A point chosen again brings them back.
+        Choisir(0, 0);
+        EXPECT_TRUE(f->CB_Goto->isVisibleTo(f)) << c.edition;
+        EXPECT_TRUE(f->CB_Position->isVisibleTo(f)) << c.edition;
+        EXPECT_TRUE(f->CB_Origine->isVisibleTo(f)) << c.edition;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Material presets chosen in the toolbar's list: what they set, where they
 // are read from, and the depth of the sequences they may change.
+#include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -104,6 +106,17 @@ TEST_F(Materiaux, ABuiltInPresetKeepsItsDecimalsOnThisDesktop) {
         x1 = std::max(x1, p.X);
     }
     EXPECT_NEAR(x1 - x0, 11.0f, 0.01f);
+}
+
+// The list is narrow in the toolbar; its open list shows every name whole.
+TEST_F(Materiaux, TheOpenListShowsEveryNameWhole) {
+    f->CB_BD->showPopup();
+    QApplication::processEvents();
+    const QFontMetrics fm(f->CB_BD->view()->font());
+    int plusLong = 0;
+    for (int i = 0; i < f->CB_BD->count(); ++i) plusLong = std::max(plusLong, fm.horizontalAdvance(f->CB_BD->itemText(i)));
+    EXPECT_GT(f->CB_BD->view()->viewport()->width(), plusLong);
+    f->CB_BD->hidePopup();
 }
 
 TEST_F(Materiaux, TheHeadingEntryAndAMissingPresetChangeNothing) {

@@ -33,6 +33,7 @@
 #include "machine/FabriqueCarte.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/F_Representation.h"
+#include "machine/PilMan.h"
 #include "main_window/Vue.h"
 #include "platform/desktop/Ecran.h"
 #include "support/Messages.h"
@@ -385,11 +386,19 @@ TEST_F(Fenetre, ChangedDrawingAsksBeforeClosingAndCancelKeepsTheWindow) {
     TraceInitial = {{0, 0, CODE_PD, " A"}, {10, 10, CODE_PD, " A"}};
     NbPoints = 2;
     Modifie = -1;
+    // The manual control window that the load opened stays through a Cancel.
+    auto pilman = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("F_PilMan") && w->isVisible()) return true;
+        return false;
+    };
+    ASSERT_TRUE(pilman());
     messages.answer(ku::MsgResult::Cancel);
     f->close();
     QApplication::processEvents();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(pilman()) << "closed by a quit that did not happen";
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("F_Representation", "lib004"));
     EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNoCancel);
@@ -399,11 +408,12 @@ TEST_F(Fenetre, ChangedDrawingAsksBeforeClosingAndCancelKeepsTheWindow) {
     f->close();
     QApplication::processEvents();
     ASSERT_TRUE(f);
-    // No closes without saving.
+    // No closes without saving, and the other windows with it.
     messages.answer(ku::MsgResult::No);
     f->close();
     QApplication::processEvents();
     EXPECT_FALSE(f);
+    EXPECT_FALSE(pilman());
     EXPECT_FALSE(CarteTOR8M);
 }
 
@@ -478,23 +488,55 @@ TEST_F(Fenetre, RestoreDefaultsAnsweredNoLeavesTheSettings) {
     EXPECT_FALSE(QFile::exists(home.filePath("Documents/KU-DVK.inisav")));
 }
 
-TEST_F(Fenetre, CommandLineWithAnUnknownTypeEndsTheLoad) {
-    f = new F_Representation;
-    f->LigneDeCommande = "\"/tmp/plan.prn\"";
-    const QString avant = f->TB_RayonFraise->text();
-    f->Form_Load();
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Extension fichier inconnue"));
-    EXPECT_EQ(f->TB_RayonFraise->text(), avant) << "the parameter boxes keep their design texts";
+// The messages of the load (an unknown type on the command line) and of Help
+// (the manual missing), in the interface's language.
+TEST_F(Fenetre, LoadAndHelpMessagesInTheUsersLanguage) {
+    const struct {
+        const char* langue;
+        const char* extension;
+        const char* manuel;
+    } cas[] = {{"fr", "Extension fichier inconnue", "Fichier non trouvé !"},
+               {"en", "Unknown file extension", "File not found !"}};
+    for (const auto& c : cas) {
+        Langue = QLatin1String(c.langue);
+        messages.clear();
+        delete f.data();
+        f = new F_Representation;
+        f->LigneDeCommande = "\"/tmp/plan.prn\"";
+        const QString avant = f->TB_RayonFraise->text();
+        f->Form_Load();
+        ASSERT_EQ(messages.shown().size(), 1u) << c.langue;
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.extension));
+        EXPECT_EQ(f->TB_RayonFraise->text(), avant) << "the parameter boxes keep their design texts";
+
+        messages.clear();
+        QFile::remove(Dossiers::Programme() + "/KU-DVK V4.pdf");
+        f->Menu("mnu_Help")->trigger();
+        ASSERT_EQ(messages.shown().size(), 1u) << c.langue;
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.manuel));
+        EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+    }
+    Langue = QStringLiteral("fr");
 }
 
-TEST_F(Fenetre, ManualMissingSaysSo) {
-    Charger();
-    QFile::remove(Dossiers::Programme() + "/KU-DVK V4.pdf");
-    f->Menu("mnu_Help")->trigger();
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Fichier non trouvé !"));
-    EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
+// On a 1024 x 768 screen the main window is left 1024 pixels less the manual
+// control window beside it: the whole toolbar, the zoom list included, still
+// shows, in French and in English.
+TEST_F(Fenetre, TheWholeToolbarShowsBesideTheManualControlWindowAt1024) {
+    for (const char* langue : {"fr", "en"}) {
+        Langue = QLatin1String(langue);
+        delete f.data();
+        Charger(true);
+        f->resize(1024 - Module_PilMan::ECART_FENETRES - 262, 700);
+        QApplication::processEvents();
+        QToolBar* barre = f->findChild<QToolBar*>(QStringLiteral("TB1"));
+        ASSERT_TRUE(barre);
+        EXPECT_TRUE(f->Combo_Zoom->isVisible()) << langue;
+        for (QAction* a : barre->actions())
+            if (QWidget* w = barre->widgetForAction(a); w && !a->isSeparator())
+                EXPECT_TRUE(w->isVisible()) << langue << ": " << a->objectName().toStdString();
+    }
+    Langue = QStringLiteral("fr");
 }
 
 }  // namespace

@@ -40,8 +40,14 @@ protected:
         Preparer();
         kutest::Dessin({});
         Module_Annulation::Purger();
+        Demarrer();
+    }
+
+    // The window made, loaded with that command line and shown, as the
+    // start-up does.
+    void Demarrer(const QString& ligneDeCommande = QString()) {
         f = new F_Representation;
-        f->LigneDeCommande.clear();
+        f->LigneDeCommande = ligneDeCommande;
         f->resize(Taille());
         f->Form_Load();
         f->show();

@@ -99,6 +99,24 @@ TEST_F(F_BDTest, LoadFillsTheGridUpToTheFirstMissingPreset) {
     EXPECT_EQ(Module_BD::LirePresets().value(0).left(6), QStringLiteral("Dépron"));
 }
 
+// Each title wraps between its words: its longest word fits its column, in
+// French ("Profondeur par passe (mm)" was cut to "rofondeu") and in English.
+TEST_F(F_BDTest, EveryColumnTitleShowsItsWordsWhole) {
+    for (const char* langue : {"fr", "en"}) {
+        Langue = QLatin1String(langue);
+        auto& w = Ouvrir();
+        const QFontMetrics fm(G()->horizontalHeader()->font());
+        for (int c = 0; c < G()->columnCount(); ++c) {
+            const QString titre = G()->horizontalHeaderItem(c)->text();
+            for (const QString& mot : titre.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_LT(fm.horizontalAdvance(mot), G()->columnWidth(c)) << langue << ": " << titre.toStdString();
+        }
+        EXPECT_EQ(G()->horizontalHeaderItem(4)->text(), Module_INI::Traduction("F_BD", "lib014"));
+        (void)w;
+    }
+    Langue = QStringLiteral("fr");
+}
+
 TEST_F(F_BDTest, CellsAreEditedInPlace) {
     auto& w = Ouvrir();
     // The current cell stands out in light orange, and only it.
