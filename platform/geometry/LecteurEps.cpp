@@ -43,6 +43,8 @@ constexpr size_t COUT_OBJET = 32;
 constexpr size_t COUT_EXCEPTION = 500;
 // A vertex through the clip: Clipper's two passes.
 constexpr size_t COUT_DECOUPE = 32;
+// Meetings of a vertex with an edge in Clipper's sweep per work unit.
+constexpr double SWEEP_PAR_UNITE = 16;
 // Bytes of unpacked image data per work unit.
 constexpr size_t OCTETS_PAR_UNITE = 16;
 // Errors of the program before it is taken for no PostScript at all; each
@@ -241,6 +243,7 @@ struct Decoupe {
     P2 min, max;             // bounds, in points
     bool rectangle = false;  // one rectangle along the axes: its bounds
     uint64_t numero = 0;
+    size_t croisements = 0;  // most edges a horizontal line crosses
 };
 
 struct EtatGraphique {
@@ -416,6 +419,7 @@ private:
     void coupeSurface(const Chemin& c, const Decoupe& k, bool pairImpair);
     void coupeTrait(const Chemin& c, const Decoupe& k);
     void suisSens(ClipperLib::Paths& morceaux, const ClipperLib::Paths& lignes);
+    void chargeDecoupe(const ClipperLib::Paths& sujet, bool ouverts, const Decoupe* k);
     void clip(const Chemin& c, bool pairImpair);
     Chemin cheminDecoupe() const;
     void peintDecoupe(const Chemin& surface);
@@ -958,6 +962,26 @@ size_t nbPoints(const Paths& p) {
     return n;
 }
 
+// The most edges of the outlines that one horizontal line crosses: Clipper
+// sweeps the plane line by line, with that many edges at a time.
+size_t croisements(const Paths& p, bool ouverts = false) {
+    std::vector<std::pair<cInt, int>> ev;
+    for (const Path& q : p)
+        for (size_t i = 0; i < q.size(); ++i) {
+            if (ouverts && i + 1 == q.size()) break;
+            const IntPoint &a = q[i], &b = q[(i + 1) % q.size()];
+            ev.emplace_back(std::min(a.Y, b.Y), -1);
+            ev.emplace_back(std::max(a.Y, b.Y), 1);
+        }
+    std::sort(ev.begin(), ev.end());
+    size_t n = 0, m = 0;
+    for (const auto& e : ev) {
+        if (e.second < 0) m = std::max(m, ++n);
+        else --n;
+    }
+    return m;
+}
+
 std::vector<P2> versPoints(const Path& q) {
     std::vector<P2> v;
     v.reserve(q.size());
@@ -1024,11 +1048,20 @@ void Interprete::prend(const Chemin& c, Peinture p) {
     if (d_.tropGrand()) throw Abandon{ERR_TROP_DE_POINTS};
 }
 
+// Clipper's work: each vertex, and the sweep, which meets each vertex with
+// every edge that crosses its line.
+void Interprete::chargeDecoupe(const Paths& sujet, bool ouverts, const Decoupe* k) {
+    const size_t n = nbPoints(sujet) + (k ? nbPoints(k->contours) : 0);
+    charge(COUT_DECOUPE * n);
+    const size_t m = croisements(sujet, ouverts) + (k ? k->croisements : 0);
+    charge(size_t(std::min(double(n) * double(m) / SWEEP_PAR_UNITE, 1e18)));
+}
+
 // A filled path seen through the clip: the outline of what shows. A path
 // wholly inside comes in as it was drawn.
 void Interprete::coupeSurface(const Chemin& c, const Decoupe& k, bool pairImpair) {
     const Paths sujet = surfaces(c);
-    charge(COUT_DECOUPE * (nbPoints(sujet) + nbPoints(k.contours)));
+    chargeDecoupe(sujet, false, &k);
     const auto regle = pairImpair ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
     ClipperLib::Clipper cl;
     cl.AddPaths(sujet, ClipperLib::ptSubject, true);
@@ -1058,7 +1091,7 @@ void Interprete::coupeTrait(const Chemin& c, const Decoupe& k) {
         if (s.ferme) q.push_back(q.front());
         lignes.push_back(std::move(q));
     }
-    charge(COUT_DECOUPE * (nbPoints(lignes) + nbPoints(k.contours)));
+    chargeDecoupe(lignes, true, &k);
     ClipperLib::Clipper cl;
     cl.AddPaths(lignes, ClipperLib::ptSubject, false);
     cl.AddPaths(k.contours, ClipperLib::ptClip, true);
@@ -1164,7 +1197,7 @@ void Interprete::suisSens(Paths& morceaux, const Paths& lignes) {
 void Interprete::clip(const Chemin& c, bool pairImpair) {
     const Paths sujet = surfaces(c);
     const auto regle = pairImpair ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
-    charge(COUT_DECOUPE * (nbPoints(sujet) + (g_.decoupe ? nbPoints(g_.decoupe->contours) : 0)));
+    chargeDecoupe(sujet, false, g_.decoupe.get());
     auto k = std::make_shared<Decoupe>();
     ClipperLib::Clipper cl;
     cl.AddPaths(sujet, ClipperLib::ptSubject, true);
@@ -1175,6 +1208,7 @@ void Interprete::clip(const Chemin& c, bool pairImpair) {
         cl.Execute(ClipperLib::ctUnion, k->contours, regle, regle);
     }
     k->numero = ++decoupes_;
+    k->croisements = croisements(k->contours);
     bool premier = true;
     for (const Path& q : k->contours)
         for (const IntPoint& ip : q) {
