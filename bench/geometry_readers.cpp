@@ -10,52 +10,22 @@
 // Counter "octets_par_point": the most heap the read held at once, beyond
 // the points it returns, per point.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
 
+#include "bench/CompteurTas.h"
 #include "platform/geometry/Mekadra.h"
-
-// ---------------------------------------------------------------- heap count
-
-namespace {
-std::atomic<long long> g_courant{0}, g_pic{0};
-
-void* alloue(size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    long long c = g_courant += (long long)malloc_usable_size(p);
-    long long pic = g_pic.load();
-    while (c > pic && !g_pic.compare_exchange_weak(pic, c)) {
-    }
-    return p;
-}
-void libere(void* p) {
-    if (!p) return;
-    g_courant -= (long long)malloc_usable_size(p);
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(size_t n) { return alloue(n); }
-void* operator new[](size_t n) { return alloue(n); }
-void operator delete(void* p) noexcept { libere(p); }
-void operator delete[](void* p) noexcept { libere(p); }
-void operator delete(void* p, size_t) noexcept { libere(p); }
-void operator delete[](void* p, size_t) noexcept { libere(p); }
 
 namespace {
 
@@ -162,6 +132,36 @@ void fabriqueHpgl(const QString& c) {
     ecrire(c, t);
 }
 
+// ---------------------------------------------------------------- reading
+
+struct Releve {
+    int32_t n = 0;          // the result of the last read
+    double secondes = 0;    // per read
+    long long pic = 0;      // the most heap a read held at once
+    long long surplus = 0;  // the same beyond the points it returns
+};
+
+Releve mesure(benchmark::State& state, const QString& c) {
+    Releve r;
+    std::vector<PointTrace> p;
+    float x0, x1, y0, y1;
+    double secondes = 0;
+    for (auto _ : state) {
+        p.assign(1, PointTrace());
+        p.shrink_to_fit();
+        const long long base = g_courant.load();
+        g_pic = base;
+        auto t0 = std::chrono::steady_clock::now();
+        r.n = Mekadra::LireFichier(p, c, x0, x1, y0, y1);
+        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.data());
+        r.pic = std::max(r.pic, g_pic.load() - base);
+        r.surplus = std::max(r.surplus, g_pic.load() - base - (long long)(p.capacity() * sizeof(PointTrace)));
+    }
+    r.secondes = secondes / double(state.iterations());
+    return r;
+}
+
 // ---------------------------------------------------------------- hostile EPS
 
 struct Hostile {
@@ -228,26 +228,11 @@ std::vector<Hostile> hostiles() {
 // Seconds of the read, bytes of the file, the result (a point count or a
 // negative error number) and the most heap the read held at once.
 void lectureHostile(benchmark::State& state, const QString& c) {
-    std::vector<PointTrace> p;
-    float x0, x1, y0, y1;
-    int32_t n = 0;
-    double secondes = 0;
-    long long pic = 0;
-    for (auto _ : state) {
-        p.assign(1, PointTrace());
-        p.shrink_to_fit();
-        const long long base = g_courant.load();
-        g_pic = base;
-        auto t0 = std::chrono::steady_clock::now();
-        n = Mekadra::LireFichier(p, c, x0, x1, y0, y1);
-        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(p.data());
-        pic = std::max(pic, g_pic.load() - base);
-    }
-    state.counters["secondes"] = secondes / double(state.iterations());
+    const Releve r = mesure(state, c);
+    state.counters["secondes"] = r.secondes;
     state.counters["octets"] = double(QFile(c).size());
-    state.counters["resultat"] = n;
-    state.counters["pic_Mo"] = double(pic) / (1 << 20);
+    state.counters["resultat"] = r.n;
+    state.counters["pic_Mo"] = double(r.pic) / (1 << 20);
 }
 
 // ---------------------------------------------------------------- ezdxf
@@ -291,31 +276,15 @@ void mesureEzdxf(const QString& c) {
 // ---------------------------------------------------------------- benchmarks
 
 void lecture(benchmark::State& state, const char* nom, bool avecEzdxf) {
-    const QString c = chemin(nom);
-    std::vector<PointTrace> p;
-    float x0, x1, y0, y1;
-    int32_t n = 0;
-    double secondes = 0;
-    long long pireSurplus = 0;
-    for (auto _ : state) {
-        p.assign(1, PointTrace());
-        p.shrink_to_fit();
-        const long long base = g_courant.load();
-        g_pic = base;
-        auto t0 = std::chrono::steady_clock::now();
-        n = Mekadra::LireFichier(p, c, x0, x1, y0, y1);
-        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(p.data());
-        long long surplus = g_pic.load() - base - (long long)(p.capacity() * sizeof(PointTrace));
-        pireSurplus = std::max(pireSurplus, surplus);
-    }
+    const Releve r = mesure(state, chemin(nom));
+    const int32_t n = r.n;
     if (n < 0) {
         state.SkipWithError(("read failed: " + std::to_string(n)).c_str());
         return;
     }
-    const double parLecture = secondes / double(state.iterations());
+    const double parLecture = r.secondes;
     state.counters["points"] = n;
-    state.counters["octets_par_point"] = double(pireSurplus) / n;
+    state.counters["octets_par_point"] = double(r.surplus) / n;
     state.counters["secondes"] = parLecture;
     if (avecEzdxf && g_ezdxf > 0) {
         state.counters["ezdxf_secondes"] = g_ezdxf;

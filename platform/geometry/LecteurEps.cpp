@@ -1,8 +1,10 @@
 // Encapsulated PostScript: a small PostScript interpreter that runs the file
-// (procedures, dictionaries, loops, the graphics state and the CTM) and keeps
-// every path that is stroked or filled. Text, images and colours are read and
-// dropped; the data of an image that follows in the file itself is skipped. Files whose prolog is missing (Illustrator's short operators) are
-// read through a table of those operators.
+// (procedures, dictionaries, loops, the graphics state, the CTM and the clip)
+// and keeps what every stroke or fill leaves visible. A gradient or a bitmap
+// painted through a clip comes in as the outline of what it covers; text and
+// colours are read and dropped; the data of an image that follows in the file
+// itself is skipped. Files whose prolog is missing (Illustrator's short
+// operators) are read through a table of those operators.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -46,7 +48,7 @@ constexpr size_t COUT_DECOUPE = 32;
 // Meetings of a vertex with an edge in Clipper's sweep per work unit.
 constexpr double SWEEP_PAR_UNITE = 16;
 // Bytes of unpacked image data per work unit.
-constexpr size_t OCTETS_PAR_UNITE = 16;
+constexpr size_t OCTETS_PAR_UNITE = 8;
 // Errors of the program before it is taken for no PostScript at all; each
 // costs an exception, which is slow.
 constexpr size_t MAX_ERREURS = 20'000;

@@ -3,41 +3,12 @@
 // is refused before it takes the machine's memory. The heap is counted by the
 // test's own operator new.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/CompteurTas.h"
 #include "platform/geometry/Lecture.h"
 #include "platform/geometry/Mekadra.h"
-
-namespace {
-std::atomic<long long> g_courant{0}, g_pic{0};
-
-void* alloue(size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    long long c = g_courant += (long long)malloc_usable_size(p);
-    long long pic = g_pic.load();
-    while (c > pic && !g_pic.compare_exchange_weak(pic, c)) {
-    }
-    return p;
-}
-void libere(void* p) {
-    if (!p) return;
-    g_courant -= (long long)malloc_usable_size(p);
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(size_t n) { return alloue(n); }
-void* operator new[](size_t n) { return alloue(n); }
-void operator delete(void* p) noexcept { libere(p); }
-void operator delete[](void* p) noexcept { libere(p); }
-void operator delete(void* p, size_t) noexcept { libere(p); }
-void operator delete[](void* p, size_t) noexcept { libere(p); }
 
 namespace {
 
@@ -59,12 +30,24 @@ Mesure lit(const std::string& programme) {
     return {r, g_courant.load() - avant, g_pic.load() - avant};
 }
 
+struct Cas {
+    const char* quoi;
+    const char* programme;
+    int32_t attendu;
+};
+
+// The read gives its result, holds less than `pic` bytes at once and leaves
+// nothing behind.
+void verifie(const Cas& c, long long pic) {
+    SCOPED_TRACE(c.quoi);
+    const Mesure m = lit(c.programme);
+    EXPECT_EQ(m.resultat, c.attendu);
+    EXPECT_LT(m.pic, pic);
+    EXPECT_EQ(m.reste, 0);
+}
+
 TEST(LectureEpsMemoire, NothingIsLeftOnceAReadEnds) {
-    const struct {
-        const char* quoi;
-        const char* programme;
-        int32_t attendu;
-    } cas[] = {
+    const Cas cas[] = {
         {"the current dictionary kept in itself", "/mydict currentdict def 0 0 moveto 9 9 lineto stroke", 0},
         {"a dictionary put into itself", "/d 1 dict def d /d d put 0 0 moveto 9 9 lineto stroke", 0},
         {"an array put into itself", "/a 1 array def a 0 a put 0 0 moveto 9 9 lineto stroke", 0},
@@ -76,20 +59,11 @@ TEST(LectureEpsMemoire, NothingIsLeftOnceAReadEnds) {
         {"arrays nested 200,000 deep, released at once",
          "/a null def 1 1 200000 {pop [a] /a exch def} for /a null def 0 0 moveto 9 9 lineto stroke", 0},
     };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.quoi);
-        const Mesure m = lit(c.programme);
-        EXPECT_EQ(m.resultat, c.attendu);
-        EXPECT_EQ(m.reste, 0);
-    }
+    for (const Cas& c : cas) verifie(c, 1LL << 40);
 }
 
 TEST(LectureEpsMemoire, AFewBytesCannotTakeTheMachinesMemory) {
-    const struct {
-        const char* quoi;
-        const char* programme;
-        int32_t attendu;
-    } cas[] = {
+    const Cas cas[] = {
         {"30 curves to 1e20", "0 0 moveto 30 {1e20 1e20 -1e20 1e20 0 0 curveto} repeat stroke",
          Mekadra::ERR_HORS_LIMITES},
         {"a path of a hundred million lines", "0 0 moveto 1 1 100000000 {pop 1 0 rlineto} for stroke",
@@ -102,13 +76,7 @@ TEST(LectureEpsMemoire, AFewBytesCannotTakeTheMachinesMemory) {
          Mekadra::ERR_TROP_COMPLEXE},
         {"a million names", "/d 1 dict def 1 1 1000000 {d exch 1 put} for", Mekadra::ERR_TROP_COMPLEXE},
     };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.quoi);
-        const Mesure m = lit(c.programme);
-        EXPECT_EQ(m.resultat, c.attendu);
-        EXPECT_LT(m.pic, 256LL << 20);
-        EXPECT_EQ(m.reste, 0);
-    }
+    for (const Cas& c : cas) verifie(c, 256LL << 20);
 }
 
 }  // namespace
