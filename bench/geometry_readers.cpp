@@ -3,53 +3,29 @@
 //    layout a CAD program writes (handles, subclass markers), compared with
 //    Debian's python3-ezdxf reading and flattening the same file in the
 //    same run (counter "rapport_ezdxf": its time over ours);
-//  - an HPGL file of 1,000,000 points.
+//  - an HPGL file of 1,000,000 points;
+//  - EPS programs of a few bytes to 1 MB made to cost the reader as much as
+//    they can (loops, path growth, copies, names, exceptions, clipping, a
+//    compressed bomb, errors): each must be read or refused within a second.
 // Counter "octets_par_point": the most heap the read held at once, beyond
 // the points it returns, per point.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
+#include <vector>
 
+#include <zlib.h>
+
+#include "bench/CompteurTas.h"
 #include "platform/geometry/Mekadra.h"
-
-// ---------------------------------------------------------------- heap count
-
-namespace {
-std::atomic<long long> g_courant{0}, g_pic{0};
-
-void* alloue(size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    long long c = g_courant += (long long)malloc_usable_size(p);
-    long long pic = g_pic.load();
-    while (c > pic && !g_pic.compare_exchange_weak(pic, c)) {
-    }
-    return p;
-}
-void libere(void* p) {
-    if (!p) return;
-    g_courant -= (long long)malloc_usable_size(p);
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(size_t n) { return alloue(n); }
-void* operator new[](size_t n) { return alloue(n); }
-void operator delete(void* p) noexcept { libere(p); }
-void operator delete[](void* p) noexcept { libere(p); }
-void operator delete(void* p, size_t) noexcept { libere(p); }
-void operator delete[](void* p, size_t) noexcept { libere(p); }
 
 namespace {
 
@@ -156,6 +132,109 @@ void fabriqueHpgl(const QString& c) {
     ecrire(c, t);
 }
 
+// ---------------------------------------------------------------- reading
+
+struct Releve {
+    int32_t n = 0;          // the result of the last read
+    double secondes = 0;    // per read
+    long long pic = 0;      // the most heap a read held at once
+    long long surplus = 0;  // the same beyond the points it returns
+};
+
+Releve mesure(benchmark::State& state, const QString& c) {
+    Releve r;
+    std::vector<PointTrace> p;
+    float x0, x1, y0, y1;
+    double secondes = 0;
+    for (auto _ : state) {
+        p.assign(1, PointTrace());
+        p.shrink_to_fit();
+        const long long base = g_courant.load();
+        g_pic = base;
+        auto t0 = std::chrono::steady_clock::now();
+        r.n = Mekadra::LireFichier(p, c, x0, x1, y0, y1);
+        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(p.data());
+        r.pic = std::max(r.pic, g_pic.load() - base);
+        r.surplus = std::max(r.surplus, g_pic.load() - base - (long long)(p.capacity() * sizeof(PointTrace)));
+    }
+    r.secondes = secondes / double(state.iterations());
+    return r;
+}
+
+// ---------------------------------------------------------------- hostile EPS
+
+struct Hostile {
+    const char* nom;
+    std::string texte;
+};
+
+std::string repete(const std::string& motif, size_t octets) {
+    std::string t;
+    while (t.size() + motif.size() < octets) t += motif;
+    return t;
+}
+
+// 1 GB of zeros packed with Flate after an image operator: about 1 MB.
+std::string bombe() {
+    std::vector<unsigned char> zeros(1u << 20, 0);
+    std::string z;
+    z_stream f{};
+    if (deflateInit(&f, 9) != Z_OK) std::abort();
+    unsigned char tampon[65536];
+    for (int i = 0; i < 1024; ++i) {
+        f.next_in = zeros.data();
+        f.avail_in = uInt(zeros.size());
+        const int fin = i == 1023 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            f.next_out = tampon;
+            f.avail_out = sizeof tampon;
+            deflate(&f, fin);
+            z.append(reinterpret_cast<char*>(tampon), sizeof tampon - f.avail_out);
+        } while (f.avail_out == 0);
+    }
+    deflateEnd(&f);
+    return "/DeviceGray setcolorspace << /ImageType 1 /Width 32768 /Height 32768 /BitsPerComponent 8 /Decode [0 1] "
+           "/ImageMatrix [32768 0 0 32768 0 0] /DataSource currentfile /FlateDecode filter >> image\n" +
+           z + "\n0 0 moveto 9 9 lineto stroke\n";
+}
+
+std::vector<Hostile> hostiles() {
+    const std::string e = "%!PS-Adobe-3.0\n";
+    return {
+        {"courbes_1e20", e + "0 0 moveto 30 {1e20 1e20 -1e20 1e20 0 0 curveto} repeat stroke\n"},
+        {"courbes_1e8", e + "0 0 moveto 30 {1e8 0 0 1e8 1e8 1e8 curveto} repeat stroke\n"},
+        {"boucle", e + "/a 1 array def 0 1 100000000 {pop a 0 a put} for\n"},
+        {"chemin_sans_fin", e + "0 0 moveto 1 1 100000000 {pop 1 0 rlineto} for stroke\n"},
+        {"gsave_de_chemins", e + "0 0 moveto 1 1 100000 {pop 1 0 rlineto} for 1 1 10000 {pop gsave} for\n"},
+        {"grands_tableaux", e + "1 1 100000000 {pop 1000000 array pop} for\n"},
+        {"grandes_chaines", e + "/l [ 1 1 100000 {pop 1000000 string} for ] def\n"},
+        {"noms", e + "/d 1 dict def 1 1 1000000 {d exch 1 put} for 1 1 1000 {pop d {pop pop} forall} for\n"},
+        {"exit", e + "1 1 100000000 {pop {exit} loop} for\n"},
+        {"stopped", e + "1 1 100000000 {pop {1 0 div} stopped pop} for\n"},
+        {"pile_de_dicts", e + "1 1 999 {pop 1 dict begin} for 1 1 100000000 {pop inconnu} for\n"},
+        {"chaine_de_tableaux", e + "/a null def 1 1 1000000 {pop [a] /a exch def} for /a null def\n"},
+        {"decoupe_en_dents", e + "0 0 moveto 1 1 50000 {dup 0.01 mul exch 2 mod 10 mul lineto} for 500 -100 lineto "
+                                 "0 -100 lineto closepath clip newpath 1 1 100000 {0.004 mul 2 20 20 rectfill} for\n"},
+        {"decoupe_disque", e + "300 300 200 0 360 arc clip newpath 1 1 100000 {500 mod 490 exch 20 20 rectfill} for\n"},
+        {"bombe_flate", e + bombe()},
+        {"erreurs_1Mo", e + repete("pop ", 1000000)},
+        {"procedures_1Mo", e + "/p {1 1 200 {pop} for} def\n" + repete("p ", 1000000)},
+        {"courbes_1Mo", e + "/c {curveto} def 0 0 moveto\n" +
+                            repete("100 0 100 100 0 100 c 0 0 100 0 100 100 c\n", 1000000) + "stroke\n"},
+    };
+}
+
+// Seconds of the read, bytes of the file, the result (a point count or a
+// negative error number) and the most heap the read held at once.
+void lectureHostile(benchmark::State& state, const QString& c) {
+    const Releve r = mesure(state, c);
+    state.counters["secondes"] = r.secondes;
+    state.counters["octets"] = double(QFile(c).size());
+    state.counters["resultat"] = r.n;
+    state.counters["pic_Mo"] = double(r.pic) / (1 << 20);
+}
+
 // ---------------------------------------------------------------- ezdxf
 
 double g_ezdxf = -1;  // seconds, < 0 when not measured
@@ -197,31 +276,15 @@ void mesureEzdxf(const QString& c) {
 // ---------------------------------------------------------------- benchmarks
 
 void lecture(benchmark::State& state, const char* nom, bool avecEzdxf) {
-    const QString c = chemin(nom);
-    std::vector<PointTrace> p;
-    float x0, x1, y0, y1;
-    int32_t n = 0;
-    double secondes = 0;
-    long long pireSurplus = 0;
-    for (auto _ : state) {
-        p.assign(1, PointTrace());
-        p.shrink_to_fit();
-        const long long base = g_courant.load();
-        g_pic = base;
-        auto t0 = std::chrono::steady_clock::now();
-        n = Mekadra::LireFichier(p, c, x0, x1, y0, y1);
-        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(p.data());
-        long long surplus = g_pic.load() - base - (long long)(p.capacity() * sizeof(PointTrace));
-        pireSurplus = std::max(pireSurplus, surplus);
-    }
+    const Releve r = mesure(state, chemin(nom));
+    const int32_t n = r.n;
     if (n < 0) {
         state.SkipWithError(("read failed: " + std::to_string(n)).c_str());
         return;
     }
-    const double parLecture = secondes / double(state.iterations());
+    const double parLecture = r.secondes;
     state.counters["points"] = n;
-    state.counters["octets_par_point"] = double(pireSurplus) / n;
+    state.counters["octets_par_point"] = double(r.surplus) / n;
     state.counters["secondes"] = parLecture;
     if (avecEzdxf && g_ezdxf > 0) {
         state.counters["ezdxf_secondes"] = g_ezdxf;
@@ -247,6 +310,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "DXF: %d entities, %lld bytes; HPGL: %lld bytes\n", entites,
                  (long long)QFile(chemin("grand.dxf")).size(), (long long)QFile(chemin("grand.plt")).size());
     mesureEzdxf(chemin("grand.dxf"));
+    for (const Hostile& h : hostiles()) {
+        const QString c = chemin((std::string("hostile_") + h.nom + ".eps").c_str());
+        ecrire(c, h.texte);
+        benchmark::RegisterBenchmark((std::string("BM_LireEpsHostile/") + h.nom).c_str(),
+                                     [c](benchmark::State& s) { lectureHostile(s, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

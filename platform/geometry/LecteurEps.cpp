@@ -1,8 +1,10 @@
 // Encapsulated PostScript: a small PostScript interpreter that runs the file
-// (procedures, dictionaries, loops, the graphics state and the CTM) and keeps
-// every path that is stroked or filled. Text, images and colours are read and
-// dropped; the data of an image that follows in the file itself is skipped. Files whose prolog is missing (Illustrator's short operators) are
-// read through a table of those operators.
+// (procedures, dictionaries, loops, the graphics state, the CTM and the clip)
+// and keeps what every stroke or fill leaves visible. A gradient or a bitmap
+// painted through a clip comes in as the outline of what it covers; text and
+// colours are read and dropped; the data of an image that follows in the file
+// itself is skipped. Files whose prolog is missing (Illustrator's short
+// operators) are read through a table of those operators.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,7 +14,9 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <map>
 
+#include <polyclipping/clipper.hpp>
 #include <zlib.h>
 
 #include "platform/geometry/Lecture.h"
@@ -24,7 +28,35 @@ namespace {
 
 constexpr double MM_PAR_POINT = 25.4 / 72.0;
 constexpr double TOL_POINTS = TOLERANCE_CORDE / MM_PAR_POINT;
-constexpr size_t MAX_OPERATIONS = 50'000'000;
+// Work units (an operator run, a point made, an object copied) a file may
+// cost: a fixed allowance and more per byte of the file, so that any file
+// under 1 MB is read or refused within a second while a large drawing still
+// has room.
+constexpr size_t TRAVAIL_BASE = 15'000'000;
+constexpr size_t TRAVAIL_PAR_OCTET = 4;
+// What a point of a path costs against an operator.
+constexpr size_t COUT_POINT = 4;
+constexpr size_t COUT_NOM = 64;
+// An array or a dictionary: its allocations, and its place in the list of
+// the living.
+constexpr size_t COUT_OBJET = 32;
+// A loop left by "exit" or an error caught by "stopped": the unwinding of
+// the stack by an exception.
+constexpr size_t COUT_EXCEPTION = 500;
+// A vertex through the clip: Clipper's two passes.
+constexpr size_t COUT_DECOUPE = 32;
+// Meetings of a vertex with an edge in Clipper's sweep per work unit.
+constexpr double SWEEP_PAR_UNITE = 16;
+// Bytes of unpacked image data per work unit.
+constexpr size_t OCTETS_PAR_UNITE = 8;
+// Errors of the program before it is taken for no PostScript at all; each
+// costs an exception, which is slow.
+constexpr size_t MAX_ERREURS = 20'000;
+// Coordinates beyond this (points) are refused.
+constexpr double LIMITE_POINTS = LIMITE_COORD / MM_PAR_POINT;
+// Clipper units per point: coordinates up to the limit stay far within
+// Clipper's range.
+constexpr double ECHELLE_DECOUPE = 16384.0;
 constexpr int MAX_PROFONDEUR = 250;
 constexpr size_t MAX_PILE = 500'000;
 constexpr size_t MAX_TABLEAU = 1'000'000;
@@ -92,18 +124,99 @@ struct Obj {
         o.s = std::make_shared<std::string>(std::move(v));
         return o;
     }
-    static Obj tableau(std::vector<Obj> v, bool ex = false) {
-        Obj o;
-        o.t = T::Tableau;
-        o.exec = ex;
-        o.a = std::make_shared<std::vector<Obj>>(std::move(v));
-        return o;
-    }
     uint32_t id() const { return uint32_t(n); }
 };
 
 struct Dict {
     std::unordered_map<uint32_t, Obj> m;
+};
+
+// Arrays and dictionaries may hold themselves, or hold one another ten
+// thousand deep: releasing them one inside the other would overflow the stack.
+// An array or dictionary released hands what it holds to this list, which is
+// emptied in a flat loop; whatever is still alive when the read ends is
+// emptied there, cycles included.
+class Cimetiere {
+public:
+    void enterre(std::vector<Obj>& v) {
+        for (Obj& o : v)
+            if (o.a || o.d) attente_.push_back(std::move(o));
+        vide();
+    }
+    void enterre(Dict& d) {
+        for (auto& kv : d.m)
+            if (kv.second.a || kv.second.d) attente_.push_back(std::move(kv.second));
+        vide();
+    }
+    Obj tableau(std::vector<Obj> v, bool ex) {
+        Obj o;
+        o.t = T::Tableau;
+        o.exec = ex;
+        o.a = std::shared_ptr<std::vector<Obj>>(new std::vector<Obj>(std::move(v)), [this](std::vector<Obj>* p) {
+            enterre(*p);
+            delete p;
+        });
+        retient(tableaux_, o.a);
+        return o;
+    }
+    std::shared_ptr<Dict> dict() {
+        std::shared_ptr<Dict> d(new Dict, [this](Dict* p) {
+            enterre(*p);
+            delete p;
+        });
+        retient(dicts_, d);
+        return d;
+    }
+    // Empties every array and dictionary still alive: run once the
+    // interpreter is done with them.
+    void videTout() {
+        std::vector<std::shared_ptr<std::vector<Obj>>> a;
+        std::vector<std::shared_ptr<Dict>> d;
+        for (auto& w : tableaux_)
+            if (auto p = w.lock()) a.push_back(std::move(p));
+        for (auto& w : dicts_)
+            if (auto p = w.lock()) d.push_back(std::move(p));
+        ++enCours_;
+        for (auto& p : a) {
+            std::vector<Obj> v;
+            v.swap(*p);
+            enterre(v);
+        }
+        for (auto& p : d) {
+            Dict v;
+            v.m.swap(p->m);
+            enterre(v);
+        }
+        --enCours_;
+        a.clear();
+        d.clear();
+        vide();
+    }
+
+private:
+    void vide() {
+        if (enCours_) return;
+        ++enCours_;
+        while (!attente_.empty()) {
+            Obj o = std::move(attente_.back());
+            attente_.pop_back();
+        }
+        --enCours_;
+    }
+    // The list of the living is kept from growing without bound by
+    // dropping the dead ones whenever it has doubled.
+    template <class X>
+    static void retient(std::vector<std::weak_ptr<X>>& l, const std::shared_ptr<X>& p) {
+        if (l.size() == l.capacity() && l.size() >= 1024) {
+            std::erase_if(l, [](const std::weak_ptr<X>& w) { return w.expired(); });
+            l.reserve(std::max<size_t>(2 * l.size(), 1024));
+        }
+        l.push_back(p);
+    }
+    std::vector<Obj> attente_;
+    int enCours_ = 0;
+    std::vector<std::weak_ptr<std::vector<Obj>>> tableaux_;
+    std::vector<std::weak_ptr<Dict>> dicts_;
 };
 
 struct SousChemin {
@@ -115,13 +228,33 @@ struct Chemin {
     std::vector<SousChemin> sc;
     bool courant = false;
     P2 pc;
-    uint64_t serie = 0;
+    // A point beyond the coordinates a drawing may have: the path is kept
+    // without its curves and refused if painted.
+    bool horsLimites = false;
+    size_t nbPoints() const {
+        size_t n = 0;
+        for (const SousChemin& s : sc) n += s.pts.size();
+        return n;
+    }
+};
+
+// The clipping region in Clipper's integer units: non-overlapping outlines,
+// holes turned the other way.
+struct Decoupe {
+    ClipperLib::Paths contours;
+    P2 min, max;             // bounds, in points
+    bool rectangle = false;  // one rectangle along the axes: its bounds
+    uint64_t numero = 0;
+    size_t croisements = 0;  // most edges a horizontal line crosses
 };
 
 struct EtatGraphique {
     Affine ctm;
     Chemin chemin;
+    std::shared_ptr<const Decoupe> decoupe;  // none: the whole page
 };
+
+enum class Peinture { Trait, Remplir, RemplirPairImpair };
 
 // The operators, by name.
 #define OPERATEURS(X)                                                                                    \
@@ -135,7 +268,7 @@ struct EtatGraphique {
     X(length) X(array) X(aload) X(astore) X(getinterval) X(putinterval) X(string) X(cvs) X(cvn)        \
     X(type) X(xcheck) X(newpath) X(moveto) X(lineto) X(curveto) X(rmoveto) X(rlineto) X(rcurveto)      \
     X(closepath) X(arc) X(arcn) X(arct) X(arcto) X(currentpoint) X(rectfill) X(rectstroke)             \
-    X(rectclip) X(stroke) X(fill) X(eofill) X(clip) X(eoclip) X(gsave) X(grestore) X(grestoreall)      \
+    X(rectclip) X(stroke) X(fill) X(eofill) X(clip) X(eoclip) X(initclip) X(shfill) X(gsave) X(grestore) X(grestoreall)      \
     X(save) X(restore) X(translate) X(scale) X(rotate) X(concat) X(matrix) X(identmatrix)              \
     X(currentmatrix) X(setmatrix) X(defaultmatrix) X(initmatrix) X(initgraphics) X(transform)          \
     X(itransform) X(dtransform) X(idtransform) X(concatmatrix) X(invertmatrix) X(findfont)             \
@@ -160,11 +293,13 @@ enum Op : int {
 class Interprete {
 public:
     Interprete(std::string_view t, Dessin& d) : t_(t), p_(t.data()), fin_(t.data() + t.size()), d_(d) {
-        systeme_ = std::make_shared<Dict>();
-        utilisateur_ = std::make_shared<Dict>();
+        maxTravail_ = TRAVAIL_BASE + TRAVAIL_PAR_OCTET * t.size();
+        systeme_ = nouveauDict();
+        utilisateur_ = nouveauDict();
         enregistre();
         dicts_ = {systeme_, utilisateur_};
     }
+    ~Interprete() { cimetiere_.videTout(); }
 
     int32_t lit();
 
@@ -173,6 +308,9 @@ private:
     uint32_t id(std::string_view s) {
         auto it = ids_.find(std::string(s));
         if (it != ids_.end()) return it->second;
+        // A new name costs a slot in two tables that grow and scatter in
+        // memory: far more than an operator.
+        charge(COUT_NOM + s.size() / 8);
         uint32_t i = uint32_t(noms_.size());
         noms_.emplace_back(s);
         ids_.emplace(noms_.back(), i);
@@ -186,6 +324,20 @@ private:
     void commentaire();
     std::string lireChaine();
     Obj motRegulier();
+
+    // ---------------------------------------------------------- objects
+    Obj tableau(std::vector<Obj> v, bool ex = false) {
+        charge(COUT_OBJET + v.size());
+        return cimetiere_.tableau(std::move(v), ex);
+    }
+    std::shared_ptr<Dict> nouveauDict() {
+        charge(COUT_OBJET);
+        return cimetiere_.dict();
+    }
+    void charge(size_t unites) {
+        travail_ += unites;
+        if (travail_ > maxTravail_) throw Abandon{ERR_TROP_COMPLEXE};
+    }
 
     // ---------------------------------------------------------- execution
     void execute(const Obj& o, int prof);
@@ -250,7 +402,7 @@ private:
         return {v[0], v[1], v[2], v[3], v[4], v[5]};
     }
     Obj versMatrice(const Affine& m, Obj o = Obj()) {
-        if (!estMatrice(o)) o = Obj::tableau(std::vector<Obj>(6));
+        if (!estMatrice(o)) o = tableau(std::vector<Obj>(6));
         double v[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
         for (int i = 0; i < 6; ++i) (*o.a)[i] = Obj::num(v[i]);
         return o;
@@ -258,20 +410,33 @@ private:
     std::string texte(const Obj& o);
 
     // ---------------------------------------------------------- paths
-    void modifie() { g_.chemin.serie = ++series_; }
     void moveto(P2 dev);
     void lineto(P2 dev);
     void curveto(P2 c1, P2 c2, P2 c3);
     void closepath();
     void arc(double x, double y, double r, double a1, double a2, bool horaire);
-    void peint();
-    void rectangle(double x, double y, double w, double h);
+    void peint(Peinture p);
+    void prend(const Chemin& c, Peinture p);
+    void verse(const Chemin& c);
+    void coupeSurface(const Chemin& c, const Decoupe& k, bool pairImpair);
+    void coupeTrait(const Chemin& c, const Decoupe& k);
+    void suisSens(ClipperLib::Paths& morceaux, const ClipperLib::Paths& lignes);
+    void chargeDecoupe(const ClipperLib::Paths& sujet, bool ouverts, const Decoupe* k);
+    void clip(const Chemin& c, bool pairImpair);
+    Chemin cheminDecoupe() const;
+    void peintDecoupe(const Chemin& surface);
+    void rectangles(Peinture p, bool decoupe);
+    void point(P2 dev) {
+        if (!(std::abs(dev.x) <= LIMITE_POINTS && std::abs(dev.y) <= LIMITE_POINTS)) g_.chemin.horsLimites = true;
+    }
     P2 pcUtilisateur() {
         if (!g_.chemin.courant) throw ErreurPS{};
         if (!g_.ctm.inversible()) throw ErreurPS{};
         return g_.ctm.inverse()(g_.chemin.pc);
     }
 
+    // First, so that it outlives every object.
+    Cimetiere cimetiere_;
     std::string_view t_;
     const char* p_;
     const char* fin_;
@@ -283,9 +448,9 @@ private:
     std::vector<std::string> noms_;
     std::vector<EtatGraphique> gpile_;
     EtatGraphique g_;
-    uint64_t series_ = 0;
-    std::unordered_set<uint64_t> peints_;
-    size_t operations_ = 0;
+    std::unordered_set<uint64_t> empreintes_;
+    uint64_t decoupes_ = 0;
+    size_t travail_ = 0, maxTravail_ = 0;
     bool tronque_ = false, eof_ = false, trailer_ = false, corrompu_ = false;
     int profondeurScan_ = 0;
     size_t erreurs_ = 0;
@@ -325,7 +490,7 @@ void Interprete::enregistre() {
     alias("print", OP_pop);
     idCrochetFerme_ = id("]");
     idDictFerme_ = id(">>");
-    for (const char* n : {"showpage", "copypage", "erasepage", "initclip", "flush", "pstack", "stack",
+    for (const char* n : {"showpage", "copypage", "erasepage", "flush", "pstack", "stack",
                           "readonly", "executeonly", "noaccess", "eexec_nop", "reversepath", "strokepath",
                           "beginpage", "endpage"})
         alias(n, OP_nop0);
@@ -540,7 +705,7 @@ bool Interprete::scanne(Obj& o) {
             corps.push_back(std::move(x));
         }
         --profondeurScan_;
-        o = Obj::tableau(std::move(corps), true);
+        o = tableau(std::move(corps), true);
         return true;
     }
     if (c == '}') {
@@ -580,6 +745,7 @@ bool Interprete::scanne(Obj& o) {
 // ---------------------------------------------------------------- execution
 
 bool Interprete::cherche(uint32_t nom, Obj& o, std::shared_ptr<Dict>* ou) {
+    charge(dicts_.size() / 4);
     for (size_t i = dicts_.size(); i-- > 0;) {
         auto it = dicts_[i]->m.find(nom);
         if (it != dicts_[i]->m.end()) {
@@ -592,7 +758,7 @@ bool Interprete::cherche(uint32_t nom, Obj& o, std::shared_ptr<Dict>* ou) {
 }
 
 void Interprete::execute(const Obj& o, int prof) {
-    if (++operations_ > MAX_OPERATIONS) throw Abandon{ERR_TROP_COMPLEXE};
+    charge(1);
     if (prof > MAX_PROFONDEUR) throw Abandon{ERR_TROP_COMPLEXE};
     if (!o.exec) {
         empile(o);
@@ -628,6 +794,7 @@ void Interprete::execute(const Obj& o, int prof) {
 
 void Interprete::executeProc(const Obj& proc, int prof) {
     auto corps = proc.a;  // keeps the body alive if it redefines itself
+    charge(corps->size());
     for (const Obj& x : *corps) {
         if (x.t == T::Tableau && x.exec) {
             empile(x);
@@ -691,20 +858,22 @@ bool egaux(const Obj& a, const Obj& b, const std::vector<std::string>& noms) {
 void Interprete::moveto(P2 dev) {
     auto& c = g_.chemin;
     if (!c.sc.empty() && c.sc.back().pts.size() == 1) c.sc.pop_back();
+    charge(COUT_POINT);
+    point(dev);
     c.sc.push_back({{dev}, false});
     c.courant = true;
     c.pc = dev;
-    modifie();
 }
 
 void Interprete::lineto(P2 dev) {
     auto& c = g_.chemin;
     if (!c.courant) throw ErreurPS{};
+    charge(COUT_POINT);
+    point(dev);
     if (c.sc.empty() || c.sc.back().ferme) c.sc.push_back({{c.pc}, false});
     auto& pts = c.sc.back().pts;
     if (pts.back().x != dev.x || pts.back().y != dev.y) pts.push_back(dev);
     c.pc = dev;
-    modifie();
 }
 
 struct VersChemin : Sortie {
@@ -718,11 +887,20 @@ struct VersChemin : Sortie {
 void Interprete::curveto(P2 c1, P2 c2, P2 c3) {
     auto& c = g_.chemin;
     if (!c.courant) throw ErreurPS{};
+    point(c1), point(c2), point(c3);
+    if (c.horsLimites) {
+        // Flattening a curve thousands of kilometres long would cost a
+        // million points for a path that is refused anyway.
+        lineto(c3);
+        return;
+    }
     if (c.sc.empty() || c.sc.back().ferme) c.sc.push_back({{c.pc}, false});
-    VersChemin s(c.sc.back().pts);
+    auto& pts = c.sc.back().pts;
+    const size_t avant = pts.size();
+    VersChemin s(pts);
     bezier(s, c.pc, c1, c2, c3, TOL_POINTS);
+    charge(COUT_POINT * (pts.size() - avant + 1));
     c.pc = c3;
-    modifie();
 }
 
 void Interprete::closepath() {
@@ -732,7 +910,6 @@ void Interprete::closepath() {
     if (sc.ferme) return;
     sc.ferme = true;
     c.pc = sc.pts.front();
-    modifie();
 }
 
 void Interprete::arc(double x, double y, double r, double a1, double a2, bool horaire) {
@@ -745,25 +922,365 @@ void Interprete::arc(double x, double y, double r, double a1, double a2, bool ho
     auto pt = [&](double a) { return g_.ctm({x + r * std::cos(a), y + r * std::sin(a)}); };
     if (g_.chemin.courant) lineto(pt(a0));
     else moveto(pt(a0));
-    int n = segmentsArc(std::abs(r) * g_.ctm.etirement(), sw, TOL_POINTS);
+    const double rayon = std::abs(r) * g_.ctm.etirement();
+    const P2 centre = g_.ctm({x, y});
+    point({std::abs(centre.x) + rayon, std::abs(centre.y) + rayon});
+    int n = g_.chemin.horsLimites ? 1 : segmentsArc(rayon, sw, TOL_POINTS);
     for (int i = 1; i <= n; ++i) lineto(pt(a0 + sw * i / n));
 }
 
-void Interprete::peint() {
-    auto& c = g_.chemin;
-    if (!peints_.count(c.serie)) {
-        peints_.insert(c.serie);
-        for (const SousChemin& s : c.sc)
-            if (s.pts.size() >= 2) d_.polygone(s.pts, s.ferme);
-        if (d_.tropGrand()) throw Abandon{ERR_TROP_DE_POINTS};
+// ---------------------------------------------------------------- painting
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+IntPoint versDecoupe(P2 p) {
+    auto u = [](double v) { return cInt(std::llround(std::clamp(v, -LIMITE_POINTS, LIMITE_POINTS) * ECHELLE_DECOUPE)); };
+    return IntPoint(u(p.x), u(p.y));
+}
+P2 deDecoupe(const IntPoint& p) { return {double(p.X) / ECHELLE_DECOUPE, double(p.Y) / ECHELLE_DECOUPE}; }
+
+// The closed outlines of a path, as filling or clipping sees them: every
+// subpath closed, those without area left out.
+Paths surfaces(const Chemin& c) {
+    Paths r;
+    for (const SousChemin& s : c.sc) {
+        if (s.pts.size() < 3) continue;
+        Path q;
+        q.reserve(s.pts.size());
+        for (const P2& p : s.pts) q.push_back(versDecoupe(p));
+        r.push_back(std::move(q));
     }
-    c = Chemin();
-    modifie();
+    return r;
 }
 
-void Interprete::rectangle(double x, double y, double w, double h) {
+size_t nbPoints(const Paths& p) {
+    size_t n = 0;
+    for (const Path& q : p) n += q.size();
+    return n;
+}
+
+// The most edges of the outlines that one horizontal line crosses: Clipper
+// sweeps the plane line by line, with that many edges at a time.
+size_t croisements(const Paths& p, bool ouverts = false) {
+    std::vector<std::pair<cInt, int>> ev;
+    for (const Path& q : p)
+        for (size_t i = 0; i < q.size(); ++i) {
+            if (ouverts && i + 1 == q.size()) break;
+            const IntPoint &a = q[i], &b = q[(i + 1) % q.size()];
+            ev.emplace_back(std::min(a.Y, b.Y), -1);
+            ev.emplace_back(std::max(a.Y, b.Y), 1);
+        }
+    std::sort(ev.begin(), ev.end());
+    size_t n = 0, m = 0;
+    for (const auto& e : ev) {
+        if (e.second < 0) m = std::max(m, ++n);
+        else --n;
+    }
+    return m;
+}
+
+std::vector<P2> versPoints(const Path& q) {
+    std::vector<P2> v;
+    v.reserve(q.size());
+    for (const IntPoint& p : q) v.push_back(deDecoupe(p));
+    return v;
+}
+
+// Where a path ends up on the page, and which clip it was seen through:
+// two paintings with the same key drew the same thing.
+uint64_t empreinte(const Chemin& c, uint64_t decoupe) {
+    uint64_t h = 1469598103934665603ull ^ decoupe;
+    auto melange = [&](uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 1099511628211ull;
+    };
+    for (const SousChemin& s : c.sc) {
+        if (s.pts.size() < 2) continue;
+        melange(s.pts.size());
+        // To 1/1024 point: the same path given again under another matrix
+        // lands on the same points to within rounding.
+        for (const P2& p : s.pts) {
+            melange(uint64_t(std::llround(p.x * 1024)));
+            melange(uint64_t(std::llround(p.y * 1024)));
+        }
+    }
+    return h;
+}
+
+}  // namespace
+
+void Interprete::peint(Peinture p) {
+    prend(g_.chemin, p);
+    g_.chemin = Chemin();
+}
+
+void Interprete::verse(const Chemin& c) {
+    for (const SousChemin& s : c.sc)
+        if (s.pts.size() >= 2) d_.polygone(s.pts, s.ferme);
+}
+
+void Interprete::prend(const Chemin& c, Peinture p) {
+    if (c.horsLimites) throw Abandon{ERR_HORS_LIMITES};
+    const Decoupe* k = g_.decoupe.get();
+    // Programs often fill a path, then give the same points again to stroke
+    // it: that is one shape to cut, not two.
+    if (!empreintes_.insert(empreinte(c, k ? k->numero : 0)).second) return;
+    charge(c.nbPoints());
+    if (!k) {
+        verse(c);
+    } else {
+        P2 a{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()}, b{-a.x, -a.y};
+        for (const SousChemin& s : c.sc)
+            for (const P2& q : s.pts)
+                a = {std::min(a.x, q.x), std::min(a.y, q.y)}, b = {std::max(b.x, q.x), std::max(b.y, q.y)};
+        const double e = 2 / ECHELLE_DECOUPE;
+        const bool dehors = k->contours.empty() || b.x < k->min.x - e || a.x > k->max.x + e || b.y < k->min.y - e ||
+                            a.y > k->max.y + e;
+        const bool dedans = k->rectangle && a.x >= k->min.x - e && b.x <= k->max.x + e && a.y >= k->min.y - e &&
+                            b.y <= k->max.y + e;
+        if (dedans) verse(c);
+        else if (!dehors && p == Peinture::Trait) coupeTrait(c, *k);
+        else if (!dehors) coupeSurface(c, *k, p == Peinture::RemplirPairImpair);
+    }
+    if (d_.tropGrand()) throw Abandon{ERR_TROP_DE_POINTS};
+}
+
+// Clipper's work: each vertex, and the sweep, which meets each vertex with
+// every edge that crosses its line.
+void Interprete::chargeDecoupe(const Paths& sujet, bool ouverts, const Decoupe* k) {
+    const size_t n = nbPoints(sujet) + (k ? nbPoints(k->contours) : 0);
+    charge(COUT_DECOUPE * n);
+    const size_t m = croisements(sujet, ouverts) + (k ? k->croisements : 0);
+    charge(size_t(std::min(double(n) * double(m) / SWEEP_PAR_UNITE, 1e18)));
+}
+
+// A filled path seen through the clip: the outline of what shows. A path
+// wholly inside comes in as it was drawn.
+void Interprete::coupeSurface(const Chemin& c, const Decoupe& k, bool pairImpair) {
+    const Paths sujet = surfaces(c);
+    chargeDecoupe(sujet, false, &k);
+    const auto regle = pairImpair ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
+    ClipperLib::Clipper cl;
+    cl.AddPaths(sujet, ClipperLib::ptSubject, true);
+    cl.AddPaths(k.contours, ClipperLib::ptClip, true);
+    Paths hors;
+    cl.Execute(ClipperLib::ctDifference, hors, regle, ClipperLib::pftNonZero);
+    double aire = 0;
+    for (const Path& q : hors) aire += std::abs(ClipperLib::Area(q));
+    // Less than a hundredth of a square point outside: rounding.
+    if (aire < 0.01 * ECHELLE_DECOUPE * ECHELLE_DECOUPE) {
+        verse(c);
+        return;
+    }
+    Paths r;
+    cl.Execute(ClipperLib::ctIntersection, r, regle, ClipperLib::pftNonZero);
+    for (const Path& q : r) d_.polygone(versPoints(q), true);
+}
+
+// A stroked path seen through the clip: the pieces of its line that show,
+// a closed line cut at its start joined again.
+void Interprete::coupeTrait(const Chemin& c, const Decoupe& k) {
+    Paths lignes;
+    for (const SousChemin& s : c.sc) {
+        if (s.pts.size() < 2) continue;
+        Path q;
+        for (const P2& p : s.pts) q.push_back(versDecoupe(p));
+        if (s.ferme) q.push_back(q.front());
+        lignes.push_back(std::move(q));
+    }
+    chargeDecoupe(lignes, true, &k);
+    ClipperLib::Clipper cl;
+    cl.AddPaths(lignes, ClipperLib::ptSubject, false);
+    cl.AddPaths(k.contours, ClipperLib::ptClip, true);
+    ClipperLib::PolyTree arbre;
+    Paths hors;
+    cl.Execute(ClipperLib::ctDifference, arbre, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    ClipperLib::OpenPathsFromPolyTree(arbre, hors);
+    double longueur = 0;
+    for (const Path& q : hors)
+        for (size_t i = 1; i < q.size(); ++i)
+            longueur += std::hypot(double(q[i].X - q[i - 1].X), double(q[i].Y - q[i - 1].Y));
+    if (longueur < 0.01 * ECHELLE_DECOUPE) {
+        verse(c);
+        return;
+    }
+    Paths morceaux;
+    cl.Execute(ClipperLib::ctIntersection, arbre, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    ClipperLib::OpenPathsFromPolyTree(arbre, morceaux);
+    std::erase_if(morceaux, [](const Path& q) { return q.size() < 2; });
+    suisSens(morceaux, lignes);
+    // Pieces that follow one another, end to start, make one line: a closed
+    // line cut at its start, or a line cut at a vertex.
+    auto cle = [](const IntPoint& p) { return std::pair(p.X, p.Y); };
+    std::map<std::pair<cInt, cInt>, size_t> debuts;
+    for (size_t i = 0; i < morceaux.size(); ++i) debuts.emplace(cle(morceaux[i].front()), i);
+    std::vector<size_t> suite(morceaux.size(), SIZE_MAX);
+    std::vector<bool> suit(morceaux.size()), pris(morceaux.size());
+    for (size_t i = 0; i < morceaux.size(); ++i) {
+        auto it = debuts.find(cle(morceaux[i].back()));
+        if (it != debuts.end() && it->second != i && !suit[it->second]) suite[i] = it->second, suit[it->second] = true;
+    }
+    auto chaine = [&](size_t i) {
+        Path ligne = morceaux[i];
+        pris[i] = true;
+        for (size_t j = suite[i]; j != SIZE_MAX && !pris[j]; j = suite[j]) {
+            pris[j] = true;
+            ligne.insert(ligne.end(), morceaux[j].begin() + 1, morceaux[j].end());
+        }
+        const bool ferme = ligne.size() >= 4 && ligne.front() == ligne.back();
+        if (ferme) ligne.pop_back();
+        d_.polygone(versPoints(ligne), ferme);
+    };
+    for (size_t i = 0; i < morceaux.size(); ++i)
+        if (!suit[i] && !pris[i]) chaine(i);
+    for (size_t i = 0; i < morceaux.size(); ++i)
+        if (!pris[i]) chaine(i);
+}
+
+// Clipper may give a piece of an open line backwards: each piece is turned
+// to run the way its line was drawn.
+void Interprete::suisSens(Paths& morceaux, const Paths& lignes) {
+    auto cle = [](const IntPoint& p) { return std::pair(p.X, p.Y); };
+    // Where each vertex of the lines lies: line, index.
+    std::map<std::pair<cInt, cInt>, std::pair<size_t, size_t>> sommets;
+    for (size_t i = 0; i < lignes.size(); ++i)
+        for (size_t j = 0; j < lignes[i].size(); ++j) sommets.emplace(cle(lignes[i][j]), std::pair(i, j));
+    // p on the segment from a towards b, to within rounding.
+    auto vers = [](const IntPoint& p, const IntPoint& a, const IntPoint& b) {
+        const double dx = double(b.X - a.X), dy = double(b.Y - a.Y), lg = std::hypot(dx, dy);
+        const double ux = double(p.X - a.X), uy = double(p.Y - a.Y);
+        return lg > 0 && std::abs(ux * dy - uy * dx) <= 2 * lg && ux * dx + uy * dy > 0;
+    };
+    for (Path& q : morceaux) {
+        double sens = 0;
+        for (size_t k = 0; k < q.size() && sens == 0; ++k) {
+            auto it = sommets.find(cle(q[k]));
+            if (it == sommets.end()) continue;
+            const Path& l = lignes[it->second.first];
+            const size_t j = it->second.second;
+            const bool avant = j + 1 < l.size(), arriere = j > 0;
+            if (k + 1 < q.size()) {
+                if (avant && vers(q[k + 1], l[j], l[j + 1])) sens = 1;
+                else if (arriere && vers(q[k + 1], l[j], l[j - 1])) sens = -1;
+            }
+            if (sens == 0 && k > 0) {
+                if (arriere && vers(q[k - 1], l[j], l[j - 1])) sens = 1;
+                else if (avant && vers(q[k - 1], l[j], l[j + 1])) sens = -1;
+            }
+        }
+        if (sens == 0 && q.size() == 2) {
+            // A piece of one segment, cut at both ends: the segment it lies on.
+            charge(COUT_DECOUPE * nbPoints(lignes));
+            for (const Path& l : lignes)
+                for (size_t j = 0; j + 1 < l.size() && sens == 0; ++j) {
+                    const double dx = double(l[j + 1].X - l[j].X), dy = double(l[j + 1].Y - l[j].Y);
+                    const double lg = std::hypot(dx, dy);
+                    auto ecart = [&](const IntPoint& p) {
+                        return std::abs((double(p.X - l[j].X) * dy - double(p.Y - l[j].Y) * dx)) / lg;
+                    };
+                    if (lg > 0 && ecart(q[0]) <= 2 && ecart(q[1]) <= 2) {
+                        const double t0 = (double(q[0].X - l[j].X) * dx + double(q[0].Y - l[j].Y) * dy) / (lg * lg);
+                        const double t1 = (double(q[1].X - l[j].X) * dx + double(q[1].Y - l[j].Y) * dy) / (lg * lg);
+                        if (t0 >= -1e-9 && t0 <= 1 + 1e-9 && t1 >= -1e-9 && t1 <= 1 + 1e-9) sens = t1 - t0;
+                    }
+                }
+        }
+        if (sens < 0) std::reverse(q.begin(), q.end());
+    }
+}
+
+// clip and eoclip: what shows from now on is what showed and lies inside
+// the path.
+void Interprete::clip(const Chemin& c, bool pairImpair) {
+    const Paths sujet = surfaces(c);
+    const auto regle = pairImpair ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
+    chargeDecoupe(sujet, false, g_.decoupe.get());
+    auto k = std::make_shared<Decoupe>();
+    ClipperLib::Clipper cl;
+    cl.AddPaths(sujet, ClipperLib::ptSubject, true);
+    if (g_.decoupe) {
+        cl.AddPaths(g_.decoupe->contours, ClipperLib::ptClip, true);
+        cl.Execute(ClipperLib::ctIntersection, k->contours, regle, ClipperLib::pftNonZero);
+    } else {
+        cl.Execute(ClipperLib::ctUnion, k->contours, regle, regle);
+    }
+    k->numero = ++decoupes_;
+    k->croisements = croisements(k->contours);
+    bool premier = true;
+    for (const Path& q : k->contours)
+        for (const IntPoint& ip : q) {
+            const P2 p = deDecoupe(ip);
+            if (premier) k->min = k->max = p, premier = false;
+            k->min = {std::min(k->min.x, p.x), std::min(k->min.y, p.y)};
+            k->max = {std::max(k->max.x, p.x), std::max(k->max.y, p.y)};
+        }
+    if (k->contours.size() == 1 && k->contours[0].size() == 4) {
+        const Path& q = k->contours[0];
+        k->rectangle = true;
+        for (size_t i = 0; i < 4; ++i) {
+            const IntPoint &u = q[i], &v = q[(i + 1) % 4];
+            if (u.X != v.X && u.Y != v.Y) k->rectangle = false;
+        }
+    }
+    g_.decoupe = std::move(k);
+}
+
+// The outline of the clip as a path (none without a clip: the page is not
+// known).
+Chemin Interprete::cheminDecoupe() const {
+    Chemin c;
+    if (!g_.decoupe) return c;
+    for (const Path& q : g_.decoupe->contours) {
+        c.sc.push_back({versPoints(q), true});
+        c.pc = c.sc.back().pts.front();
+        c.courant = true;
+    }
+    return c;
+}
+
+// A gradient or an image paints a region and nothing else says where its
+// shape is: the outline of what shows of that region through the clip.
+// Without a clip it covers the page or a bitmap's frame, no shape to cut.
+void Interprete::peintDecoupe(const Chemin& surface) {
+    if (!g_.decoupe || surface.horsLimites) return;
+    prend(surface, Peinture::Remplir);
+}
+
+// rectfill, rectstroke and rectclip: x y w h, or an array of such numbers.
+void Interprete::rectangles(Peinture p, bool decoupe) {
+    Chemin c;
     const Affine& m = g_.ctm;
-    d_.polygone({m({x, y}), m({x + w, y}), m({x + w, y + h}), m({x, y + h})}, true);
+    auto ajoute = [&](double x, double y, double w, double h) {
+        std::vector<P2> v{m({x, y}), m({x + w, y}), m({x + w, y + h}), m({x, y + h})};
+        for (const P2& p : v)
+            if (!(std::abs(p.x) <= LIMITE_POINTS && std::abs(p.y) <= LIMITE_POINTS)) c.horsLimites = true;
+        c.sc.push_back({std::move(v), true});
+        charge(COUT_POINT * 4);
+    };
+    Obj x = sommet();
+    if (x.t == T::Tableau || x.t == T::Chaine) {
+        depile();
+        if (x.t == T::Tableau) {
+            const auto& v = *x.a;
+            for (size_t i = 0; i + 3 < v.size(); i += 4)
+                if (v[i].t == T::Num && v[i + 1].t == T::Num && v[i + 2].t == T::Num && v[i + 3].t == T::Num)
+                    ajoute(v[i].n, v[i + 1].n, v[i + 2].n, v[i + 3].n);
+        }
+    } else {
+        double h = nombreDepile(), w = nombreDepile(), y = nombreDepile(), xx = nombreDepile();
+        ajoute(xx, y, w, h);
+    }
+    if (decoupe) {
+        clip(c, false);
+        g_.chemin = Chemin();
+    } else {
+        prend(c, p);
+    }
 }
 
 bool Interprete::illustrator(const std::string& nom) {
@@ -798,15 +1315,19 @@ bool Interprete::illustrator(const std::string& nom) {
     } else if (nom == "f" || nom == "F" || nom == "s" || nom == "S" || nom == "b" || nom == "B" ||
                nom == "f*" || nom == "b*" || nom == "B*") {
         if (nom == "f" || nom == "s" || nom == "b" || nom == "b*") closepath();
-        peint();
+        peint(nom == "s" || nom == "S"     ? Peinture::Trait
+              : nom.size() == 2 ? Peinture::RemplirPairImpair
+                                : Peinture::Remplir);
     } else if (nom == "n" || nom == "N") {
         g_.chemin = Chemin();
-        modifie();
     } else if (nom == "W" || nom == "W*") {
+        clip(g_.chemin, nom == "W*");
     } else if (nom == "q") {
+        if (gpile_.size() > 10000) throw Abandon{ERR_TROP_COMPLEXE};
+        charge(COUT_POINT * g_.chemin.nbPoints());
         gpile_.push_back(g_);
     } else if (nom == "Q") {
-        if (!gpile_.empty()) g_ = gpile_.back(), gpile_.pop_back();
+        if (!gpile_.empty()) g_ = std::move(gpile_.back()), gpile_.pop_back();
     } else if (nom == "cm") {
         double f = nombreDepile(), e = nombreDepile(), d = nombreDepile(), c = nombreDepile(), b = nombreDepile(),
                a = nombreDepile();
@@ -846,15 +1367,19 @@ void Interprete::operateur(int op, int prof) {
             depile();
             if (n.n < 0 || n.n > double(pile_.size())) throw ErreurPS{};
             size_t k = size_t(n.n), base = pile_.size() - k;
+            charge(k);
             for (size_t i = 0; i < k; ++i) empile(pile_[base + i]);
         } else {
             Obj dest = depile(), src = depile();
             if (dest.t == T::Tableau && src.t == T::Tableau) {
                 if (src.a->size() > dest.a->size()) throw ErreurPS{};
+                charge(src.a->size());
                 std::copy(src.a->begin(), src.a->end(), dest.a->begin());
             } else if (dest.t == T::Dict && src.t == T::Dict) {
+                charge(src.d->m.size());
                 for (auto& kv : src.d->m) dest.d->m[kv.first] = kv.second;
             } else if (dest.t == T::Chaine && src.t == T::Chaine) {
+                charge(src.s->size() / 8);
                 *dest.s = *src.s;
             }
             empile(dest);
@@ -873,6 +1398,7 @@ void Interprete::operateur(int op, int prof) {
         if (n < 0 || n > double(pile_.size())) throw ErreurPS{};
         size_t k = size_t(n);
         if (k == 0) break;
+        charge(k);
         long long s = entier(std::fmod(j, double(k)));
         if (s < 0) s += (long long)k;
         auto deb = pile_.end() - long(k);
@@ -907,16 +1433,17 @@ void Interprete::operateur(int op, int prof) {
         if (i == 0) throw ErreurPS{};
         std::vector<Obj> v(pile_.begin() + long(i), pile_.end());
         pile_.resize(i - 1);
-        empile(Obj::tableau(std::move(v)));
+        empile(tableau(std::move(v)));
         break;
     }
     case OP_tok_rdict: {
         size_t i = pile_.size();
         while (i > 0 && pile_[i - 1].t != T::Marque) --i;
         if (i == 0 || (pile_.size() - i) % 2) throw ErreurPS{};
+        charge(pile_.size() - i);
         Obj d;
         d.t = T::Dict;
-        d.d = std::make_shared<Dict>();
+        d.d = nouveauDict();
         for (size_t k = i; k < pile_.size(); k += 2) d.d->m[cle(pile_[k])] = pile_[k + 1];
         pile_.resize(i - 1);
         empile(d);
@@ -1088,6 +1615,7 @@ void Interprete::operateur(int op, int prof) {
                 execute(proc, prof + 1);
             }
         } catch (const SortieBoucle&) {
+            charge(COUT_EXCEPTION);
         }
         break;
     }
@@ -1098,6 +1626,7 @@ void Interprete::operateur(int op, int prof) {
         try {
             for (double i = 0; i < n; ++i) execute(proc, prof + 1);
         } catch (const SortieBoucle&) {
+            charge(COUT_EXCEPTION);
         }
         break;
     }
@@ -1106,6 +1635,7 @@ void Interprete::operateur(int op, int prof) {
         try {
             for (;;) execute(proc, prof + 1);
         } catch (const SortieBoucle&) {
+            charge(COUT_EXCEPTION);
         }
         break;
     }
@@ -1122,6 +1652,7 @@ void Interprete::operateur(int op, int prof) {
                 }
             } else if (x.t == T::Dict) {
                 auto d = x.d;
+                charge(d->m.size());
                 std::vector<std::pair<uint32_t, Obj>> copie(d->m.begin(), d->m.end());
                 for (auto& kv : copie) {
                     empile(Obj::nom(kv.first, false));
@@ -1129,6 +1660,7 @@ void Interprete::operateur(int op, int prof) {
                     execute(proc, prof + 1);
                 }
             } else if (x.t == T::Chaine) {
+                charge(x.s->size() / 8);
                 std::string s = *x.s;
                 for (unsigned char ch : s) {
                     empile(Obj::num(ch, true));
@@ -1138,6 +1670,7 @@ void Interprete::operateur(int op, int prof) {
                 throw ErreurPS{};
             }
         } catch (const SortieBoucle&) {
+            charge(COUT_EXCEPTION);
         }
         break;
     }
@@ -1149,8 +1682,10 @@ void Interprete::operateur(int op, int prof) {
             execute(proc, prof + 1);
             empile(Obj::boo(false));
         } catch (const Arret&) {
+            charge(COUT_EXCEPTION);
             empile(Obj::boo(true));
         } catch (const ErreurPS&) {
+            charge(COUT_EXCEPTION);
             if (dicts_.size() > niveauDicts) dicts_.resize(niveauDicts);
             empile(Obj::boo(true));
         }
@@ -1167,7 +1702,7 @@ void Interprete::operateur(int op, int prof) {
         depile();
         Obj d;
         d.t = T::Dict;
-        d.d = std::make_shared<Dict>();
+        d.d = nouveauDict();
         empile(d);
         break;
     }
@@ -1233,7 +1768,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_currentpagedevice: {
         Obj d;
         d.t = T::Dict;
-        d.d = op == OP_currentdict ? dicts_.back() : op == OP_systemdict ? systeme_ : op == OP_userdict || op == OP_globaldict ? utilisateur_ : std::make_shared<Dict>();
+        d.d = op == OP_currentdict ? dicts_.back() : op == OP_systemdict ? systeme_ : op == OP_userdict || op == OP_globaldict ? utilisateur_ : nouveauDict();
         empile(d);
         break;
     }
@@ -1279,12 +1814,15 @@ void Interprete::operateur(int op, int prof) {
     case OP_array: {
         double n = nombreDepile();
         if (n < 0 || n > double(MAX_TABLEAU)) throw Abandon{ERR_TROP_COMPLEXE};
-        empile(Obj::tableau(std::vector<Obj>(size_t(n))));
+        // Each element is a large object, made now and released later.
+        charge(7 * size_t(n));
+        empile(tableau(std::vector<Obj>(size_t(n))));
         break;
     }
     case OP_aload: {
         Obj a = depile();
         if (a.t != T::Tableau) throw ErreurPS{};
+        charge(a.a->size());
         for (const Obj& e : *a.a) empile(e);
         empile(a);
         break;
@@ -1292,6 +1830,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_astore: {
         Obj a = depile();
         if (a.t != T::Tableau || pile_.size() < a.a->size()) throw ErreurPS{};
+        charge(a.a->size());
         for (size_t i = a.a->size(); i-- > 0;) (*a.a)[i] = depile();
         empile(a);
         break;
@@ -1300,8 +1839,9 @@ void Interprete::operateur(int op, int prof) {
         double n = nombreDepile(), i = nombreDepile();
         Obj x = depile();
         if (!(i >= 0 && n >= 0 && i + n <= double(MAX_TABLEAU))) throw ErreurPS{};
+        charge(size_t(n) / 8);
         if (x.t == T::Tableau && size_t(i + n) <= x.a->size())
-            empile(Obj::tableau(std::vector<Obj>(x.a->begin() + long(i), x.a->begin() + long(i + n)), x.exec));
+            empile(tableau(std::vector<Obj>(x.a->begin() + long(i), x.a->begin() + long(i + n)), x.exec));
         else if (x.t == T::Chaine && size_t(i + n) <= x.s->size())
             empile(Obj::chaine(x.s->substr(size_t(i), size_t(n))));
         else
@@ -1313,6 +1853,7 @@ void Interprete::operateur(int op, int prof) {
         double i = nombreDepile();
         Obj x = depile();
         if (!(i >= 0 && i <= double(MAX_TABLEAU))) throw ErreurPS{};
+        charge(src.t == T::Tableau ? src.a->size() : src.t == T::Chaine ? src.s->size() / 8 : 0);
         if (x.t == T::Tableau && src.t == T::Tableau && size_t(i) + src.a->size() <= x.a->size())
             std::copy(src.a->begin(), src.a->end(), x.a->begin() + long(i));
         else if (x.t == T::Chaine && src.t == T::Chaine && size_t(i) + src.s->size() <= x.s->size())
@@ -1324,6 +1865,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_string: {
         double n = nombreDepile();
         if (n < 0 || n > double(MAX_TABLEAU)) throw Abandon{ERR_TROP_COMPLEXE};
+        charge(size_t(n) / 8);
         empile(Obj::chaine(std::string(size_t(n), '\0')));
         break;
     }
@@ -1336,6 +1878,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_cvn: {
         Obj x = depile();
         if (x.t != T::Chaine) throw ErreurPS{};
+        charge(x.s->size() / 8);
         empile(Obj::nom(id(*x.s), x.exec));
         break;
     }
@@ -1354,6 +1897,7 @@ void Interprete::operateur(int op, int prof) {
     case OP_anchorsearch: {
         Obj cherche_ = depile(), s = depile();
         if (s.t != T::Chaine || cherche_.t != T::Chaine) throw ErreurPS{};
+        charge(s.s->size() / 8);
         size_t k = s.s->find(*cherche_.s);
         if (op == OP_anchorsearch && k != 0) k = std::string::npos;
         if (k == std::string::npos) {
@@ -1383,7 +1927,6 @@ void Interprete::operateur(int op, int prof) {
     // paths
     case OP_newpath:
         g_.chemin = Chemin();
-        modifie();
         break;
     case OP_moveto: {
         double y = nombreDepile(), x = nombreDepile();
@@ -1475,34 +2018,29 @@ void Interprete::operateur(int op, int prof) {
     }
     case OP_rectfill:
     case OP_rectstroke:
-    case OP_rectclip: {
+    case OP_rectclip:
         if (op == OP_rectstroke && estMatrice(sommet()) && pile_.size() >= 2 && sommet(1).t != T::Num) depile();
         else if (op == OP_rectstroke && estMatrice(sommet()) && pile_.size() >= 5 && sommet(4).t == T::Num) depile();
-        Obj x = sommet();
-        if (x.t == T::Tableau || x.t == T::Chaine) {
-            depile();
-            if (x.t == T::Tableau && op != OP_rectclip) {
-                const auto& v = *x.a;
-                for (size_t i = 0; i + 3 < v.size(); i += 4)
-                    if (v[i].t == T::Num && v[i + 1].t == T::Num && v[i + 2].t == T::Num && v[i + 3].t == T::Num)
-                        rectangle(v[i].n, v[i + 1].n, v[i + 2].n, v[i + 3].n);
-            }
-            break;
-        }
-        double h = nombreDepile(), w = nombreDepile(), y = nombreDepile(), xx = nombreDepile();
-        if (op != OP_rectclip) rectangle(xx, y, w, h);
+        rectangles(op == OP_rectstroke ? Peinture::Trait : Peinture::Remplir, op == OP_rectclip);
+        break;
+    case OP_stroke: peint(Peinture::Trait); break;
+    case OP_fill: peint(Peinture::Remplir); break;
+    case OP_eofill: peint(Peinture::RemplirPairImpair); break;
+    case OP_clip:
+    case OP_eoclip: clip(g_.chemin, op == OP_eoclip); break;
+    case OP_initclip: g_.decoupe.reset(); break;
+    case OP_shfill: {
+        depile();
+        peintDecoupe(cheminDecoupe());
         break;
     }
-    case OP_stroke:
-    case OP_fill:
-    case OP_eofill: peint(); break;
-    case OP_clip:
-    case OP_eoclip: break;
     case OP_clippath:
-    case OP_flattenpath:
-        if (op == OP_clippath) g_.chemin = Chemin(), modifie();
+        charge(g_.decoupe ? nbPoints(g_.decoupe->contours) : 1);
+        g_.chemin = cheminDecoupe();
         break;
+    case OP_flattenpath: break;
     case OP_pathbbox: {
+        charge(g_.chemin.nbPoints());
         bool premier = true;
         P2 a{}, b{};
         Affine inv = g_.ctm.inversible() ? g_.ctm.inverse() : Affine{};
@@ -1519,15 +2057,18 @@ void Interprete::operateur(int op, int prof) {
     // graphics state
     case OP_gsave:
         if (gpile_.size() > 10000) throw Abandon{ERR_TROP_COMPLEXE};
+        charge(COUT_POINT * g_.chemin.nbPoints());
         gpile_.push_back(g_);
         break;
     case OP_grestore:
-        if (!gpile_.empty()) g_ = gpile_.back(), gpile_.pop_back();
+        if (!gpile_.empty()) g_ = std::move(gpile_.back()), gpile_.pop_back();
         break;
     case OP_grestoreall:
-        if (!gpile_.empty()) g_ = gpile_.front(), gpile_.clear();
+        if (!gpile_.empty()) g_ = std::move(gpile_.front()), gpile_.clear();
         break;
     case OP_save: {
+        if (gpile_.size() > 10000) throw Abandon{ERR_TROP_COMPLEXE};
+        charge(COUT_POINT * g_.chemin.nbPoints());
         gpile_.push_back(g_);
         Obj s;
         s.t = T::Sauvegarde;
@@ -1540,7 +2081,7 @@ void Interprete::operateur(int op, int prof) {
         if (s.t != T::Sauvegarde) throw ErreurPS{};
         size_t niveau = size_t(s.n);
         if (niveau >= 1 && niveau <= gpile_.size()) {
-            g_ = gpile_[niveau - 1];
+            g_ = std::move(gpile_[niveau - 1]);
             gpile_.resize(niveau - 1);
         }
         break;
@@ -1572,7 +2113,6 @@ void Interprete::operateur(int op, int prof) {
     case OP_initmatrix: g_.ctm = Affine{}; break;
     case OP_initgraphics:
         g_ = EtatGraphique();
-        modifie();
         break;
     case OP_concatmatrix: {
         Obj m3 = depile();
@@ -1609,7 +2149,7 @@ void Interprete::operateur(int op, int prof) {
         if (op == OP_findfont) depile();
         Obj d;
         d.t = T::Dict;
-        d.d = std::make_shared<Dict>();
+        d.d = nouveauDict();
         d.d->m[id("FontMatrix")] = versMatrice(Affine{0.001, 0, 0, 0.001, 0, 0});
         empile(d);
         break;
@@ -1655,7 +2195,7 @@ void Interprete::operateur(int op, int prof) {
         for (int i = 0; i < 4; ++i) empile(Obj::num(0));
         break;
     case OP_currentdash:
-        empile(Obj::tableau({}));
+        empile(tableau({}));
         empile(Obj::num(0));
         break;
     case OP_version: empile(Obj::chaine("3010")); break;
@@ -1700,7 +2240,7 @@ void Interprete::operateur(int op, int prof) {
         depileN(2);
         Obj d;
         d.t = T::Dict;
-        d.d = std::make_shared<Dict>();
+        d.d = nouveauDict();
         empile(d);
         break;
     }
@@ -1751,9 +2291,15 @@ double octetsImage(const Obj& l, const Obj& h, double bits, double composantes) 
 }
 
 void Interprete::image(int op) {
+    // A bitmap fills the unit square of user space.
+    Chemin cadre;
+    cadre.sc.push_back({{g_.ctm({0, 0}), g_.ctm({1, 0}), g_.ctm({1, 1}), g_.ctm({0, 1})}, true});
+    for (const P2& p : cadre.sc[0].pts)
+        if (!(std::abs(p.x) <= LIMITE_POINTS && std::abs(p.y) <= LIMITE_POINTS)) cadre.horsLimites = true;
     if (!pile_.empty() && pile_.back().t == T::Dict) {
         Obj d = depile();
         imageDict(d);
+        peintDecoupe(cadre);
         return;
     }
     // width height bits|invert matrix source(s) [multi components]
@@ -1773,6 +2319,7 @@ void Interprete::image(int op) {
     // Separate sources of a multi-source image each read their own length.
     double octets = b > 0 ? octetsImage(l, h, b, sources > 1 ? 1 : composantes) : -1;
     for (size_t i = 0; i < sources; ++i) passeDonnees(sources > 1 ? x(k + sources - 1 - i) : source, octets);
+    peintDecoupe(cadre);
 }
 
 void Interprete::imageDict(const Obj& d) {
@@ -1896,9 +2443,10 @@ void Interprete::passeFlate() {
         z.avail_out = sizeof tampon;
         r = inflate(&z, Z_NO_FLUSH);
         // A few bytes that would unpack into gigabytes: no drawing of ours.
-        if (z.total_out > (uLong(1) << 32)) r = Z_MEM_ERROR;
+        if (z.total_out > (uLong(1) << 32) || travail_ + z.total_out / OCTETS_PAR_UNITE > maxTravail_) r = Z_MEM_ERROR;
     } while (r == Z_OK);
     const char* suite = reinterpret_cast<const char*>(z.next_in);
+    travail_ += z.total_out / OCTETS_PAR_UNITE;
     inflateEnd(&z);
     if (r == Z_STREAM_END) {
         p_ = suite;
@@ -1930,7 +2478,7 @@ int32_t Interprete::lit() {
             } catch (const Arret&) {
                 ++erreurs_;
             }
-            if (erreurs_ > 100000) return ERR_CORROMPU;
+            if (erreurs_ > MAX_ERREURS) return ERR_CORROMPU;
         }
     } catch (const Fin&) {
     } catch (const Abandon& a) {

@@ -19,7 +19,8 @@ const Cas kCas[] = {
      "thousands of piece ends in one cell made the joining of pieces quadratic"},
     {"fuzz_ellipse_parametre_enorme.dxf", Mekadra::ERR_CORROMPU,
      "an ellipse end parameter of 3e12 radians was brought into one turn 2 pi at a time"},
-    {"fuzz_boucles_longues.eps", Mekadra::ERR_TROP_COMPLEXE, "loops of the program ran past the fuzzer's timeout"},
+    {"fuzz_boucles_longues.eps", Mekadra::ERR_HORS_LIMITES,
+     "loops of the program ran past the fuzzer's timeout; a path it paints lies beyond 1000 km"},
 };
 
 TEST(FuzzRegression, EveryFoundInputGivesItsResult) {

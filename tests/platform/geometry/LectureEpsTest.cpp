@@ -1,4 +1,5 @@
-// EPS drawings: procedures, relative moves, transformations, painting once.
+// EPS drawings: procedures, relative moves, transformations, painting once,
+// clipping.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,10 +68,11 @@ TEST(LectureEps, ShortOperatorsWithoutProlog) {
 
 TEST(LectureEps, BitmapsFromCairoAreSkippedAndEveryPathRead) {
     // Exported through cairo: an RGB image and one with a mask, their data
-    // in ASCII85 and Flate after the image operator.
+    // in ASCII85 and Flate after the image operator, each painted through a
+    // clip a point larger than its frame.
     Lu l = lire("cairo_images.eps");
-    ASSERT_EQ(l.n, 9);
-    ASSERT_EQ(l.runs.size(), 2u);
+    ASSERT_EQ(l.n, 19);
+    ASSERT_EQ(l.runs.size(), 4u);
     float x0, x1, y0, y1;
     EXPECT_TRUE(l.ferme(0));
     l.bornes(0, x0, x1, y0, y1);
@@ -78,9 +80,19 @@ TEST(LectureEps, BitmapsFromCairoAreSkippedAndEveryPathRead) {
     EXPECT_NEAR(x1 - x0, 72 * MM, 1e-4);
     EXPECT_NEAR(y1 - y0, 72 * MM, 1e-4);
     EXPECT_NEAR(y0, 92 * MM, 1e-4);
+    // What shows of each bitmap: its frame of 48 by 32 points.
+    for (size_t r = 1; r <= 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(l.ferme(r));
+        l.bornes(r, x0, x1, y0, y1);
+        EXPECT_NEAR(x0, (r == 1 ? 130 : 200) * MM, 1e-4);
+        EXPECT_NEAR(x1 - x0, 48 * MM, 1e-4);
+        EXPECT_NEAR(y0, 128 * MM, 1e-4);
+        EXPECT_NEAR(y1 - y0, 32 * MM, 1e-4);
+    }
     // The triangle filled after the images.
-    EXPECT_TRUE(l.ferme(1));
-    l.bornes(1, x0, x1, y0, y1);
+    EXPECT_TRUE(l.ferme(3));
+    l.bornes(3, x0, x1, y0, y1);
     EXPECT_NEAR(x1 - x0, 72 * MM, 1e-4);
     EXPECT_NEAR(y0, 20 * MM, 1e-4);
     EXPECT_NEAR(y1, 70 * MM, 1e-4);
@@ -126,6 +138,131 @@ TEST(LectureEps, ImageDataInEveryEncodingIsSkipped) {
         g.close();
         EXPECT_EQ(lireChemin(chemin).n, c.attendu);
     }
+}
+
+
+// A PostScript program written to a file and read.
+Lu lireProgramme(const QByteArray& programme) {
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("programme.eps"));
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("%!PS-Adobe-3.0\n" + programme + "\nshowpage\n");
+    f.close();
+    return lireChemin(chemin);
+}
+
+TEST(LectureEps, ClippingAsPostScriptDoesIt) {
+    const struct {
+        const char* quoi;
+        const char* programme;
+        size_t runs;
+        double x0, x1, y0, y1;  // bounds of the whole drawing, points
+    } cas[] = {
+        {"grestore brings back the clip before gsave",
+         "gsave 0 0 100 100 rectclip grestore 200 200 moveto 300 200 lineto 300 300 lineto closepath fill", 1, 200,
+         300, 200, 300},
+        {"a clip inside a clip keeps what lies in both", "0 0 100 100 rectclip 50 40 100 100 rectclip 0 0 200 200 rectfill",
+         1, 50, 100, 40, 100},
+        {"eoclip of a frame: the frame's two outlines",
+         "0 0 moveto 100 0 lineto 100 100 lineto 0 100 lineto closepath 20 20 moveto 80 20 lineto 80 80 lineto "
+         "20 80 lineto closepath eoclip newpath -10 -10 200 200 rectfill",
+         2, 0, 100, 0, 100},
+        {"initclip lets the whole page show again", "0 0 10 10 rectclip initclip 0 0 200 150 rectfill", 1, 0, 200, 0,
+         150},
+        {"a path wholly outside the clip does not come in",
+         "0 0 10 10 rectclip 100 100 10 10 rectfill 2 2 5 5 rectfill", 1, 2, 7, 2, 7},
+        {"a path wholly inside a clip that is no rectangle comes in as drawn",
+         "50 50 40 0 360 arc clip newpath 40 40 moveto 60 40 lineto 50 60 lineto closepath stroke", 1, 40, 60, 40,
+         60},
+        {"the same points painted by rectfill then stroke come in once",
+         "10 10 100 50 rectfill newpath 10 10 moveto 110 10 lineto 110 60 lineto 10 60 lineto closepath stroke", 1,
+         10, 110, 10, 60},
+        {"the same path through two clips: each half",
+         "gsave 0 0 50 100 rectclip 10 10 80 80 rectfill grestore 50 0 50 100 rectclip 10 10 80 80 rectfill", 2, 10,
+         90, 10, 90},
+        {"clippath gives the clip's outline", "5 5 50 60 rectclip clippath stroke", 1, 5, 55, 5, 65},
+        {"an unpainted path beyond 1000 km leaves the drawing as it is",
+         "0 0 moveto 1e20 1e20 -1e20 1e20 0 0 curveto newpath 0 0 10 20 rectstroke", 1, 0, 10, 0, 20},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        Lu l = lireProgramme(c.programme);
+        ASSERT_GT(l.n, 0);
+        EXPECT_EQ(l.runs.size(), c.runs);
+        EXPECT_NEAR(l.xmin, c.x0 * MM, 1e-3);
+        EXPECT_NEAR(l.xmax, c.x1 * MM, 1e-3);
+        EXPECT_NEAR(l.ymin, c.y0 * MM, 1e-3);
+        EXPECT_NEAR(l.ymax, c.y1 * MM, 1e-3);
+        for (size_t r = 0; r < l.runs.size(); ++r) EXPECT_TRUE(l.ferme(r));
+    }
+    // Painted, the path beyond 1000 km refuses the drawing, at once.
+    EXPECT_EQ(lireProgramme("0 0 moveto 30 {1e20 1e20 -1e20 1e20 0 0 curveto} repeat stroke").n,
+              Mekadra::ERR_HORS_LIMITES);
+}
+
+TEST(LectureEps, ShapesFilledThenStrokedByCairoComeInOnce) {
+    // cairo gives the path once for the fill and again for the stroke.
+    Lu l = lire("cairo_remplir_tracer.eps");
+    ASSERT_EQ(l.runs.size(), 3u);
+    EXPECT_EQ(l.n, 138);
+    float x0, x1, y0, y1;
+    // Page of 200 points, y downwards in cairo.
+    const struct {
+        double x0, x1, y0, y1;
+    } attendu[] = {{20, 120, 120, 180}, {160, 240, 100, 180}, {40, 140, 20, 80}};
+    for (size_t r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(l.ferme(r));
+        l.bornes(r, x0, x1, y0, y1);
+        EXPECT_NEAR(x0, attendu[r].x0 * MM, 0.002);
+        EXPECT_NEAR(x1, attendu[r].x1 * MM, 0.002);
+        EXPECT_NEAR(y0, attendu[r].y0 * MM, 0.002);
+        EXPECT_NEAR(y1, attendu[r].y1 * MM, 0.002);
+    }
+}
+
+TEST(LectureEps, WhatShowsThroughTheClipComesIn) {
+    Lu l = lire("cairo_decoupe.eps");
+    ASSERT_GT(l.n, 0);
+    ASSERT_EQ(l.runs.size(), 4u);
+    float x0, x1, y0, y1;
+    // Page of 400 points, y downwards in cairo.
+    const double xDisque = 20 * MM + 40, yDisque = (400 - 20) * MM - 40;
+    const struct {
+        const char* quoi;
+        bool ferme;
+        double x0, x1, y0, y1;
+        double rayon;  // every point this far from (cx, cy), mm
+        double cx, cy;
+    } attendu[] = {
+        {"an 80 mm square through a 40 mm disc: the disc", true, xDisque - 20, xDisque + 20, yDisque - 20,
+         yDisque + 20, 20, xDisque, yDisque},
+        {"a rectangle filled with a gradient, only a clip in the file", true, 260 * MM, 380 * MM, 300 * MM,
+         380 * MM, 0, 0, 0},
+        {"a stroked triangle through a rectangle: its lower part", false, 260 * MM, 380 * MM, 100 * MM,
+         140 * MM, 0, 0, 0},
+        {"a bitmap through a disc of radius 30: the disc", true, 70 * MM, 130 * MM, 40 * MM, 100 * MM, 30 * MM,
+         100 * MM, 70 * MM},
+    };
+    for (size_t r = 0; r < 4; ++r) {
+        const auto& a = attendu[r];
+        SCOPED_TRACE(a.quoi);
+        EXPECT_EQ(l.ferme(r), a.ferme);
+        l.bornes(r, x0, x1, y0, y1);
+        EXPECT_NEAR(x0, a.x0, 0.002);
+        EXPECT_NEAR(x1, a.x1, 0.002);
+        EXPECT_NEAR(y0, a.y0, 0.002);
+        EXPECT_NEAR(y1, a.y1, 0.002);
+        if (a.rayon > 0)
+            for (size_t i = l.runs[r].debut; i < l.runs[r].debut + l.runs[r].n; ++i)
+                EXPECT_NEAR(std::hypot(l.p[i].X - a.cx, l.p[i].Y - a.cy), a.rayon, 0.012);
+    }
+    // The triangle's two sides cut where they leave the rectangle, and its
+    // base, in one line.
+    ASSERT_EQ(l.runs[2].n, 4u);
+    EXPECT_NEAR(l.premier(2).X, 280 * MM, 0.002);
+    EXPECT_NEAR(l.dernier(2).X, 360 * MM, 0.002);
 }
 
 }  // namespace
