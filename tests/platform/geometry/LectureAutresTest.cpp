@@ -170,6 +170,47 @@ TEST(LectureDat, AirfoilSingleListAndTwoSurfaces) {
     }
 }
 
+TEST(LectureDat, CountsLineRecognisedWithoutTheBlankLineAfterIt) {
+    // "4. 3." right after the title: the counts, not a point at x = 4.
+    Lu f = lire("profil_comptes_sans_blanc.dat");
+    ASSERT_EQ(f.n, 6);
+    ASSERT_EQ(f.runs.size(), 1u);
+    EXPECT_FLOAT_EQ(f.xmin, 0);
+    EXPECT_FLOAT_EQ(f.xmax, 1);
+    EXPECT_FLOAT_EQ(f.ymax, 0.05f);
+    EXPECT_FLOAT_EQ(f.ymin, -0.03f);
+    EXPECT_FLOAT_EQ(f.premier(0).X, 1);
+    EXPECT_FLOAT_EQ(f.p[3].X, 0);
+
+    const struct {
+        const char* texte;
+        int32_t points;
+        size_t runs;
+        float xmax;
+    } cas[] = {
+        // The blank lines of the usual layout, and none at all.
+        {"Airfoil\n3. 3.\n\n0 0\n0.5 0.1\n1 0\n\n0 0\n0.5 -0.1\n1 0\n", 5, 1, 1},
+        {"Airfoil\n3. 3.\n0 0\n0.5 0.1\n1 0\n0 0\n0.5 -0.1\n1 0\n", 5, 1, 1},
+        // Another run after the airfoil stays a run of its own.
+        {"Airfoil\n3. 3.\n0 0\n0.5 0.1\n1 0\n\n0 0\n0.5 -0.1\n1 0\n\n2 0\n3 0\n", 7, 2, 3},
+        // A drawing that starts at a whole point: its runs as written.
+        {"Drawing\n4 3\n5 3\n5 4\n4 4\n4 3\n\n0 0\n1 0\n2 0\n", 8, 2, 5},
+        {"Drawing\n2 2\n5 3\n5 4\n\n0 0\n1 0\n", 5, 2, 5},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) {
+        const QString chemin = dir.filePath(QStringLiteral("profil.dat"));
+        QFile g(chemin);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(c.texte);
+        g.close();
+        Lu l = lireChemin(chemin);
+        EXPECT_EQ(l.n, c.points) << c.texte;
+        EXPECT_EQ(l.runs.size(), c.runs) << c.texte;
+        EXPECT_FLOAT_EQ(l.xmax, c.xmax) << c.texte;
+    }
+}
+
 TEST(LectureDat, TextAfterThePointsEndsTheList) {
     // An airfoil from the web: a blank line and its address after the points.
     Lu a = lire("profil_adresse.dat");
