@@ -4,15 +4,16 @@
 #include <cmath>
 
 #include "platform/geometry/Lecture.h"
+#include "platform/geometry/Mekadra.h"
 
 namespace Mekadra::Interne {
 
 int segmentsArc(double rayon, double balayage, double tol) {
     double b = std::abs(balayage);
     if (!(b > 0) || !std::isfinite(b)) return 1;
-    // Beyond the coordinates a drawing may have: refused later, so no need
-    // to make a million points of it.
-    if (!(rayon < 1e10)) return 1;
+    // Ten times the coordinate limit: refused for its coordinates or all but
+    // straight, so no need to make a million points of it.
+    if (!(rayon < 10 * limitePour(tol))) return 1;
     double n;
     if (!(rayon > tol)) {
         n = std::ceil(b / (2 * M_PI / 3));
@@ -22,6 +23,31 @@ int segmentsArc(double rayon, double balayage, double tol) {
     }
     if (!(n >= 1)) return 1;
     return int(std::min(n, 1e6));
+}
+
+namespace {
+
+bool dansLimite(P2 p, double limite) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= limite && std::abs(p.y) <= limite;
+}
+
+}  // namespace
+
+bool arcDansLimites(const Affine& M, P2 c, double r, double a0, double balayage, double tol) {
+    const double limite = limitePour(tol);
+    auto pt = [&](double a) { return M({c.x + r * std::cos(a), c.y + r * std::sin(a)}); };
+    if (!dansLimite(pt(a0), limite) || !dansLimite(pt(a0 + balayage), limite)) return false;
+    // X and Y reach their extremes where their derivatives vanish: at the
+    // angles of (M.a, M.c) and (M.b, M.d), and half a turn further.
+    const double debut = std::min(a0, a0 + balayage), b = std::abs(balayage);
+    if (!std::isfinite(debut) || !std::isfinite(b)) return false;
+    for (double a : {std::atan2(M.c, M.a), std::atan2(M.d, M.b)})
+        for (double e : {a, a + M_PI}) {
+            double dans = std::fmod(e - debut, 2 * M_PI);
+            if (dans < 0) dans += 2 * M_PI;
+            if ((dans <= b || b >= 2 * M_PI) && !dansLimite(pt(e), limite)) return false;
+        }
+    return true;
 }
 
 namespace {
@@ -83,6 +109,13 @@ private:
     std::vector<Homogene> d_;
 };
 
+// Pieces of a curve whose middle lies d from its chord: halving it divides
+// that distance by four, until it is within the tolerance (at most `max`).
+double piecesEstimees(double d, double tol, double max) {
+    if (!(d > tol)) return 1;
+    return std::min(std::sqrt(d / tol), max);
+}
+
 void splineRec(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, double tol, int prof) {
     double um = (u0 + u1) / 2;
     P2 m = c.eval(um, k);
@@ -96,36 +129,78 @@ void splineRec(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, 
 
 }  // namespace
 
-void bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol) { bezierRec(s, p0, p1, p2, p3, tol, 0); }
+int32_t bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol) {
+    // A curve beyond the limit would be cut into a million pieces before
+    // the drawing is refused for its coordinates.
+    const double limite = limitePour(tol);
+    if (!dansLimite(p0, limite) || !dansLimite(p1, limite) || !dansLimite(p2, limite) || !dansLimite(p3, limite)) {
+        s.point(p1);
+        s.point(p2);
+        s.point(p3);
+        return ERR_HORS_LIMITES;
+    }
+    // Each halving divides the distance of the control points to the chord
+    // by about four: the pieces the curve needs, known before cutting.
+    const double d = std::max(distanceDroite(p1, p0, p3), distanceDroite(p2, p0, p3));
+    if (piecesEstimees(0.75 * d, tol, 1 << 20) > 2.0 * double(s.place())) return ERR_TROP_DE_POINTS;
+    bezierRec(s, p0, p1, p2, p3, tol, 0);
+    return 0;
+}
 
-void bspline(Sortie& s, int degre, const std::vector<double>& U, const std::vector<P2>& ctrl,
-             const std::vector<double>& poids, double tol) {
+int32_t bspline(Sortie& s, int degre, const std::vector<double>& U, const std::vector<P2>& ctrl,
+                const std::vector<double>& poids, double tol) {
     size_t n = ctrl.size();
-    if (n == 0) return;
+    if (n == 0) return 0;
+    const double limite = limitePour(tol);
+    for (const P2& p : ctrl)
+        if (!dansLimite(p, limite)) {
+            for (const P2& q : ctrl) s.point(q);
+            return ERR_HORS_LIMITES;
+        }
     if (degre < 1 || n < size_t(degre) + 1 || U.size() != n + size_t(degre) + 1) {
         for (const P2& p : ctrl) s.point(p);
-        return;
+        return 0;
     }
     Nurbs c(degre, U, ctrl, poids);
+    // A few parts per span first, so that an S within one span is seen; f
+    // gets each part with its ends.
+    const int parts = degre >= 2 ? 4 : 1;
+    auto parcours = [&](auto&& f) {
+        for (size_t k = size_t(degre); k < n; ++k) {
+            double u0 = U[k], u1 = U[k + 1];
+            if (!(u1 > u0)) continue;
+            P2 a = c.eval(u0, k);
+            for (int i = 0; i < parts; ++i) {
+                double ua = u0 + (u1 - u0) * i / parts;
+                double ub = i + 1 == parts ? u1 : u0 + (u1 - u0) * (i + 1) / parts;
+                P2 b = c.eval(ub, k);
+                if (!f(k, ua, a, ub, b, i == 0)) return false;
+                a = b;
+            }
+        }
+        return true;
+    };
+    // The pieces the whole curve needs, from the middle of each part, before
+    // cutting anything: a spline of a few hundred spans can need a hundred
+    // million.
+    double pieces = 0;
+    parcours([&](size_t k, double ua, P2 a, double ub, P2 b, bool) {
+        pieces += piecesEstimees(distanceDroite(c.eval((ua + ub) / 2, k), a, b), tol, 1 << 16);
+        return true;
+    });
+    if (pieces > 2.0 * double(s.place())) return ERR_TROP_DE_POINTS;
     bool premier = true;
-    for (size_t k = size_t(degre); k < n; ++k) {
-        double u0 = U[k], u1 = U[k + 1];
-        if (!(u1 > u0)) continue;
-        // A few pieces per span first, so that an S within one span is seen.
-        const int parts = degre >= 2 ? 4 : 1;
-        P2 a = c.eval(u0, k);
+    bool fini = parcours([&](size_t k, double ua, P2 a, double ub, P2 b, bool debutEmpan) {
         if (premier) {
             s.point(a);
             premier = false;
         }
-        for (int i = 0; i < parts; ++i) {
-            double ua = u0 + (u1 - u0) * i / parts;
-            double ub = i + 1 == parts ? u1 : u0 + (u1 - u0) * (i + 1) / parts;
-            P2 b = c.eval(ub, k);
-            splineRec(s, c, k, ua, a, ub, b, tol, 0);
-            a = b;
-        }
-    }
+        // Stopped as soon as the output is full, when the estimate was short.
+        if (debutEmpan && s.place() == 0) return false;
+        splineRec(s, c, k, ua, a, ub, b, tol, 0);
+        return true;
+    });
+    return fini ? 0 : ERR_TROP_DE_POINTS;
 }
 
 }  // namespace Mekadra::Interne
