@@ -205,6 +205,8 @@ const std::vector<Lente>& lentes() {
          "30 {1e20 1e20 -1e20 1e20 0 0 curveto} repeat stroke\n%%EOF\n"},
         {"spline_1e12.dxf", splineDxf(1e12, 300)},
         {"spline_9e8.dxf", splineDxf(9e8, 300)},
+        // Within the limit, needing 19.6 million points: the largest drawing.
+        {"spline_1e8.dxf", splineDxf(1e8, 300)},
         {"cercles_5e9.dxf", cerclesDxf(5e9, 7000)},
         {"cercles_9e8.dxf", cerclesDxf(9e8, 7000)},
         {"arcs_1e12.plt", arcsHpgl("1000000000000", 20000)},
@@ -309,7 +311,7 @@ void BM_LireEntreeLente(benchmark::State& state) {
 
 BENCHMARK(BM_LireDxf100000Entites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LireHpgl1000000Points)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LireEntreeLente)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LireEntreeLente)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -87,9 +87,44 @@ public:
             H_.push_back({P[i].x * w, P[i].y * w, w});
         }
         d_.resize(size_t(p) + 1);
+        newton_.resize(size_t(p) + 1);
     }
 
+    // On span k (U[k] <= u <= U[k+1]).
     P2 eval(double u, size_t k) {
+        if (p_ > DEGRE_NEWTON) return projete(deBoor(u, k));
+        // Within one span the curve is a polynomial of degree p in homogeneous
+        // coordinates: once the span is known, Newton's form through p + 1 of
+        // its points gives each point for a few products, where de Boor's
+        // scheme divides at every step (the flattening evaluates a span
+        // thousands of times).
+        if (k != k_) {
+            k_ = k;
+            u0_ = U_[k];
+            du_ = U_[k + 1] - U_[k];
+            for (int i = 0; i <= p_; ++i) newton_[i] = deBoor(u0_ + du_ * i / p_, k);
+            for (int j = 1; j <= p_; ++j)
+                for (int i = p_; i >= j; --i) {
+                    const double h = double(j) / p_;
+                    Homogene& n = newton_[i];
+                    const Homogene& m = newton_[i - 1];
+                    n = {(n.x - m.x) / h, (n.y - m.y) / h, (n.w - m.w) / h};
+                }
+        }
+        const double t = (u - u0_) / du_;
+        Homogene v = newton_[p_];
+        for (int i = p_ - 1; i >= 0; --i) {
+            const double f = t - double(i) / p_;
+            v = {newton_[i].x + f * v.x, newton_[i].y + f * v.y, newton_[i].w + f * v.w};
+        }
+        return projete(v);
+    }
+
+private:
+    static constexpr int DEGRE_NEWTON = 5;
+    static P2 projete(const Homogene& h) { return {h.x / h.w, h.y / h.w}; }
+
+    Homogene deBoor(double u, size_t k) {
         for (int j = 0; j <= p_; ++j) d_[j] = H_[j + k - p_];
         for (int r = 1; r <= p_; ++r)
             for (int j = p_; j >= r; --j) {
@@ -98,28 +133,36 @@ public:
                 d_[j] = {(1 - al) * d_[j - 1].x + al * d_[j].x, (1 - al) * d_[j - 1].y + al * d_[j].y,
                          (1 - al) * d_[j - 1].w + al * d_[j].w};
             }
-        const Homogene& h = d_[p_];
-        return {h.x / h.w, h.y / h.w};
+        return d_[p_];
     }
 
-private:
     int p_;
     const std::vector<double>& U_;
     std::vector<Homogene> H_;
     std::vector<Homogene> d_;
+    // Newton's coefficients of the span k_, over t = (u - u0_) / du_ at the
+    // nodes 0, 1/p, ..., 1.
+    size_t k_ = SIZE_MAX;
+    double u0_ = 0, du_ = 1;
+    std::vector<Homogene> newton_;
 };
 
 // Pieces of a curve whose middle lies d from its chord: halving it divides
-// that distance by four, until it is within the tolerance (at most `max`).
+// that distance by about four, until it is within the tolerance (at most
+// `max`, a power of two).
 double piecesEstimees(double d, double tol, double max) {
     if (!(d > tol)) return 1;
-    return std::min(std::sqrt(d / tol), max);
+    return std::min(std::exp2(std::ceil(std::log2(std::sqrt(d / tol)))), max);
 }
 
 void splineRec(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, double tol, int prof) {
     double um = (u0 + u1) / 2;
     P2 m = c.eval(um, k);
-    if (prof >= 16 || distanceDroite(m, a, b) <= tol) {
+    // Distance to the chord within tol, without a square root.
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double cx = (m.x - a.x) * dy - (m.y - a.y) * dx;
+    const bool proche = l2 > 1e-300 ? cx * cx <= tol * tol * l2 : distanceDroite(m, a, b) <= tol;
+    if (prof >= 16 || proche) {
         s.point(b);
         return;
     }
@@ -142,7 +185,7 @@ int32_t bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol) {
     // Each halving divides the distance of the control points to the chord
     // by about four: the pieces the curve needs, known before cutting.
     const double d = std::max(distanceDroite(p1, p0, p3), distanceDroite(p2, p0, p3));
-    if (piecesEstimees(0.75 * d, tol, 1 << 20) > 2.0 * double(s.place())) return ERR_TROP_DE_POINTS;
+    if (piecesEstimees(0.75 * d, tol, 1 << 20) > double(s.place())) return ERR_TROP_DE_POINTS;
     bezierRec(s, p0, p1, p2, p3, tol, 0);
     return 0;
 }
@@ -188,7 +231,7 @@ int32_t bspline(Sortie& s, int degre, const std::vector<double>& U, const std::v
         pieces += piecesEstimees(distanceDroite(c.eval((ua + ub) / 2, k), a, b), tol, 1 << 16);
         return true;
     });
-    if (pieces > 2.0 * double(s.place())) return ERR_TROP_DE_POINTS;
+    if (pieces > double(s.place())) return ERR_TROP_DE_POINTS;
     bool premier = true;
     bool fini = parcours([&](size_t k, double ua, P2 a, double ub, P2 b, bool debutEmpan) {
         if (premier) {
