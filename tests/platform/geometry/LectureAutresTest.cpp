@@ -10,6 +10,16 @@
 
 namespace {
 
+// A file of the given text in dir, read.
+Lu lireTexte(const QTemporaryDir& dir, const char* nom, const char* texte) {
+    const QString chemin = dir.filePath(QString::fromLatin1(nom));
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write(texte);
+    f.close();
+    return lireChemin(chemin);
+}
+
 TEST(LectureHpgl, AbsoluteRelativeArcsAndCircles) {
     Lu l = lire("absolu_relatif.plt");
     ASSERT_GT(l.n, 0);
@@ -199,12 +209,7 @@ TEST(LectureDat, CountsLineRecognisedWithoutTheBlankLineAfterIt) {
     };
     QTemporaryDir dir;
     for (const auto& c : cas) {
-        const QString chemin = dir.filePath(QStringLiteral("profil.dat"));
-        QFile g(chemin);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        g.write(c.texte);
-        g.close();
-        Lu l = lireChemin(chemin);
+        Lu l = lireTexte(dir, "profil.dat", c.texte);
         EXPECT_EQ(l.n, c.points) << c.texte;
         EXPECT_EQ(l.runs.size(), c.runs) << c.texte;
         EXPECT_FLOAT_EQ(l.xmax, c.xmax) << c.texte;
@@ -235,14 +240,7 @@ TEST(LectureDat, TextAfterThePointsEndsTheList) {
         {"Points\n0 0\n10 0\n10\n", Mekadra::ERR_TRONQUE},
     };
     QTemporaryDir dir;
-    for (const auto& c : cas) {
-        const QString chemin = dir.filePath(QStringLiteral("points.dat"));
-        QFile f(chemin);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.texte);
-        f.close();
-        EXPECT_EQ(lireChemin(chemin).n, c.attendu) << c.texte;
-    }
+    for (const auto& c : cas) EXPECT_EQ(lireTexte(dir, "points.dat", c.texte).n, c.attendu) << c.texte;
 }
 
 TEST(Lecture, BrokenFilesGiveTheirErrorAndLeaveTheArrayAlone) {
