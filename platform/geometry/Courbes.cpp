@@ -156,13 +156,19 @@ double piecesEstimees(double d, double tol, double max) {
 }
 
 void splineRec(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, double tol, int prof) {
+    // Within tol of the chord, without a square root.
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    auto proche = [&](P2 m) {
+        const double cx = (m.x - a.x) * dy - (m.y - a.y) * dx;
+        return l2 > 1e-300 ? cx * cx <= tol * tol * l2 : distanceDroite(m, a, b) <= tol;
+    };
     double um = (u0 + u1) / 2;
     P2 m = c.eval(um, k);
-    // Distance to the chord within tol, without a square root.
-    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    const double cx = (m.x - a.x) * dy - (m.y - a.y) * dx;
-    const bool proche = l2 > 1e-300 ? cx * cx <= tol * tol * l2 : distanceDroite(m, a, b) <= tol;
-    if (prof >= 16 || proche) {
+    // An S crosses its chord near the middle: while the piece is long, its
+    // quarters are looked at too (deeper, an S is far below the tolerance).
+    bool fini = prof >= 16 || (proche(m) && (prof >= 6 || (proche(c.eval((u0 + um) / 2, k)) &&
+                                                           proche(c.eval((um + u1) / 2, k)))));
+    if (fini) {
         s.point(b);
         return;
     }
