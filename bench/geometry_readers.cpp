@@ -7,6 +7,9 @@
 //  - EPS programs of a few bytes to 1 MB made to cost the reader as much as
 //    they can (loops, path growth, copies, names, exceptions, clipping, a
 //    compressed bomb, errors): each must be read or refused within a second.
+//  - small files whose curves reach far beyond the drawing's limits or need
+//    millions of pieces (BM_LireEntreeLente): each must be read or refused
+//    within a second.
 // Counter "octets_par_point": the most heap the read held at once, beyond
 // the points it returns, per point.
 #include <benchmark/benchmark.h>
@@ -235,6 +238,64 @@ void lectureHostile(benchmark::State& state, const QString& c) {
     state.counters["pic_Mo"] = double(r.pic) / (1 << 20);
 }
 
+// ---------------------------------------------------------------- far curves
+
+// Small files that once took seconds and hundreds of megabytes before they
+// were refused: curves whose control points lie beyond the 1000 km limit,
+// and curves within it that would be cut into tens of millions of pieces.
+struct Lente {
+    const char* nom;
+    std::string texte;
+};
+
+// A cubic spline of n control points round a circle of radius r, a quarter
+// turn from one to the next.
+std::string splineDxf(double r, int n) {
+    Dxf d;
+    d.g(0, "SECTION"), d.g(2, "ENTITIES");
+    d.entete("SPLINE", "AcDbSpline");
+    d.g(70, "8"), d.g(71, "3");
+    for (int i = 0; i < n + 4; ++i) d.n(40, i < 4 ? 0 : i >= n ? n - 3 : i - 3);
+    const double c[4] = {1, 0, -1, 0};
+    for (int i = 0; i < n; ++i) d.n(10, r * c[i % 4]), d.n(20, r * c[(i + 3) % 4]);
+    d.g(0, "ENDSEC"), d.g(0, "EOF");
+    return d.t;
+}
+
+std::string cerclesDxf(double rayon, int n) {
+    Dxf d;
+    d.g(0, "SECTION"), d.g(2, "ENTITIES");
+    for (int i = 0; i < n; ++i) {
+        d.entete("CIRCLE", "AcDbCircle");
+        d.n(10, i), d.n(20, 0), d.n(40, rayon);
+    }
+    d.g(0, "ENDSEC"), d.g(0, "EOF");
+    return d.t;
+}
+
+std::string arcsHpgl(const char* rayon, int n) {
+    std::string t = "IN;SP1;PA0,0;PD;";
+    for (int i = 0; i < n; ++i) t += std::string("AR") + rayon + ",0,360;";
+    return t;
+}
+
+const std::vector<Lente>& lentes() {
+    static const std::vector<Lente> l = {
+        {"courbes_1e20.eps",
+         "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n0 0 moveto\n"
+         "30 {1e20 1e20 -1e20 1e20 0 0 curveto} repeat stroke\n%%EOF\n"},
+        {"spline_1e12.dxf", splineDxf(1e12, 300)},
+        {"spline_9e8.dxf", splineDxf(9e8, 300)},
+        // Within the limit, needing 19.6 million points: the largest drawing.
+        {"spline_1e8.dxf", splineDxf(1e8, 300)},
+        {"cercles_5e9.dxf", cerclesDxf(5e9, 7000)},
+        {"cercles_9e8.dxf", cerclesDxf(9e8, 7000)},
+        {"arcs_1e12.plt", arcsHpgl("1000000000000", 20000)},
+        {"arcs_15e9.plt", arcsHpgl("15000000000", 20000)},
+    };
+    return l;
+}
+
 // ---------------------------------------------------------------- ezdxf
 
 double g_ezdxf = -1;  // seconds, < 0 when not measured
@@ -296,8 +357,26 @@ void lecture(benchmark::State& state, const char* nom, bool avecEzdxf) {
 void BM_LireDxf100000Entites(benchmark::State& state) { lecture(state, "grand.dxf", true); }
 void BM_LireHpgl1000000Points(benchmark::State& state) { lecture(state, "grand.plt", false); }
 
+// Counters: the file's size, the result (points or the error number).
+void BM_LireEntreeLente(benchmark::State& state) {
+    const Lente& e = lentes()[size_t(state.range(0))];
+    state.SetLabel(e.nom);
+    const QString c = chemin(e.nom);
+    std::vector<PointTrace> p;
+    float x0, x1, y0, y1;
+    int32_t n = 0;
+    for (auto _ : state) {
+        p.assign(1, PointTrace());
+        n = Mekadra::LireFichier(p, c, x0, x1, y0, y1);
+        benchmark::DoNotOptimize(p.data());
+    }
+    state.counters["octets"] = double(e.texte.size());
+    state.counters["resultat"] = n;
+}
+
 BENCHMARK(BM_LireDxf100000Entites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LireHpgl1000000Points)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LireEntreeLente)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -307,6 +386,7 @@ int main(int argc, char** argv) {
     g_dossier = &dossier;
     const int entites = fabriqueDxf(chemin("grand.dxf"));
     fabriqueHpgl(chemin("grand.plt"));
+    for (const Lente& e : lentes()) ecrire(chemin(e.nom), e.texte);
     std::fprintf(stderr, "DXF: %d entities, %lld bytes; HPGL: %lld bytes\n", entites,
                  (long long)QFile(chemin("grand.dxf")).size(), (long long)QFile(chemin("grand.plt")).size());
     mesureEzdxf(chemin("grand.dxf"));

@@ -4,15 +4,16 @@
 #include <cmath>
 
 #include "platform/geometry/Lecture.h"
+#include "platform/geometry/Mekadra.h"
 
 namespace Mekadra::Interne {
 
 int segmentsArc(double rayon, double balayage, double tol) {
     double b = std::abs(balayage);
     if (!(b > 0) || !std::isfinite(b)) return 1;
-    // Beyond the coordinates a drawing may have: refused later, so no need
-    // to make a million points of it.
-    if (!(rayon < 1e10)) return 1;
+    // Ten times the coordinate limit: refused for its coordinates or all but
+    // straight, so no need to make a million points of it.
+    if (!(rayon < 10 * limitePour(tol))) return 1;
     double n;
     if (!(rayon > tol)) {
         n = std::ceil(b / (2 * M_PI / 3));
@@ -22,6 +23,31 @@ int segmentsArc(double rayon, double balayage, double tol) {
     }
     if (!(n >= 1)) return 1;
     return int(std::min(n, 1e6));
+}
+
+namespace {
+
+bool dansLimite(P2 p, double limite) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= limite && std::abs(p.y) <= limite;
+}
+
+}  // namespace
+
+bool arcDansLimites(const Affine& M, P2 c, double r, double a0, double balayage, double tol) {
+    const double limite = limitePour(tol);
+    auto pt = [&](double a) { return M({c.x + r * std::cos(a), c.y + r * std::sin(a)}); };
+    if (!dansLimite(pt(a0), limite) || !dansLimite(pt(a0 + balayage), limite)) return false;
+    // X and Y reach their extremes where their derivatives vanish: at the
+    // angles of (M.a, M.c) and (M.b, M.d), and half a turn further.
+    const double debut = std::min(a0, a0 + balayage), b = std::abs(balayage);
+    if (!std::isfinite(debut) || !std::isfinite(b)) return false;
+    for (double a : {std::atan2(M.c, M.a), std::atan2(M.d, M.b)})
+        for (double e : {a, a + M_PI}) {
+            double dans = std::fmod(e - debut, 2 * M_PI);
+            if (dans < 0) dans += 2 * M_PI;
+            if ((dans <= b || b >= 2 * M_PI) && !dansLimite(pt(e), limite)) return false;
+        }
+    return true;
 }
 
 namespace {
@@ -61,9 +87,44 @@ public:
             H_.push_back({P[i].x * w, P[i].y * w, w});
         }
         d_.resize(size_t(p) + 1);
+        newton_.resize(size_t(p) + 1);
     }
 
+    // On span k (U[k] <= u <= U[k+1]).
     P2 eval(double u, size_t k) {
+        if (p_ > DEGRE_NEWTON) return projete(deBoor(u, k));
+        // Within one span the curve is a polynomial of degree p in homogeneous
+        // coordinates: once the span is known, Newton's form through p + 1 of
+        // its points gives each point for a few products, where de Boor's
+        // scheme divides at every step (the flattening evaluates a span
+        // thousands of times).
+        if (k != k_) {
+            k_ = k;
+            u0_ = U_[k];
+            du_ = U_[k + 1] - U_[k];
+            for (int i = 0; i <= p_; ++i) newton_[i] = deBoor(u0_ + du_ * i / p_, k);
+            for (int j = 1; j <= p_; ++j)
+                for (int i = p_; i >= j; --i) {
+                    const double h = double(j) / p_;
+                    Homogene& n = newton_[i];
+                    const Homogene& m = newton_[i - 1];
+                    n = {(n.x - m.x) / h, (n.y - m.y) / h, (n.w - m.w) / h};
+                }
+        }
+        const double t = (u - u0_) / du_;
+        Homogene v = newton_[p_];
+        for (int i = p_ - 1; i >= 0; --i) {
+            const double f = t - double(i) / p_;
+            v = {newton_[i].x + f * v.x, newton_[i].y + f * v.y, newton_[i].w + f * v.w};
+        }
+        return projete(v);
+    }
+
+private:
+    static constexpr int DEGRE_NEWTON = 5;
+    static P2 projete(const Homogene& h) { return {h.x / h.w, h.y / h.w}; }
+
+    Homogene deBoor(double u, size_t k) {
         for (int j = 0; j <= p_; ++j) d_[j] = H_[j + k - p_];
         for (int r = 1; r <= p_; ++r)
             for (int j = p_; j >= r; --j) {
@@ -72,21 +133,42 @@ public:
                 d_[j] = {(1 - al) * d_[j - 1].x + al * d_[j].x, (1 - al) * d_[j - 1].y + al * d_[j].y,
                          (1 - al) * d_[j - 1].w + al * d_[j].w};
             }
-        const Homogene& h = d_[p_];
-        return {h.x / h.w, h.y / h.w};
+        return d_[p_];
     }
 
-private:
     int p_;
     const std::vector<double>& U_;
     std::vector<Homogene> H_;
     std::vector<Homogene> d_;
+    // Newton's coefficients of the span k_, over t = (u - u0_) / du_ at the
+    // nodes 0, 1/p, ..., 1.
+    size_t k_ = SIZE_MAX;
+    double u0_ = 0, du_ = 1;
+    std::vector<Homogene> newton_;
 };
 
+// Pieces of a curve whose middle lies d from its chord: halving it divides
+// that distance by about four, until it is within the tolerance (at most
+// `max`, a power of two).
+double piecesEstimees(double d, double tol, double max) {
+    if (!(d > tol)) return 1;
+    return std::min(std::exp2(std::ceil(std::log2(std::sqrt(d / tol)))), max);
+}
+
 void splineRec(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, double tol, int prof) {
+    // Within tol of the chord, without a square root.
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    auto proche = [&](P2 m) {
+        const double cx = (m.x - a.x) * dy - (m.y - a.y) * dx;
+        return l2 > 1e-300 ? cx * cx <= tol * tol * l2 : distanceDroite(m, a, b) <= tol;
+    };
     double um = (u0 + u1) / 2;
     P2 m = c.eval(um, k);
-    if (prof >= 16 || distanceDroite(m, a, b) <= tol) {
+    // An S crosses its chord near the middle: while the piece is long, its
+    // quarters are looked at too (deeper, an S is far below the tolerance).
+    bool fini = prof >= 16 || (proche(m) && (prof >= 6 || (proche(c.eval((u0 + um) / 2, k)) &&
+                                                           proche(c.eval((um + u1) / 2, k)))));
+    if (fini) {
         s.point(b);
         return;
     }
@@ -96,36 +178,78 @@ void splineRec(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, 
 
 }  // namespace
 
-void bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol) { bezierRec(s, p0, p1, p2, p3, tol, 0); }
+int32_t bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol) {
+    // A curve beyond the limit would be cut into a million pieces before
+    // the drawing is refused for its coordinates.
+    const double limite = limitePour(tol);
+    if (!dansLimite(p0, limite) || !dansLimite(p1, limite) || !dansLimite(p2, limite) || !dansLimite(p3, limite)) {
+        s.point(p1);
+        s.point(p2);
+        s.point(p3);
+        return ERR_HORS_LIMITES;
+    }
+    // Each halving divides the distance of the control points to the chord
+    // by about four: the pieces the curve needs, known before cutting.
+    const double d = std::max(distanceDroite(p1, p0, p3), distanceDroite(p2, p0, p3));
+    if (piecesEstimees(0.75 * d, tol, 1 << 20) > double(s.place())) return ERR_TROP_DE_POINTS;
+    bezierRec(s, p0, p1, p2, p3, tol, 0);
+    return 0;
+}
 
-void bspline(Sortie& s, int degre, const std::vector<double>& U, const std::vector<P2>& ctrl,
-             const std::vector<double>& poids, double tol) {
+int32_t bspline(Sortie& s, int degre, const std::vector<double>& U, const std::vector<P2>& ctrl,
+                const std::vector<double>& poids, double tol) {
     size_t n = ctrl.size();
-    if (n == 0) return;
+    if (n == 0) return 0;
+    const double limite = limitePour(tol);
+    for (const P2& p : ctrl)
+        if (!dansLimite(p, limite)) {
+            for (const P2& q : ctrl) s.point(q);
+            return ERR_HORS_LIMITES;
+        }
     if (degre < 1 || n < size_t(degre) + 1 || U.size() != n + size_t(degre) + 1) {
         for (const P2& p : ctrl) s.point(p);
-        return;
+        return 0;
     }
     Nurbs c(degre, U, ctrl, poids);
+    // A few parts per span first, so that an S within one span is seen; f
+    // gets each part with its ends.
+    const int parts = degre >= 2 ? 4 : 1;
+    auto parcours = [&](auto&& f) {
+        for (size_t k = size_t(degre); k < n; ++k) {
+            double u0 = U[k], u1 = U[k + 1];
+            if (!(u1 > u0)) continue;
+            P2 a = c.eval(u0, k);
+            for (int i = 0; i < parts; ++i) {
+                double ua = u0 + (u1 - u0) * i / parts;
+                double ub = i + 1 == parts ? u1 : u0 + (u1 - u0) * (i + 1) / parts;
+                P2 b = c.eval(ub, k);
+                if (!f(k, ua, a, ub, b, i == 0)) return false;
+                a = b;
+            }
+        }
+        return true;
+    };
+    // The pieces the whole curve needs, from the middle of each part, before
+    // cutting anything: a spline of a few hundred spans can need a hundred
+    // million.
+    double pieces = 0;
+    parcours([&](size_t k, double ua, P2 a, double ub, P2 b, bool) {
+        pieces += piecesEstimees(distanceDroite(c.eval((ua + ub) / 2, k), a, b), tol, 1 << 16);
+        return true;
+    });
+    if (pieces > double(s.place())) return ERR_TROP_DE_POINTS;
     bool premier = true;
-    for (size_t k = size_t(degre); k < n; ++k) {
-        double u0 = U[k], u1 = U[k + 1];
-        if (!(u1 > u0)) continue;
-        // A few pieces per span first, so that an S within one span is seen.
-        const int parts = degre >= 2 ? 4 : 1;
-        P2 a = c.eval(u0, k);
+    bool fini = parcours([&](size_t k, double ua, P2 a, double ub, P2 b, bool debutEmpan) {
         if (premier) {
             s.point(a);
             premier = false;
         }
-        for (int i = 0; i < parts; ++i) {
-            double ua = u0 + (u1 - u0) * i / parts;
-            double ub = i + 1 == parts ? u1 : u0 + (u1 - u0) * (i + 1) / parts;
-            P2 b = c.eval(ub, k);
-            splineRec(s, c, k, ua, a, ub, b, tol, 0);
-            a = b;
-        }
-    }
+        // Stopped as soon as the output is full, when the estimate was short.
+        if (debutEmpan && s.place() == 0) return false;
+        splineRec(s, c, k, ua, a, ub, b, tol, 0);
+        return true;
+    });
+    return fini ? 0 : ERR_TROP_DE_POINTS;
 }
 
 }  // namespace Mekadra::Interne

@@ -96,17 +96,32 @@ int32_t lireDat(std::string_view t, Dessin& d) {
     if (derniereIncomplete) return ERR_TRONQUE;
     auto taille = [&](size_t b) { return (b + 1 < blocs.size() ? blocs[b + 1] : pts.size()) - blocs[b]; };
 
-    // Two-surface airfoil: the counts, then the upper and the lower surface.
-    if (blocs.size() >= 3 && taille(0) == 1) {
-        P2 n = pts[blocs[0]];
-        if (entierPositif(n.x) && entierPositif(n.y) && taille(1) == size_t(n.x) && taille(2) == size_t(n.y)) {
+    // Two-surface airfoil: the counts on the first line after the title,
+    // then the upper and the lower surface. Some files put a blank line
+    // after the counts and between the surfaces, others not.
+    if (!blocs.empty() && entierPositif(pts[0].x) && entierPositif(pts[0].y)) {
+        const size_t haut = 1, bas = haut + size_t(pts[0].x), fin = bas + size_t(pts[0].y);
+        bool lednicer = fin <= pts.size();
+        // Blank lines only where a surface starts or after the lower one.
+        bool blancApresComptes = false, coupeALaFin = fin == pts.size();
+        for (size_t b = 1; lednicer && b < blocs.size() && blocs[b] <= fin; ++b) {
+            if (blocs[b] == haut) blancApresComptes = true;
+            else if (blocs[b] == fin) coupeALaFin = true;
+            else if (blocs[b] != bas) lednicer = false;
+        }
+        // Without the blank line, a drawing that starts at a whole point
+        // could pass for counts: the two surfaces of an airfoil start at its
+        // leading edge.
+        lednicer = lednicer && coupeALaFin && (blancApresComptes || proches(pts[haut], pts[bas], 1e-9));
+        if (lednicer) {
             std::vector<P2> c;
-            for (size_t i = blocs[2]; i-- > blocs[1];) c.push_back(pts[i]);
-            size_t k = blocs[2];
+            for (size_t i = bas; i-- > haut;) c.push_back(pts[i]);
+            size_t k = bas;
             if (proches(pts[k], c.back(), 1e-12)) ++k;
-            for (; k < blocs[2] + taille(2); ++k) c.push_back(pts[k]);
+            c.insert(c.end(), pts.begin() + k, pts.begin() + fin);
             d.brut(c.data(), c.size());
-            for (size_t b = 3; b < blocs.size(); ++b) d.brut(&pts[blocs[b]], taille(b));
+            for (size_t b = 0; b < blocs.size(); ++b)
+                if (blocs[b] >= fin) d.brut(&pts[blocs[b]], taille(b));
             return 0;
         }
     }

@@ -185,10 +185,10 @@ private:
     bool calqueCache(std::string_view calque);
 
     int emet(const Entite& e, const Affine& T, int prof);
-    void arc(const Affine& M, P2 c, double r, double a0, double balayage, bool ferme);
-    void polyligne(const Entite& e, const Affine& M);
-    void ellipse(const Entite& e, const Affine& T);
-    void spline(const Entite& e, const Affine& T);
+    int arc(const Affine& M, P2 c, double r, double a0, double balayage, bool ferme);
+    int polyligne(const Entite& e, const Affine& M);
+    int ellipse(const Entite& e, const Affine& T);
+    int spline(const Entite& e, const Affine& T);
 
     Groupes g_;
     Dessin& d_;
@@ -578,20 +578,23 @@ int LecteurDxf::lireEntites(Bloc* bloc, std::string_view fin) {
 
 // ---------------------------------------------------------------- drawing
 
-void LecteurDxf::arc(const Affine& M, P2 c, double r, double a0, double balayage, bool ferme) {
+int LecteurDxf::arc(const Affine& M, P2 c, double r, double a0, double balayage, bool ferme) {
+    if (!arcDansLimites(M, c, r, a0, balayage, TOLERANCE_CORDE)) return ERR_HORS_LIMITES;
     int n = segmentsArc(r * M.etirement(), balayage, TOLERANCE_CORDE);
     if (ferme && n < 3) n = 3;
+    if (size_t(n) > d_.place()) return ERR_TROP_DE_POINTS;
     d_.commence(M({c.x + r * std::cos(a0), c.y + r * std::sin(a0)}));
     for (int i = 1; i <= n; ++i) {
         double a = a0 + balayage * i / n;
         d_.ajoute(M({c.x + r * std::cos(a), c.y + r * std::sin(a)}));
     }
     d_.termine(ferme);
+    return 0;
 }
 
-void LecteurDxf::polyligne(const Entite& e, const Affine& M) {
+int LecteurDxf::polyligne(const Entite& e, const Affine& M) {
     size_t n = e.som.size() / 3;
-    if (n == 0) return;
+    if (n == 0) return 0;
     bool ferme = e.drapeaux & 1;
     const double* s = e.som.data();
     d_.commence(M({s[0], s[1]}));
@@ -613,6 +616,7 @@ void LecteurDxf::polyligne(const Entite& e, const Affine& M) {
         P2 c{(a[0] + b[0]) / 2 - dy / L * h, (a[1] + b[1]) / 2 + dx / L * h};
         double r = std::hypot(a[0] - c.x, a[1] - c.y);
         double a0 = std::atan2(a[1] - c.y, a[0] - c.x);
+        if (!arcDansLimites(M, c, r, a0, theta, TOLERANCE_CORDE)) return ERR_HORS_LIMITES;
         int m = segmentsArc(r * k, theta, TOLERANCE_CORDE);
         for (int j = 1; j < m; ++j) {
             double t = a0 + theta * j / m;
@@ -621,9 +625,10 @@ void LecteurDxf::polyligne(const Entite& e, const Affine& M) {
         d_.ajoute(M({b[0], b[1]}));
     }
     d_.termine(ferme);
+    return 0;
 }
 
-void LecteurDxf::ellipse(const Entite& e, const Affine& T) {
+int LecteurDxf::ellipse(const Entite& e, const Affine& T) {
     const double* w = e.v;
     P3 N = e.n;
     double ln = std::sqrt(N.x * N.x + N.y * N.y + N.z * N.z);
@@ -638,33 +643,100 @@ void LecteurDxf::ellipse(const Entite& e, const Affine& T) {
     double balayage = tour(t1 - t0);
     bool ferme = std::abs(balayage - 2 * M_PI) < 1e-6;
     if (w[5] == 0 && w[6] == 0) balayage = 2 * M_PI, ferme = true;
+    // The unit circle through this map is the ellipse.
+    const Affine E{ma.x, ma.y, mi.x, mi.y, c.x, c.y};
+    if (!arcDansLimites(E, {0, 0}, 1, t0, balayage, TOLERANCE_CORDE)) return ERR_HORS_LIMITES;
     double R = std::max(std::hypot(ma.x, ma.y), std::hypot(mi.x, mi.y));
     int n = segmentsArc(R, balayage, TOLERANCE_CORDE);
     if (ferme && n < 3) n = 3;
-    auto pt = [&](double t) {
-        return P2{c.x + ma.x * std::cos(t) + mi.x * std::sin(t), c.y + ma.y * std::cos(t) + mi.y * std::sin(t)};
-    };
+    if (size_t(n) > d_.place()) return ERR_TROP_DE_POINTS;
+    auto pt = [&](double t) { return E({std::cos(t), std::sin(t)}); };
     d_.commence(pt(t0));
     for (int i = 1; i <= n; ++i) d_.ajoute(pt(t0 + balayage * i / n));
     d_.termine(ferme);
+    return 0;
 }
 
 struct VersDessin : Sortie {
     Dessin& d;
     explicit VersDessin(Dessin& x) : d(x) {}
     void point(P2 p) override { d.ajoute(p); }
+    size_t place() const override { return d.place(); }
 };
 
-void LecteurDxf::spline(const Entite& e, const Affine& T) {
+// The curve CAD programs draw through fit points: a cubic B-spline through
+// every fit point (global interpolation, chord-length parameters, a knot at
+// each inner fit point), with the given end derivatives. Fills the control
+// points and the knots; false when fewer than two distinct points are left.
+bool interpolation(std::vector<P2> f, P2 d0, P2 d1, std::vector<P2>& ctrl, std::vector<double>& U) {
+    const size_t n = f.size() - 1;  // the last fit point's index
+    std::vector<double> t(n + 1, 0.0);
+    for (size_t i = 1; i <= n; ++i) t[i] = t[i - 1] + std::hypot(f[i].x - f[i - 1].x, f[i].y - f[i - 1].y);
+    const double L = t[n];
+    if (!(L > 0)) return false;
+    for (double& x : t) x /= L;
+    t[n] = 1;
+    U.assign(4, 0.0);
+    U.insert(U.end(), t.begin() + 1, t.end() - 1);
+    U.insert(U.end(), 4, 1.0);
+    // The end derivatives fix the second and the last but one control point.
+    ctrl.assign(n + 3, P2{});
+    ctrl[0] = f[0];
+    ctrl[n + 2] = f[n];
+    const double h0 = U[4] / 3, h1 = (1 - U[n + 2]) / 3;
+    ctrl[1] = {f[0].x + d0.x * h0, f[0].y + d0.y * h0};
+    ctrl[n + 1] = {f[n].x - d1.x * h1, f[n].y - d1.y * h1};
+    if (n < 2) return true;
+    // Each inner fit point t[k] is a knot, where three cubic basis functions
+    // are not zero: a tridiagonal system in ctrl[2] .. ctrl[n], totally
+    // positive, solved without pivoting.
+    const size_t m = n - 1;
+    std::vector<double> a(m), b(m), c(m);
+    std::vector<P2> q(m);
+    for (size_t k = 1; k <= n - 1; ++k) {
+        // Cubic basis functions N[k] .. N[k+3] at u = U[k+3] (The NURBS Book, A2.2).
+        const size_t s = k + 3;
+        const double u = t[k];
+        double N[4] = {1, 0, 0, 0}, gauche[4], droite[4];
+        for (int j = 1; j <= 3; ++j) {
+            gauche[j] = u - U[s + 1 - j];
+            droite[j] = U[s + j] - u;
+            double reste = 0;
+            for (int r = 0; r < j; ++r) {
+                double tmp = N[r] / (droite[r + 1] + gauche[j - r]);
+                N[r] = reste + droite[r + 1] * tmp;
+                reste = gauche[j - r] * tmp;
+            }
+            N[j] = reste;
+        }
+        const size_t i = k - 1;
+        a[i] = N[0], b[i] = N[1], c[i] = N[2];
+        q[i] = f[k];
+    }
+    q[0] = {q[0].x - a[0] * ctrl[1].x, q[0].y - a[0] * ctrl[1].y};
+    q[m - 1] = {q[m - 1].x - c[m - 1] * ctrl[n + 1].x, q[m - 1].y - c[m - 1] * ctrl[n + 1].y};
+    for (size_t i = 1; i < m; ++i) {
+        double w = a[i] / b[i - 1];
+        b[i] -= w * c[i - 1];
+        q[i] = {q[i].x - w * q[i - 1].x, q[i].y - w * q[i - 1].y};
+    }
+    ctrl[m + 1] = {q[m - 1].x / b[m - 1], q[m - 1].y / b[m - 1]};
+    for (size_t i = m - 1; i-- > 0;)
+        ctrl[i + 2] = {(q[i].x - c[i] * ctrl[i + 3].x) / b[i], (q[i].y - c[i] * ctrl[i + 3].y) / b[i]};
+    return true;
+}
+
+int LecteurDxf::spline(const Entite& e, const Affine& T) {
     bool ferme = e.drapeaux & 1;
     VersDessin s(d_);
+    std::vector<P2> ctrl;
+    std::vector<double> U, W;
+    int p = 3;
     if (e.ctrl.size() >= 2) {
-        std::vector<P2> ctrl;
-        ctrl.reserve(e.ctrl.size());
-        for (const P2& p : e.ctrl) ctrl.push_back(T(p));
-        int p = e.degre >= 1 ? e.degre : 3;
+        ctrl = e.ctrl;
+        p = e.degre >= 1 ? e.degre : 3;
         if (size_t(p) + 1 > ctrl.size()) p = int(ctrl.size()) - 1;
-        std::vector<double> U = e.noeuds;
+        U = e.noeuds;
         bool noeudsBons = U.size() == ctrl.size() + size_t(p) + 1;
         for (size_t i = 1; noeudsBons && i < U.size(); ++i) noeudsBons = U[i] >= U[i - 1];
         if (!noeudsBons) {
@@ -677,7 +749,6 @@ void LecteurDxf::spline(const Entite& e, const Affine& T) {
             for (size_t i = 1; i <= inner; ++i) U.push_back(double(i) / double(inner + 1));
             for (int i = 0; i <= p; ++i) U.push_back(1);
         }
-        std::vector<double> W;
         if (e.poids.size() == ctrl.size()) {
             W = e.poids;
             for (double x : W)
@@ -686,49 +757,49 @@ void LecteurDxf::spline(const Entite& e, const Affine& T) {
                     break;
                 }
         }
-        d_.termine();
-        bspline(s, p, U, ctrl, W, TOLERANCE_CORDE);
-        d_.termine(ferme);
-        return;
-    }
-    // Fit points only: a cubic through them, tangents by chord length.
-    std::vector<P2> f;
-    for (const P2& p : e.fit) f.push_back(T(p));
-    size_t n = f.size();
-    if (n < 2) return;
-    if (ferme && !proches(f.front(), f.back(), 1e-9)) f.push_back(f.front()), ++n;
-    std::vector<double> t(n, 0.0);
-    for (size_t i = 1; i < n; ++i) t[i] = t[i - 1] + std::max(1e-12, std::hypot(f[i].x - f[i - 1].x, f[i].y - f[i - 1].y));
-    std::vector<P2> m(n);
-    for (size_t i = 1; i + 1 < n; ++i) {
-        double dt = t[i + 1] - t[i - 1];
-        m[i] = {(f[i + 1].x - f[i - 1].x) / dt, (f[i + 1].y - f[i - 1].y) / dt};
-    }
-    auto unitaire = [&](double x, double y) {
-        P2 v = T.lineaire({x, y});
-        double l = std::hypot(v.x, v.y);
-        return l > 0 ? P2{v.x / l, v.y / l} : P2{};
-    };
-    if (ferme && n > 2) {
-        double dt = (t[1] - t[0]) + (t[n - 1] - t[n - 2]);
-        m[0] = m[n - 1] = {(f[1].x - f[n - 2].x) / dt, (f[1].y - f[n - 2].y) / dt};
     } else {
-        double h0 = t[1] - t[0], h1 = t[n - 1] - t[n - 2];
-        m[0] = e.v[4] != 0 ? unitaire(e.v[0], e.v[1])
-                           : P2{2 * (f[1].x - f[0].x) / h0 - (n > 2 ? m[1].x : (f[1].x - f[0].x) / h0),
-                                2 * (f[1].y - f[0].y) / h0 - (n > 2 ? m[1].y : (f[1].y - f[0].y) / h0)};
-        m[n - 1] = e.v[5] != 0 ? unitaire(e.v[2], e.v[3])
-                               : P2{2 * (f[n - 1].x - f[n - 2].x) / h1 - (n > 2 ? m[n - 2].x : (f[n - 1].x - f[n - 2].x) / h1),
-                                    2 * (f[n - 1].y - f[n - 2].y) / h1 - (n > 2 ? m[n - 2].y : (f[n - 1].y - f[n - 2].y) / h1)};
+        // Fit points only. The curve is worked out in the entity's own
+        // coordinates and its control points mapped, as CAD programs do
+        // under a block's unequal scales.
+        std::vector<P2> f;
+        for (const P2& q : e.fit)
+            if (f.empty() || !proches(q, f.back(), 1e-9)) f.push_back(q);
+        if (f.size() < 2) return 0;
+        if (ferme && !proches(f.front(), f.back(), 1e-9)) f.push_back(f.front());
+        const size_t n = f.size() - 1;
+        auto diff = [&](size_t i) { return P2{f[i].x - f[i - 1].x, f[i].y - f[i - 1].y}; };
+        // End directions the file does not give: 3 q1 - q2 from the first
+        // two chords (the five-point estimate at an end, where the missing
+        // chords are extrapolated); across the joint of a closed curve.
+        P2 d0 = diff(1), d1 = diff(n);
+        if (ferme && n >= 3) {
+            P2 entree = diff(n), sortie = diff(1);
+            double v1 = std::abs(diff(n - 1).x * entree.y - diff(n - 1).y * entree.x);
+            double v2 = std::abs(sortie.x * diff(2).y - sortie.y * diff(2).x);
+            double al = v1 + v2 > 0 ? v1 / (v1 + v2) : 0.5;
+            d0 = d1 = {(1 - al) * entree.x + al * sortie.x, (1 - al) * entree.y + al * sortie.y};
+        } else if (n >= 2) {
+            P2 q1 = diff(1), q2 = diff(2), r1 = diff(n), r2 = diff(n - 1);
+            P2 e0{3 * q1.x - q2.x, 3 * q1.y - q2.y}, e1{3 * r1.x - r2.x, 3 * r1.y - r2.y};
+            if (e0.x != 0 || e0.y != 0) d0 = e0;
+            if (e1.x != 0 || e1.y != 0) d1 = e1;
+        }
+        if (e.v[4] != 0 && (e.v[0] != 0 || e.v[1] != 0)) d0 = {e.v[0], e.v[1]};
+        if (e.v[5] != 0 && (e.v[2] != 0 || e.v[3] != 0)) d1 = {e.v[2], e.v[3]};
+        // As long as the whole chord, as CAD programs make them.
+        double L = 0;
+        for (size_t i = 1; i <= n; ++i) L += std::hypot(diff(i).x, diff(i).y);
+        auto longueur = [L](P2 v) {
+            double l = std::hypot(v.x, v.y);
+            return l > 0 && std::isfinite(l) ? P2{v.x / l * L, v.y / l * L} : P2{};
+        };
+        if (!interpolation(f, longueur(d0), longueur(d1), ctrl, U)) return 0;
     }
-    d_.commence(f[0]);
-    for (size_t i = 0; i + 1 < n; ++i) {
-        double h = t[i + 1] - t[i];
-        P2 p1{f[i].x + m[i].x * h / 3, f[i].y + m[i].y * h / 3};
-        P2 p2{f[i + 1].x - m[i + 1].x * h / 3, f[i + 1].y - m[i + 1].y * h / 3};
-        bezier(s, f[i], p1, p2, f[i + 1], TOLERANCE_CORDE);
-    }
+    for (P2& q : ctrl) q = T(q);
+    d_.termine();
+    int r = bspline(s, p, U, ctrl, W, TOLERANCE_CORDE);
     d_.termine(ferme);
+    return r;
 }
 
 int LecteurDxf::emet(const Entite& e, const Affine& T, int prof) {
@@ -744,28 +815,23 @@ int LecteurDxf::emet(const Entite& e, const Affine& T, int prof) {
         d_.trou(T({w[0], w[1]}));
         break;
     case Entite::CERCLE:
-        if (w[3] > 0) arc(T.apres(ocs(e.n, w[2])), {w[0], w[1]}, w[3], 0, 2 * M_PI, true);
+        if (w[3] > 0) return arc(T.apres(ocs(e.n, w[2])), {w[0], w[1]}, w[3], 0, 2 * M_PI, true);
         break;
     case Entite::ARC: {
         if (!(w[3] > 0)) break;
         double a0 = w[4] * DEG, a1 = w[5] * DEG;
         double b = tour(a1 - a0);
-        arc(T.apres(ocs(e.n, w[2])), {w[0], w[1]}, w[3], a0, b, false);
-        break;
+        return arc(T.apres(ocs(e.n, w[2])), {w[0], w[1]}, w[3], a0, b, false);
     }
     case Entite::ELLIPSE:
-        ellipse(e, T);
-        break;
+        return ellipse(e, T);
     case Entite::LWPOLY:
-        polyligne(e, T.apres(ocs(e.n, w[2])));
-        break;
+        return polyligne(e, T.apres(ocs(e.n, w[2])));
     case Entite::POLY:
         // A 3-D polyline is in world coordinates; a 2-D one in its own.
-        polyligne(e, (e.drapeaux & 8) ? T : T.apres(ocs(e.n, w[2])));
-        break;
+        return polyligne(e, (e.drapeaux & 8) ? T : T.apres(ocs(e.n, w[2])));
     case Entite::SPLINE:
-        spline(e, T);
-        break;
+        return spline(e, T);
     case Entite::INSERT: {
         auto it = blocs_.find(e.bloc);
         if (it == blocs_.end()) break;

@@ -161,18 +161,27 @@ private:
 
     // An arc round c (user units) from the pen, drawn in user units: under
     // unequal scales in X and Y it becomes an ellipse, as on the plotter.
-    void arc(P2 c, double balayageDeg) {
+    int32_t arc(P2 c, double balayageDeg) {
         P2 p = posUtilisateur();
         double r = std::hypot(p.x - c.x, p.y - c.y);
         double a0 = std::atan2(p.y - c.y, p.x - c.x);
         double b = balayageDeg * M_PI / 180.0;
-        if (!(r > 0) || b == 0) return;
+        if (!(r > 0) || b == 0) return 0;
+        if (!plume_) {
+            // Only where the pen ends up matters.
+            vers(absolu(c.x + r * std::cos(a0 + b), c.y + r * std::sin(a0 + b)));
+            return 0;
+        }
+        if (!arcDansLimites(carte(), c, r, a0, b, TOL_UNITES)) return ERR_HORS_LIMITES;
         int n = segmentsArc(r * etirement(), b, TOL_UNITES);
         for (int i = 1; i <= n; ++i) {
             double a = a0 + b * i / n;
             vers(absolu(c.x + r * std::cos(a), c.y + r * std::sin(a)));
         }
+        return 0;
     }
+    // From user units to plotter units.
+    Affine carte() const { return echelle_ ? u_ : Affine{}; }
     double etirement() const { return echelle_ ? u_.etirement() : 1.0; }
 
     // The user map from P1, P2 and the last SC, or none.
@@ -387,7 +396,7 @@ private:
             if (n >= 3) {
                 P2 p = posUtilisateur();
                 P2 c = est("AA") ? P2{v_[0], v_[1]} : P2{p.x + v_[0], p.y + v_[1]};
-                arc(c, v_[2]);
+                if (int32_t r = arc(c, v_[2])) return r;
             }
         } else if (est("CI")) {
             connues_ = true;
@@ -395,6 +404,7 @@ private:
                 // The radius is in user units, the circle drawn in them.
                 double r = std::abs(v_[0]);
                 P2 c = posUtilisateur();
+                if (!arcDansLimites(carte(), c, r, 0, 2 * M_PI, TOL_UNITES)) return ERR_HORS_LIMITES;
                 d_.termine();
                 int m = std::max(3, segmentsArc(r * etirement(), 2 * M_PI, TOL_UNITES));
                 d_.commence(absolu(c.x + r, c.y));

@@ -257,17 +257,17 @@ private:
             for (const Mot& w : m)
                 if (w.lettre == 'A' && coord(w.valeur, r)) break;
             if (!d_.enCours()) d_.commence(pos_);
-            arc(pos_, p, std::abs(r), mode_ == 2);
+            if (int32_t e = arc(pos_, p, std::abs(r), mode_ == 2)) return e;
         }
         pos_ = p;
         return 0;
     }
 
-    void arc(P2 a, P2 b, double r, bool horaire) {
+    int32_t arc(P2 a, P2 b, double r, bool horaire) {
         double dx = b.x - a.x, dy = b.y - a.y, L = std::hypot(dx, dy);
         if (!(L > 0) || r < L / 2) {
             d_.ajoute(b);
-            return;
+            return 0;
         }
         double h = std::sqrt(r * r - L * L / 4);
         double s = horaire ? -1 : 1;
@@ -279,9 +279,11 @@ private:
         } else {
             while (sw <= 0) sw += 2 * M_PI;
         }
+        if (!arcDansLimites(Affine{}, c, r, a0, sw, TOLERANCE_CORDE)) return ERR_HORS_LIMITES;
         int n = segmentsArc(r, sw, TOLERANCE_CORDE);
         for (int i = 1; i < n; ++i) d_.ajoute({c.x + r * std::cos(a0 + sw * i / n), c.y + r * std::sin(a0 + sw * i / n)});
         d_.ajoute(b);
+        return 0;
     }
 
     std::string_view t_;

@@ -87,6 +87,8 @@ public:
 
     size_t nbPoints() const { return pts_.size(); }
     bool tropGrand() const { return pts_.size() > MAX_POINTS; }
+    // Points the drawing can still take.
+    size_t place() const { return pts_.size() < MAX_POINTS ? MAX_POINTS - pts_.size() : 0; }
     void reserve(size_t n) { pts_.reserve(n); }
     // Multiplies every point by s (unit conversion at the end).
     void echelle(double s);
@@ -103,21 +105,38 @@ private:
     bool enCours_ = false;
 };
 
-// Flattening, each point handed to `ajoute` (the first point is not given
-// again: the caller already has it). Tolerances are in the units of the
-// points given.
+// Flattening, each point handed to `point` (the first point of a Bézier
+// curve is not given again: the caller already has it). Tolerances are in the
+// units of the points given, and so is the coordinate limit that the
+// flattening checks before it cuts anything: every reader gives the chord
+// tolerance of its units (TOLERANCE_CORDE converted), and the limit is
+// LIMITE_COORD converted the same way.
 struct Sortie {
     virtual void point(P2 p) = 0;
+    // How many more points the output can take: a curve that needs far
+    // more is refused before it is cut, and the cutting stops when it is 0.
+    virtual size_t place() const { return SIZE_MAX; }
     virtual ~Sortie() = default;
 };
+// The coordinate limit in the units of a tolerance.
+inline double limitePour(double tol) { return LIMITE_COORD * (tol / TOLERANCE_CORDE); }
 // Segments for a sweep (radians) of a circle of radius r.
 int segmentsArc(double rayon, double balayage, double tol);
+// Whether the arc of centre c and radius r from angle a0 over `balayage`
+// (radians), drawn through M, stays within the coordinate limit (in the
+// units of tol): to be asked before it is cut into segments.
+bool arcDansLimites(const Affine& M, P2 c, double r, double a0, double balayage, double tol);
+// The flattenings return 0, ERR_HORS_LIMITES when a control point lies
+// beyond the coordinate limit, or ERR_TROP_DE_POINTS when the output cannot
+// take the points the curve needs.
+// A curve refused for its coordinates gives its control points as they are,
+// so that a caller that reads on still meets them in the drawing's check.
 // Cubic Bézier from p0 (not given again) to p3.
-void bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol);
+int32_t bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol);
 // Rational or plain B-spline, control points already in the output space.
 // Gives every point including the first.
-void bspline(Sortie& s, int degre, const std::vector<double>& noeuds, const std::vector<P2>& ctrl,
-             const std::vector<double>& poids, double tol);
+int32_t bspline(Sortie& s, int degre, const std::vector<double>& noeuds, const std::vector<P2>& ctrl,
+                const std::vector<double>& poids, double tol);
 
 // Sequence codes in their generation order " A" .. " Z", " a" .. " z", "AA",
 // ..., the left character then running through the printable characters of

@@ -10,6 +10,16 @@
 
 namespace {
 
+// A file of the given text in dir, read.
+Lu lireTexte(const QTemporaryDir& dir, const char* nom, const char* texte) {
+    const QString chemin = dir.filePath(QString::fromLatin1(nom));
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write(texte);
+    f.close();
+    return lireChemin(chemin);
+}
+
 TEST(LectureHpgl, AbsoluteRelativeArcsAndCircles) {
     Lu l = lire("absolu_relatif.plt");
     ASSERT_GT(l.n, 0);
@@ -170,6 +180,42 @@ TEST(LectureDat, AirfoilSingleListAndTwoSurfaces) {
     }
 }
 
+TEST(LectureDat, CountsLineRecognisedWithoutTheBlankLineAfterIt) {
+    // "4. 3." right after the title: the counts, not a point at x = 4.
+    Lu f = lire("profil_comptes_sans_blanc.dat");
+    ASSERT_EQ(f.n, 6);
+    ASSERT_EQ(f.runs.size(), 1u);
+    EXPECT_FLOAT_EQ(f.xmin, 0);
+    EXPECT_FLOAT_EQ(f.xmax, 1);
+    EXPECT_FLOAT_EQ(f.ymax, 0.05f);
+    EXPECT_FLOAT_EQ(f.ymin, -0.03f);
+    EXPECT_FLOAT_EQ(f.premier(0).X, 1);
+    EXPECT_FLOAT_EQ(f.p[3].X, 0);
+
+    const struct {
+        const char* texte;
+        int32_t points;
+        size_t runs;
+        float xmax;
+    } cas[] = {
+        // The blank lines of the usual layout, and none at all.
+        {"Airfoil\n3. 3.\n\n0 0\n0.5 0.1\n1 0\n\n0 0\n0.5 -0.1\n1 0\n", 5, 1, 1},
+        {"Airfoil\n3. 3.\n0 0\n0.5 0.1\n1 0\n0 0\n0.5 -0.1\n1 0\n", 5, 1, 1},
+        // Another run after the airfoil stays a run of its own.
+        {"Airfoil\n3. 3.\n0 0\n0.5 0.1\n1 0\n\n0 0\n0.5 -0.1\n1 0\n\n2 0\n3 0\n", 7, 2, 3},
+        // A drawing that starts at a whole point: its runs as written.
+        {"Drawing\n4 3\n5 3\n5 4\n4 4\n4 3\n\n0 0\n1 0\n2 0\n", 8, 2, 5},
+        {"Drawing\n2 2\n5 3\n5 4\n\n0 0\n1 0\n", 5, 2, 5},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) {
+        Lu l = lireTexte(dir, "profil.dat", c.texte);
+        EXPECT_EQ(l.n, c.points) << c.texte;
+        EXPECT_EQ(l.runs.size(), c.runs) << c.texte;
+        EXPECT_FLOAT_EQ(l.xmax, c.xmax) << c.texte;
+    }
+}
+
 TEST(LectureDat, TextAfterThePointsEndsTheList) {
     // An airfoil from the web: a blank line and its address after the points.
     Lu a = lire("profil_adresse.dat");
@@ -194,14 +240,7 @@ TEST(LectureDat, TextAfterThePointsEndsTheList) {
         {"Points\n0 0\n10 0\n10\n", Mekadra::ERR_TRONQUE},
     };
     QTemporaryDir dir;
-    for (const auto& c : cas) {
-        const QString chemin = dir.filePath(QStringLiteral("points.dat"));
-        QFile f(chemin);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.texte);
-        f.close();
-        EXPECT_EQ(lireChemin(chemin).n, c.attendu) << c.texte;
-    }
+    for (const auto& c : cas) EXPECT_EQ(lireTexte(dir, "points.dat", c.texte).n, c.attendu) << c.texte;
 }
 
 TEST(Lecture, BrokenFilesGiveTheirErrorAndLeaveTheArrayAlone) {

@@ -1,5 +1,7 @@
 // DXF drawings: bulges, blocks, units, chaining of separate entities, curves.
 #include <QFile>
+#include <algorithm>
+#include <limits>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,21 @@
 namespace {
 
 double distance(const PointTrace& p, double x, double y) { return std::hypot(p.X - x, p.Y - y); }
+
+struct Pt {
+    double x, y;
+};
+
+// Distance from p to the polyline l.
+double versPolyligne(Pt p, const std::vector<Pt>& l) {
+    double d = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i + 1 < l.size(); ++i) {
+        double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y, n = dx * dx + dy * dy;
+        double t = n > 0 ? std::clamp(((p.x - l[i].x) * dx + (p.y - l[i].y) * dy) / n, 0.0, 1.0) : 0.0;
+        d = std::min(d, std::hypot(p.x - l[i].x - t * dx, p.y - l[i].y - t * dy));
+    }
+    return d;
+}
 
 TEST(LectureDxf, BulgesBecomeArcsOnBothSides) {
     Lu l = lire("bulges.dxf");
@@ -142,6 +159,46 @@ TEST(LectureDxf, LinesEndingWithCrAloneOrLf) {
         Lu l = lireChemin(c);
         EXPECT_EQ(l.runs.size(), 2u);
         EXPECT_TRUE(l.runs.size() == 2 && l.ferme(0));
+    }
+}
+
+// Three splines given by fit points only, written by ezdxf, against the
+// curve CAD programs draw through them (ezdxf's fit_points_to_cad_cv, finely
+// sampled, written by the script next to the fixture): four points far from
+// a smooth shape, end tangents given by the file, a smooth 100 mm shape.
+TEST(LectureDxf, FitPointSplinesFollowTheCurveCadProgramsDraw) {
+    Lu l = lire("splines_points_de_passage.dxf");
+    ASSERT_GT(l.n, 0);
+    ASSERT_EQ(l.runs.size(), 3u);
+    QFile f(fixture("splines_points_de_passage.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<std::vector<Pt>> cad(3);
+    for (const QByteArray& ligne : f.readAll().split('\n')) {
+        const QList<QByteArray> c = ligne.simplified().split(' ');
+        if (c.size() != 3 || c[0].startsWith('#')) continue;
+        cad.at(size_t(c[0].toInt())).push_back({c[1].toDouble(), c[2].toDouble()});
+    }
+    const struct {
+        float xmin, xmax, ymin, ymax;
+    } bornes[3] = {{-0.724f, 106.229f, 0, 31.949f}, {0, 90, -110.046f, -79.229f}, {0, 100, -200, -170}};
+    for (size_t r = 0; r < 3; ++r) {
+        ASSERT_GT(cad[r].size(), 100u) << r;
+        std::vector<Pt> nous;
+        for (size_t i = l.runs[r].debut; i < l.runs[r].debut + l.runs[r].n; ++i) nous.push_back({l.p[i].X, l.p[i].Y});
+        // Our points lie on their curve; their curve is within the chord
+        // tolerance of our segments.
+        double pire = 0;
+        for (Pt p : nous) pire = std::max(pire, versPolyligne(p, cad[r]));
+        EXPECT_LT(pire, 0.002) << r;
+        pire = 0;
+        for (Pt p : cad[r]) pire = std::max(pire, versPolyligne(p, nous));
+        EXPECT_LT(pire, 0.011) << r;
+        float x0, x1, y0, y1;
+        l.bornes(r, x0, x1, y0, y1);
+        EXPECT_NEAR(x0, bornes[r].xmin, 0.011) << r;
+        EXPECT_NEAR(x1, bornes[r].xmax, 0.011) << r;
+        EXPECT_NEAR(y0, bornes[r].ymin, 0.011) << r;
+        EXPECT_NEAR(y1, bornes[r].ymax, 0.011) << r;
     }
 }
 
