@@ -130,6 +130,35 @@ public:
         return best;
     }
 
+    // The direction of the lines nearest to p: the sum of the unit vectors
+    // of every segment at the least distance (within 1 nm), so that a line
+    // drawn there both ways has none. Zero when there is no segment.
+    P2 Direction(P2 p, double rayon) const {
+        int seg;
+        double t;
+        const double best = PlusProche(p, rayon, seg, t);
+        if (seg < 0) return {};
+        const double lim = std::sqrt(best) + 1e-6;
+        P2 somme{};
+        auto ajouter = [&](int s) {
+            double u;
+            if (absent_[size_t(s)] || ProjeteSegment(p, pts_[size_t(s)], pts_[size_t(s) + 1], u) > lim * lim) return;
+            const P2 d = pts_[size_t(s) + 1] - pts_[size_t(s)];
+            const double l = std::sqrt(Norme2(d));
+            if (l > 0) somme = somme + (1.0 / l) * d;
+        };
+        const int r = int(lim / cellule_) + 2;
+        const int cx = int(std::floor((p.x - ox_) / cellule_)), cy = int(std::floor((p.y - oy_) / cellule_));
+        std::vector<int> vus;
+        for (int j = std::max(cy - r, 0); j <= std::min(cy + r, ny_ - 1); ++j)
+            for (int i = std::max(cx - r, 0); i <= std::min(cx + r, nx_ - 1); ++i)
+                for (int s : cases_[size_t(j) * nx_ + i]) vus.push_back(s);
+        std::sort(vus.begin(), vus.end());
+        vus.erase(std::unique(vus.begin(), vus.end()), vus.end());
+        for (int s : vus) ajouter(s);
+        return somme;
+    }
+
     // Some segment lies nearer to p than `mini`.
     bool PlusPresQue(P2 p, double mini) const {
         const int r = int(mini / cellule_) + 2;
@@ -303,6 +332,118 @@ bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double t
         ClipperLib::ClipperOffset co(2.0, ToleranceClipper(delta, tolArc));
         co.AddPaths(entree, ClipperLib::jtRound, fin);
         co.Execute(sortie, delta * kEchelle);
+    } catch (...) {
+        return false;
+    }
+    RetirerPlats(sortie);
+    return true;
+}
+
+// Inward offset by `distance` (mm) of the rings of a region as Clipper
+// gives them (outer rings anticlockwise, holes clockwise: the region on the
+// left of every ring), for the passes of a pocket. The raw outline is built
+// here and Clipper's union under the positive rule keeps what it winds
+// around, as Clipper's own offset does; but where the offset lines of two
+// neighbouring edges meet within what is left of both, the outline turns at
+// that point instead of going back to the vertex. On a finely divided curve
+// Clipper's way adds, at every vertex, a spike as long as the distance
+// across dozens of others, and its union then spends its time on their
+// crossings.
+bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths& sortie) {
+    const double delta = distance * kEchelle;
+    const double tol = ProfondeurCorde(tolArc);
+    const double pasArc = distance <= tol ? M_PI / 2 : 2.0 * std::acos(1.0 - tol / distance);
+    Paths brut;
+    for (const Path& a : anneaux) {
+        // Vertices without repeats.
+        std::vector<P2> v;
+        v.reserve(a.size());
+        for (const IntPoint& q : a) {
+            const P2 p{double(q.X), double(q.Y)};
+            if (v.empty() || p.x != v.back().x || p.y != v.back().y) v.push_back(p);
+        }
+        while (v.size() > 1 && v.back().x == v.front().x && v.back().y == v.front().y) v.pop_back();
+        // Clipper's rounding of its vertices to whole units leaves kinks of
+        // a unit at most that turn the offset lines of tiny edges anywhere,
+        // and each pass would add more: a vertex that lies within half a
+        // unit of the segment between its neighbours is dropped (never two
+        // in a row, so that no part of the ring moves further).
+        {
+            std::vector<P2> w;
+            w.reserve(v.size());
+            bool retire = true;  // the first vertex stays
+            for (size_t i = 0; i < v.size(); ++i) {
+                double t;
+                if (!retire && i + 1 < v.size() && ProjeteSegment(v[i], w.back(), v[i + 1], t) <= 0.25) {
+                    retire = true;
+                    continue;
+                }
+                retire = false;
+                w.push_back(v[i]);
+            }
+            v.swap(w);
+        }
+        const size_t m = v.size();
+        if (m < 3) continue;
+        std::vector<P2> dir(m), nrm(m);
+        std::vector<double> lg(m);
+        for (size_t i = 0; i < m; ++i) {
+            const P2 d = v[(i + 1) % m] - v[i];
+            lg[i] = std::sqrt(Norme2(d));
+            dir[i] = (1.0 / lg[i]) * d;
+            nrm[i] = {-dir[i].y, dir[i].x};
+        }
+        Path out;
+        out.reserve(m + 16);
+        auto pousser = [&](P2 p) { out.emplace_back(cInt(std::llround(p.x)), cInt(std::llround(p.y))); };
+        double debut = 0;  // where along the edge leaving the current vertex its offset begins (0 to 1)
+        for (size_t j = 0; j < m; ++j) {
+            const size_t k = (j + m - 1) % m;
+            const P2 p = v[j];
+            const double sinA = Cross(dir[k], dir[j]), cosA = Dot(dir[k], dir[j]);
+            const double debutK = debut;
+            debut = 0;
+            if (std::fabs(sinA * delta) < 1.0 && cosA > 0) {  // straight on, within a unit
+                pousser(p + delta * nrm[k]);
+                continue;
+            }
+            if (sinA > 0) {
+                // Turning towards the region: the two offset lines cross.
+                // The first vertex keeps the spike, so that the offset of
+                // the last edge runs to its end.
+                if (j > 0) {
+                    const P2 w = delta * (nrm[j] - nrm[k]);
+                    const double ak = Cross(w, dir[j]) / sinA, bj = Cross(w, dir[k]) / sinA;
+                    const double tk = 1.0 + ak / lg[k], tj = bj / lg[j];
+                    if (std::isfinite(tk) && std::isfinite(tj) && tk >= debutK && tk <= 1.0 && tj >= 0.0 && tj <= 1.0) {
+                        pousser(p + delta * nrm[k] + ak * dir[k]);
+                        debut = tj;
+                        continue;
+                    }
+                }
+                pousser(p + delta * nrm[k]);
+                pousser(p);
+                pousser(p + delta * nrm[j]);
+                continue;
+            }
+            // Turning away from the region (or straight back): an arc around
+            // the vertex, clockwise from one normal to the other.
+            const double angle = std::atan2(std::fabs(sinA), cosA);
+            const int n = std::max(1, int(std::ceil(angle / pasArc)));
+            pousser(p + delta * nrm[k]);
+            for (int i = 1; i < n; ++i) {
+                const double b = -angle * i / n;
+                const P2 r{nrm[k].x * std::cos(b) - nrm[k].y * std::sin(b), nrm[k].x * std::sin(b) + nrm[k].y * std::cos(b)};
+                pousser(p + delta * r);
+            }
+            pousser(p + delta * nrm[j]);
+        }
+        brut.push_back(std::move(out));
+    }
+    try {
+        ClipperLib::Clipper c;
+        c.AddPaths(brut, ClipperLib::ptSubject, true);
+        c.Execute(ClipperLib::ctUnion, sortie, ClipperLib::pftPositive, ClipperLib::pftPositive);
     } catch (...) {
         return false;
     }
@@ -655,20 +796,21 @@ bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const I
 // How far a closed piece runs the way the drawn lines next to it run: a
 // vote of its segments weighted by their lengths, negative when it runs
 // against them.
-double Sens(const Morceau& m, const IndexSegments& index, const std::vector<P2>& boucle, double distance) {
+double Sens(const Morceau& m, const IndexSegments& index, double distance) {
     double vote = 0;
     const size_t n = m.pts.size();
     for (size_t i = 0; i < n; ++i) {
         const P2 a = m.pts[i], b = m.pts[(i + 1) % n];
-        int seg;
-        double t;
-        index.PlusProche(0.5 * (a + b), distance * 1.5 + 1e-3, seg, t);
-        if (seg < 0) continue;
-        const P2 u = boucle[size_t(seg) + 1] - boucle[size_t(seg)];
-        const double l = std::sqrt(Norme2(u));
-        if (l > 0) vote += Dot(b - a, u) / l;
+        vote += Dot(b - a, index.Direction(0.5 * (a + b), distance * 1.5 + 1e-3));
     }
     return vote;
+}
+
+double Longueur(const Morceau& m) {
+    double l = 0;
+    const size_t n = m.pts.size();
+    for (size_t i = 0; i < n; ++i) l += std::sqrt(Norme2(m.pts[(i + 1) % n] - m.pts[i]));
+    return l;
 }
 
 bool PointValide(const PointTrace& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
@@ -788,11 +930,11 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             // with every pass, Clipper's work growing with the distance
             // against the length of the segments.
             const double pas = 2.0 * r * (100 - mode) / 100.0;
-            const double tolPasse = tolArc;
+            const double tolPasse = tolArc / 2;
             for (int k = 1; !sortie.empty(); ++k) {
                 if (k > kPassesMax) return 0;
                 Paths suivante;
-                if (!Offset(sortie, ClipperLib::etClosedPolygon, -pas, tolPasse, suivante)) return 0;
+                if (!RetraitAnneaux(sortie, pas, tolPasse, suivante)) return 0;
                 sortie.swap(suivante);
                 if (!garder(sortie, r + k * pas)) return 0;
                 if (!sortie.empty()) bornes.push_back(ms.size());
@@ -822,9 +964,10 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Morceau& m0 = ms[size_t(pr.morceau)];
         Tourner(m0, InsererSommet(m0, pr));
         for (size_t k = 0; k < ms.size(); ++k) {
-            const double sens = Sens(ms[k], *indexBoucle, boucle, std::fabs(d));
-            if (sens < 0) InverserFerme(ms[k]);
-            if (sens == 0 && int(k) == pr.morceau) {
+            const double sens = Sens(ms[k], *indexBoucle, std::fabs(d));
+            const bool egal = std::fabs(sens) <= 1e-9 * Longueur(ms[k]);  // the rounding of a symmetric vote
+            if (!egal && sens < 0) InverserFerme(ms[k]);
+            if (egal && int(k) == pr.morceau) {
                 const size_t s0 = sommetDe[0], nv = v.size();
                 const P2 tangente = v[(s0 + 1) % nv] - v[(s0 + nv - 1) % nv];
                 if (Dot(m0.pts[1 % m0.pts.size()] - m0.pts.back(), tangente) < 0) InverserFerme(m0);
