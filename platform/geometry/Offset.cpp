@@ -874,6 +874,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     bool croise = false;         // a closed contour that crosses itself
     std::vector<P2> boucle;      // its drawn lines, closed, and their index
     std::unique_ptr<IndexSegments> indexBoucle;
+    std::vector<double> distances;  // of each piece from the contour
 
     if (!ferme) {
         if (v.size() < 2) return 0;
@@ -912,6 +913,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             const size_t avant = ms.size();
             auto suite = Anneaux(sortie);
             for (auto& m : suite) ms.push_back(std::move(m));
+            distances.resize(ms.size(), dist);
             return !croise || AssezLoin(ms, avant, ms.size(), *indexBoucle, boucle, dist, tolArc);
         };
         // A pocket's passes always go inwards; the first one leaves the tool
@@ -930,6 +932,9 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             // with every pass, Clipper's work growing with the distance
             // against the length of the segments.
             const double pas = 2.0 * r * (100 - mode) / 100.0;
+            // Where a pass turns around a vertex of the one before, the
+            // depth of its chords adds to what that one already lacked:
+            // half the tolerance each keeps the sum within it.
             const double tolPasse = tolArc / 2;
             for (int k = 1; !sortie.empty(); ++k) {
                 if (k > kPassesMax) return 0;
@@ -964,7 +969,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Morceau& m0 = ms[size_t(pr.morceau)];
         Tourner(m0, InsererSommet(m0, pr));
         for (size_t k = 0; k < ms.size(); ++k) {
-            const double sens = Sens(ms[k], *indexBoucle, std::fabs(d));
+            const double sens = Sens(ms[k], *indexBoucle, distances[k]);
             const bool egal = std::fabs(sens) <= 1e-9 * Longueur(ms[k]);  // the rounding of a symmetric vote
             if (!egal && sens < 0) InverserFerme(ms[k]);
             if (egal && int(k) == pr.morceau) {
