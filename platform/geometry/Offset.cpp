@@ -286,6 +286,28 @@ P2 NormaleSommet(const std::vector<P2>& v, bool ferme, size_t i, bool gauche) {
     return (1.0 / l) * s;
 }
 
+// Clipper may leave slivers of one or two vertices: no tool can follow them.
+void RetirerPlats(Paths& ps) {
+    ps.erase(std::remove_if(ps.begin(), ps.end(), [](const Path& p) { return p.size() < 3; }), ps.end());
+}
+
+// The union of rings under a fill rule, without slivers.
+bool Unir(const Paths& anneaux, ClipperLib::PolyFillType regle, Paths& sortie) {
+    try {
+        ClipperLib::Clipper c;
+        c.AddPaths(anneaux, ClipperLib::ptSubject, true);
+        c.Execute(ClipperLib::ctUnion, sortie, regle, regle);
+    } catch (...) {
+        return false;
+    }
+    RetirerPlats(sortie);
+    return true;
+}
+
+// The chord depth aimed at: one unit is kept for the rounding of the
+// vertices to whole units.
+double ProfondeurCorde(double tolArc) { return std::max(tolArc - 1.0 / kEchelle, 0.5 / kEchelle); }
+
 // The arc tolerance to hand Clipper (in its units) so that no chord of a
 // round join of radius `distance` (mm) lies deeper than `tolArc` (mm) inside
 // the arc. Clipper rounds a join's number of steps to the nearest whole
@@ -294,15 +316,6 @@ P2 NormaleSommet(const std::vector<P2>& v, bool ferme, size_t i, bool gauche) {
 // 2.25 times deeper, which at the small radii of a vinyl blade is most of the
 // distance. Asking for the depth of a step two thirds as wide holds it; one
 // unit is kept for the rounding of the vertices to whole units.
-// Clipper may leave slivers of one or two vertices: no tool can follow them.
-void RetirerPlats(Paths& ps) {
-    ps.erase(std::remove_if(ps.begin(), ps.end(), [](const Path& p) { return p.size() < 3; }), ps.end());
-}
-
-// The chord depth aimed at: one unit is kept for the rounding of the
-// vertices to whole units.
-double ProfondeurCorde(double tolArc) { return std::max(tolArc - 1.0 / kEchelle, 0.5 / kEchelle); }
-
 double ToleranceClipper(double distance, double tolArc) {
     const double r = std::fabs(distance);
     const double tol = ProfondeurCorde(tolArc);
@@ -440,15 +453,7 @@ bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths&
         }
         brut.push_back(std::move(out));
     }
-    try {
-        ClipperLib::Clipper c;
-        c.AddPaths(brut, ClipperLib::ptSubject, true);
-        c.Execute(ClipperLib::ctUnion, sortie, ClipperLib::pftPositive, ClipperLib::pftPositive);
-    } catch (...) {
-        return false;
-    }
-    RetirerPlats(sortie);
-    return true;
+    return Unir(brut, ClipperLib::pftPositive, sortie);
 }
 
 // Two-sided outline of an open path with butt ends (`boucle`: a path that
@@ -471,15 +476,7 @@ bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& so
         tout.insert(tout.end(), morceau.begin(), morceau.end());
         if (b + 1 < chemin.size()) tout.push_back(Disque(chemin[b], distance, tolArc));
     }
-    try {
-        ClipperLib::Clipper c;
-        c.AddPaths(tout, ClipperLib::ptSubject, true);
-        c.Execute(ClipperLib::ctUnion, sortie, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    } catch (...) {
-        return false;
-    }
-    RetirerPlats(sortie);
-    return true;
+    return Unir(tout, ClipperLib::pftNonZero, sortie);
 }
 
 std::vector<Morceau> Anneaux(const Paths& ps) {
@@ -732,18 +729,6 @@ bool SeCroise(const Path& a) {
     return GrilleSeRencontre(a);
 }
 
-// The region of a closed contour as simple rings (non-zero rule).
-bool Region(const Path& anneau, Paths& region) {
-    try {
-        ClipperLib::Clipper c;
-        c.AddPath(anneau, ClipperLib::ptSubject, true);
-        c.Execute(ClipperLib::ctUnion, region, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
-
 // Offset of a self-crossing contour: the band of half-width |distance|
 // around the drawn lines, added to the region outwards (a positive
 // distance), taken from it inwards. The lines that enclose nothing (a spur,
@@ -900,7 +885,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         for (const P2& p : v) anneau.push_back(VersClipper(p));
         Paths region;
         croise = SeCroise(anneau);
-        if (croise && !Region(anneau, region)) return 0;
+        if (croise && !Unir({anneau}, ClipperLib::pftNonZero, region)) return 0;  // the region it encloses
         if (croise) {
             boucle = v;
             boucle.push_back(v.front());

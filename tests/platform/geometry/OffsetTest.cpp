@@ -486,6 +486,12 @@ double DistSegments(const Trace& r, const Trace& contour, size_t* ou = nullptr) 
     return d;
 }
 
+// No segment of the path comes nearer to the drawn lines than `mini`.
+void AttendreLoin(const Trace& r, const Trace& contour, double mini) {
+    size_t ou = 0;
+    EXPECT_GE(DistSegments(r, contour, &ou), mini) << "segment from " << r[ou].X << " " << r[ou].Y;
+}
+
 // How far a piece runs along the drawn lines beside it: each of its
 // segments, weighted by its length, against the direction of the nearest
 // drawn segments (a line drawn there both ways has none). Also the length
@@ -544,8 +550,7 @@ TEST(DecalSequence, SpursAndLinesDrawnTwiceAreKeptClearOf) {
         SCOPED_TRACE(c.nom);
         Trace r = c.contour;
         ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
-        size_t ou = 0;
-        EXPECT_GE(DistSegments(r, c.contour, &ou), std::fabs(c.d) - 0.01) << r[ou].X << " " << r[ou].Y;
+        AttendreLoin(r, c.contour, std::fabs(c.d) - 0.01);
         for (const auto& p : r) {
             EXPECT_LE(DistChemin(p, c.contour), std::fabs(c.d) + 0.01) << p.X << " " << p.Y;
             EXPECT_EQ(Enroulement(p, c.contour) != 0, c.d < 0) << p.X << " " << p.Y;
@@ -587,9 +592,7 @@ TEST(DecalSequence, GridSnappedSelfCrossingContoursKeepClearSegmentBySegment) {
             ++essais;
             if (Mekadra::DecalSequence(r, 0.01f, d, 100) == 0) continue;
             ++reussis;
-            size_t ou = 0;
-            const double e = DistSegments(r, contour, &ou);
-            EXPECT_GE(e, std::fabs(d) - 0.01) << r[ou].X << " " << r[ou].Y;
+            AttendreLoin(r, contour, std::fabs(d) - 0.01);
             for (const auto& p : r) {
                 EXPECT_LE(DistChemin(p, contour), std::fabs(d) + 0.01) << p.X << " " << p.Y;
                 EXPECT_EQ(Enroulement(p, contour) != 0, d < 0) << p.X << " " << p.Y;
@@ -629,8 +632,7 @@ TEST(DecalSequence, ChordsAtTheJointsOfLongPathsKeepTheTolerance) {
         SCOPED_TRACE(c.nom);
         Trace r = c.chemin;
         ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
-        size_t ou = 0;
-        EXPECT_GE(DistSegments(r, c.chemin, &ou), std::fabs(c.d) - 0.01) << r[ou].X << " " << r[ou].Y;
+        AttendreLoin(r, c.chemin, std::fabs(c.d) - 0.01);
     }
 }
 
@@ -701,8 +703,8 @@ TEST(DecalSequence, PocketPassesStayAtTheirDistanceFromTheContour) {
             if (passes.size() <= k) passes.resize(k + 1);
             passes[k].push_back(piece);
             const double attendu = c.rayon + double(k) * pas;
-            size_t ou = 0;
-            EXPECT_GE(DistSegments(piece, c.contour, &ou), attendu - 0.01) << "pass " << k << ": " << piece[ou].X << " " << piece[ou].Y;
+            SCOPED_TRACE(testing::Message() << "pass " << k);
+            AttendreLoin(piece, c.contour, attendu - 0.01);
             for (const auto& p : piece) {
                 EXPECT_NEAR(DistChemin(p, c.contour), attendu, 0.01) << "pass " << k << ": " << p.X << " " << p.Y;
                 EXPECT_NE(Enroulement(p, c.contour), 0);
