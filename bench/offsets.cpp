@@ -2,6 +2,7 @@
 // (200,000 points). CalculDecalages is measured against Clipper alone
 // offsetting the same polygons one by one with the same tolerance and
 // distance, so that the cost of our own work around it shows as a ratio.
+// Also the pocket of a finely divided circle.
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
 
@@ -13,6 +14,8 @@
 #include "core/Reglages.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
+#include "platform/geometry/CodesDecalage.h"
+#include "platform/geometry/Mekadra.h"
 
 namespace {
 
@@ -87,10 +90,30 @@ void BM_ClipperSeul(benchmark::State& state) {
     state.counters["offset_points"] = double(points);
 }
 
+// The pocket of a finely divided circle of 200 mm: a 1.5 mm tool radius,
+// 50 % overlap, about 67 passes.
+void BM_PocheCercle(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::vector<PointTrace> cercle;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * M_PI * (i % n) / n;
+        cercle.push_back({float(100 * std::cos(a)), float(100 * std::sin(a)), CODE_PD, Code2(" A")});
+    }
+    size_t points = 0;
+    for (auto _ : state) {
+        std::vector<PointTrace> r = cercle;
+        if (Mekadra::DecalSequence(r, 0.01f, float(kRayon), 50, true) == 0) state.SkipWithError("pocket failed");
+        points = r.size();
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.counters["offset_points"] = double(points);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CalculDecalages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ClipperSeul)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PocheCercle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

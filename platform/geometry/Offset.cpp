@@ -71,10 +71,24 @@ double ProjeteSegment(P2 p, P2 a, P2 b, double& t) {
 
 // ---- Nearest point of a polyline, with a grid of its segments ----
 
+// Segments a-b and c-d meet (touching included).
+bool SeCoupent(P2 a, P2 b, P2 c, P2 d) {
+    const double o1 = Cross(b - a, c - a), o2 = Cross(b - a, d - a);
+    const double o3 = Cross(d - c, a - c), o4 = Cross(d - c, b - c);
+    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return true;
+    double t;
+    return ProjeteSegment(c, a, b, t) == 0 || ProjeteSegment(d, a, b, t) == 0 || ProjeteSegment(a, c, d, t) == 0 ||
+           ProjeteSegment(b, c, d, t) == 0;
+}
+
 class IndexSegments {
 public:
-    explicit IndexSegments(const std::vector<P2>& pts) : pts_(pts) {
+    // The segments of a polyline, from each point to the next, less those
+    // marked in `absent` (where one ring of a set ends and the next begins).
+    explicit IndexSegments(const std::vector<P2>& pts, std::vector<char> absent = {})
+        : pts_(pts), absent_(std::move(absent)) {
         const size_t nseg = pts.size() > 1 ? pts.size() - 1 : 0;
+        absent_.resize(nseg, 0);
         double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
         for (const P2& p : pts) {
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
@@ -87,6 +101,7 @@ public:
         nx_ = int(w / cellule_) + 1, ny_ = int(h / cellule_) + 1;
         cases_.assign(size_t(nx_) * ny_, {});
         for (size_t s = 0; s < nseg; ++s) {
+            if (absent_[s]) continue;
             const P2 a = pts[s], b = pts[s + 1];
             const double l = std::sqrt(Norme2(b - a));
             const int pas = int(l / (cellule_ * 0.5)) + 1;
@@ -115,8 +130,71 @@ public:
         return best;
     }
 
+    // The direction of the lines nearest to p: the sum of the unit vectors
+    // of every segment at the least distance (within 1 nm), so that a line
+    // drawn there both ways has none. Zero when there is no segment.
+    P2 Direction(P2 p, double rayon) const {
+        int seg;
+        double t;
+        const double best = PlusProche(p, rayon, seg, t);
+        if (seg < 0) return {};
+        const double lim = std::sqrt(best) + 1e-6;
+        P2 somme{};
+        auto ajouter = [&](int s) {
+            double u;
+            if (absent_[size_t(s)] || ProjeteSegment(p, pts_[size_t(s)], pts_[size_t(s) + 1], u) > lim * lim) return;
+            const P2 d = pts_[size_t(s) + 1] - pts_[size_t(s)];
+            const double l = std::sqrt(Norme2(d));
+            if (l > 0) somme = somme + (1.0 / l) * d;
+        };
+        const int r = int(lim / cellule_) + 2;
+        const int cx = int(std::floor((p.x - ox_) / cellule_)), cy = int(std::floor((p.y - oy_) / cellule_));
+        std::vector<int> vus;
+        for (int j = std::max(cy - r, 0); j <= std::min(cy + r, ny_ - 1); ++j)
+            for (int i = std::max(cx - r, 0); i <= std::min(cx + r, nx_ - 1); ++i)
+                for (int s : cases_[size_t(j) * nx_ + i]) vus.push_back(s);
+        std::sort(vus.begin(), vus.end());
+        vus.erase(std::unique(vus.begin(), vus.end()), vus.end());
+        for (int s : vus) ajouter(s);
+        return somme;
+    }
+
+    // Some segment lies nearer to p than `mini`.
+    bool PlusPresQue(P2 p, double mini) const {
+        const int r = int(mini / cellule_) + 2;
+        const int cx = int(std::floor((p.x - ox_) / cellule_)), cy = int(std::floor((p.y - oy_) / cellule_));
+        for (int j = std::max(cy - r, 0); j <= std::min(cy + r, ny_ - 1); ++j)
+            for (int i = std::max(cx - r, 0); i <= std::min(cx + r, nx_ - 1); ++i)
+                for (int s : cases_[size_t(j) * nx_ + i]) {
+                    double u;
+                    if (ProjeteSegment(p, pts_[size_t(s)], pts_[size_t(s) + 1], u) < mini * mini) return true;
+                }
+        return false;
+    }
+
+    // Some segment meets the segment a-b. A segment is entered in the cells
+    // of points sampled every half cell along it, so where two segments
+    // meet, the cells of their samples nearest to that point are at most
+    // two apart.
+    bool Coupe(P2 a, P2 b) const {
+        const int pas = int(std::sqrt(Norme2(b - a)) / (cellule_ * 0.5)) + 1;
+        int di = std::numeric_limits<int>::min(), dj = di;
+        for (int k = 0; k <= pas; ++k) {
+            const P2 q = a + (double(k) / pas) * (b - a);
+            const int ci = int(std::floor((q.x - ox_) / cellule_)), cj = int(std::floor((q.y - oy_) / cellule_));
+            if (ci == di && cj == dj) continue;
+            di = ci, dj = cj;
+            for (int j = std::max(cj - 2, 0); j <= std::min(cj + 2, ny_ - 1); ++j)
+                for (int i = std::max(ci - 2, 0); i <= std::min(ci + 2, nx_ - 1); ++i)
+                    for (int s : cases_[size_t(j) * nx_ + i])
+                        if (SeCoupent(a, b, pts_[size_t(s)], pts_[size_t(s) + 1])) return true;
+        }
+        return false;
+    }
+
 private:
     void Essai(P2 p, int s, double& best, int& seg, double& t) const {
+        if (absent_[size_t(s)]) return;
         double u;
         const double d2 = ProjeteSegment(p, pts_[size_t(s)], pts_[size_t(s) + 1], u);
         if (d2 < best || (d2 == best && s < seg)) best = d2, seg = s, t = u;
@@ -128,6 +206,7 @@ private:
     }
 
     const std::vector<P2>& pts_;
+    std::vector<char> absent_;
     double cellule_ = 1, ox_ = 0, oy_ = 0;
     int nx_ = 1, ny_ = 1;
     std::vector<std::vector<int>> cases_;
@@ -207,6 +286,28 @@ P2 NormaleSommet(const std::vector<P2>& v, bool ferme, size_t i, bool gauche) {
     return (1.0 / l) * s;
 }
 
+// Clipper may leave slivers of one or two vertices: no tool can follow them.
+void RetirerPlats(Paths& ps) {
+    ps.erase(std::remove_if(ps.begin(), ps.end(), [](const Path& p) { return p.size() < 3; }), ps.end());
+}
+
+// The union of rings under a fill rule, without slivers.
+bool Unir(const Paths& anneaux, ClipperLib::PolyFillType regle, Paths& sortie) {
+    try {
+        ClipperLib::Clipper c;
+        c.AddPaths(anneaux, ClipperLib::ptSubject, true);
+        c.Execute(ClipperLib::ctUnion, sortie, regle, regle);
+    } catch (...) {
+        return false;
+    }
+    RetirerPlats(sortie);
+    return true;
+}
+
+// The chord depth aimed at: one unit is kept for the rounding of the
+// vertices to whole units.
+double ProfondeurCorde(double tolArc) { return std::max(tolArc - 1.0 / kEchelle, 0.5 / kEchelle); }
+
 // The arc tolerance to hand Clipper (in its units) so that no chord of a
 // round join of radius `distance` (mm) lies deeper than `tolArc` (mm) inside
 // the arc. Clipper rounds a join's number of steps to the nearest whole
@@ -215,17 +316,28 @@ P2 NormaleSommet(const std::vector<P2>& v, bool ferme, size_t i, bool gauche) {
 // 2.25 times deeper, which at the small radii of a vinyl blade is most of the
 // distance. Asking for the depth of a step two thirds as wide holds it; one
 // unit is kept for the rounding of the vertices to whole units.
-// Clipper may leave slivers of one or two vertices: no tool can follow them.
-void RetirerPlats(Paths& ps) {
-    ps.erase(std::remove_if(ps.begin(), ps.end(), [](const Path& p) { return p.size() < 3; }), ps.end());
-}
-
 double ToleranceClipper(double distance, double tolArc) {
     const double r = std::fabs(distance);
-    const double tol = std::max(tolArc - 1.0 / kEchelle, 0.5 / kEchelle);
+    const double tol = ProfondeurCorde(tolArc);
     if (r <= tol) return tol * kEchelle;  // no chord of such an arc is deeper than its radius
     const double demiAngle = std::acos(1.0 - tol / r) / 1.5;
     return std::max(r * (1.0 - std::cos(demiAngle)) * kEchelle, 1e-3);
+}
+
+// A disc of radius `rayon` (mm) around c, anticlockwise, whose chords lie no
+// deeper than `tolArc` inside the circle. Clipper's disc around a one-point
+// path has a whole number of steps and closes with a chord that can span two
+// of them, twice as deep as the others.
+Path Disque(const IntPoint& c, double rayon, double tolArc) {
+    const double r = std::fabs(rayon), tol = ProfondeurCorde(tolArc);
+    const int n = r <= tol ? 4 : std::max(4, int(std::ceil(M_PI / std::acos(1.0 - tol / r))));
+    Path d;
+    d.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        d.emplace_back(c.X + cInt(std::llround(r * std::cos(a) * kEchelle)), c.Y + cInt(std::llround(r * std::sin(a) * kEchelle)));
+    }
+    return d;
 }
 
 bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double tolArc, Paths& sortie) {
@@ -240,6 +352,110 @@ bool Offset(const Paths& entree, ClipperLib::EndType fin, double delta, double t
     return true;
 }
 
+// Inward offset by `distance` (mm) of the rings of a region as Clipper
+// gives them (outer rings anticlockwise, holes clockwise: the region on the
+// left of every ring), for the passes of a pocket. The raw outline is built
+// here and Clipper's union under the positive rule keeps what it winds
+// around, as Clipper's own offset does; but where the offset lines of two
+// neighbouring edges meet within what is left of both, the outline turns at
+// that point instead of going back to the vertex. On a finely divided curve
+// Clipper's way adds, at every vertex, a spike as long as the distance
+// across dozens of others, and its union then spends its time on their
+// crossings.
+bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths& sortie) {
+    const double delta = distance * kEchelle;
+    const double tol = ProfondeurCorde(tolArc);
+    const double pasArc = distance <= tol ? M_PI / 2 : 2.0 * std::acos(1.0 - tol / distance);
+    Paths brut;
+    for (const Path& a : anneaux) {
+        // Vertices without repeats.
+        std::vector<P2> v;
+        v.reserve(a.size());
+        for (const IntPoint& q : a) {
+            const P2 p{double(q.X), double(q.Y)};
+            if (v.empty() || p.x != v.back().x || p.y != v.back().y) v.push_back(p);
+        }
+        while (v.size() > 1 && v.back().x == v.front().x && v.back().y == v.front().y) v.pop_back();
+        // Clipper's rounding of its vertices to whole units leaves kinks of
+        // a unit at most that turn the offset lines of tiny edges anywhere,
+        // and each pass would add more: a vertex that lies within half a
+        // unit of the segment between its neighbours is dropped (never two
+        // in a row, so that no part of the ring moves further).
+        {
+            std::vector<P2> w;
+            w.reserve(v.size());
+            bool retire = true;  // the first vertex stays
+            for (size_t i = 0; i < v.size(); ++i) {
+                double t;
+                if (!retire && i + 1 < v.size() && ProjeteSegment(v[i], w.back(), v[i + 1], t) <= 0.25) {
+                    retire = true;
+                    continue;
+                }
+                retire = false;
+                w.push_back(v[i]);
+            }
+            v.swap(w);
+        }
+        const size_t m = v.size();
+        if (m < 3) continue;
+        std::vector<P2> dir(m), nrm(m);
+        std::vector<double> lg(m);
+        for (size_t i = 0; i < m; ++i) {
+            const P2 d = v[(i + 1) % m] - v[i];
+            lg[i] = std::sqrt(Norme2(d));
+            dir[i] = (1.0 / lg[i]) * d;
+            nrm[i] = {-dir[i].y, dir[i].x};
+        }
+        Path out;
+        out.reserve(m + 16);
+        auto pousser = [&](P2 p) { out.emplace_back(cInt(std::llround(p.x)), cInt(std::llround(p.y))); };
+        double debut = 0;  // where along the edge leaving the current vertex its offset begins (0 to 1)
+        for (size_t j = 0; j < m; ++j) {
+            const size_t k = (j + m - 1) % m;
+            const P2 p = v[j];
+            const double sinA = Cross(dir[k], dir[j]), cosA = Dot(dir[k], dir[j]);
+            const double debutK = debut;
+            debut = 0;
+            if (std::fabs(sinA * delta) < 1.0 && cosA > 0) {  // straight on, within a unit
+                pousser(p + delta * nrm[k]);
+                continue;
+            }
+            if (sinA > 0) {
+                // Turning towards the region: the two offset lines cross.
+                // The first vertex keeps the spike, so that the offset of
+                // the last edge runs to its end.
+                if (j > 0) {
+                    const P2 w = delta * (nrm[j] - nrm[k]);
+                    const double ak = Cross(w, dir[j]) / sinA, bj = Cross(w, dir[k]) / sinA;
+                    const double tk = 1.0 + ak / lg[k], tj = bj / lg[j];
+                    if (std::isfinite(tk) && std::isfinite(tj) && tk >= debutK && tk <= 1.0 && tj >= 0.0 && tj <= 1.0) {
+                        pousser(p + delta * nrm[k] + ak * dir[k]);
+                        debut = tj;
+                        continue;
+                    }
+                }
+                pousser(p + delta * nrm[k]);
+                pousser(p);
+                pousser(p + delta * nrm[j]);
+                continue;
+            }
+            // Turning away from the region (or straight back): an arc around
+            // the vertex, clockwise from one normal to the other.
+            const double angle = std::atan2(std::fabs(sinA), cosA);
+            const int n = std::max(1, int(std::ceil(angle / pasArc)));
+            pousser(p + delta * nrm[k]);
+            for (int i = 1; i < n; ++i) {
+                const double b = -angle * i / n;
+                const P2 r{nrm[k].x * std::cos(b) - nrm[k].y * std::sin(b), nrm[k].x * std::sin(b) + nrm[k].y * std::cos(b)};
+                pousser(p + delta * r);
+            }
+            pousser(p + delta * nrm[j]);
+        }
+        brut.push_back(std::move(out));
+    }
+    return Unir(brut, ClipperLib::pftPositive, sortie);
+}
+
 // Two-sided outline of an open path with butt ends (`boucle`: a path that
 // ends where it starts, whose outline has no ends). Clipper's cost grows
 // with the square of a path's length when its segments are short against the
@@ -249,8 +465,8 @@ bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& so
     constexpr size_t kTroncon = 128;  // segments per stretch
     if (chemin.size() <= 2 * kTroncon)
         return Offset({chemin}, boucle ? ClipperLib::etOpenRound : ClipperLib::etOpenButt, distance, tolArc, sortie);
-    Paths tout, joints;
-    if (boucle) joints.push_back({chemin.front()});
+    Paths tout;
+    if (boucle) tout.push_back(Disque(chemin.front(), distance, tolArc));
     for (size_t a = 0; a + 1 < chemin.size(); a += kTroncon) {
         const size_t b = std::min(a + kTroncon, chemin.size() - 1);
         Paths morceau;
@@ -258,22 +474,9 @@ bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& so
                     tolArc, morceau))
             return false;
         tout.insert(tout.end(), morceau.begin(), morceau.end());
-        if (b + 1 < chemin.size()) joints.push_back({chemin[b]});
+        if (b + 1 < chemin.size()) tout.push_back(Disque(chemin[b], distance, tolArc));
     }
-    Paths disques;
-    try {
-        ClipperLib::ClipperOffset co(2.0, ToleranceClipper(distance, tolArc));
-        co.AddPaths(joints, ClipperLib::jtRound, ClipperLib::etOpenRound);
-        co.Execute(disques, distance * kEchelle);
-        tout.insert(tout.end(), disques.begin(), disques.end());
-        ClipperLib::Clipper c;
-        c.AddPaths(tout, ClipperLib::ptSubject, true);
-        c.Execute(ClipperLib::ctUnion, sortie, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    } catch (...) {
-        return false;
-    }
-    RetirerPlats(sortie);
-    return true;
+    return Unir(tout, ClipperLib::pftNonZero, sortie);
 }
 
 std::vector<Morceau> Anneaux(const Paths& ps) {
@@ -311,9 +514,11 @@ void OrdonnerAnneaux(std::vector<Morceau>& ms, size_t debut, size_t fin, P2 outi
 // butt ends: the vertices of the outline at the full distance from the path
 // on the wanted side form runs; each run is one piece, oriented and ordered
 // along the path.
-std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, const Paths& contour, double distance) {
+std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, const Paths& contour, double distance, double tolArc) {
     const double r = std::fabs(distance);
-    const double seuil = std::max(r * 0.99 - 2.0 / kEchelle, 0.0);
+    // Every vertex of the outline's sides, arcs and joints lies at the
+    // distance, less at most a chord's depth and the rounding to units.
+    const double seuil = std::max(r - tolArc - 2.0 / kEchelle, 0.0);
     const IndexSegments index(chemin);
     std::vector<Morceau> res;
     std::vector<double> param;  // where along the path each piece starts
@@ -400,9 +605,10 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, const Paths& cont
 // The sign of the area of a contour that crosses itself (a bowtie, a loop
 // drawn over itself) tells nothing of which side of each part is out: the
 // contour is taken as the region it encloses under the non-zero rule. Its
-// outward offset is the offset of that region; its inward offset is what of
-// the region lies at the distance or more from every drawn line, inner
-// crossings included, so that the tool never cuts into a neighbouring lobe.
+// outward offset is what lies at the distance or more from that region and
+// from every drawn line; its inward offset is what of the region lies at the
+// distance or more from every drawn line, inner crossings included, so that
+// the tool never cuts into a neighbouring lobe.
 
 int Signe(__int128 v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
@@ -424,13 +630,27 @@ bool SegmentsSeTouchent(const IntPoint& p1, const IntPoint& p2, const IntPoint& 
            (o3 == 0 && SurSegment(q1, q2, p1)) || (o4 == 0 && SurSegment(q1, q2, p2));
 }
 
-// A quick look, along Y, for a place where a ring (without repeated
-// vertices) meets itself other than at the vertex two neighbouring segments
-// share. False only when there is none; true also when too many segments
-// overlap in Y to look cheaply, leaving the answer to the exact test below.
-bool PeutSeToucher(const Path& a) {
+// Two segments i and j of a ring meet other than at the one vertex that
+// neighbours share: neighbours meet elsewhere only when the path turns
+// straight back over itself.
+bool SeRencontrent(const Path& a, size_t i, size_t j) {
     const size_t n = a.size();
-    if (n < 4) return true;
+    const IntPoint &p1 = a[i], &p2 = a[(i + 1) % n], &q1 = a[j], &q2 = a[(j + 1) % n];
+    if ((i + 1) % n == j || (j + 1) % n == i) {
+        const IntPoint& o = (i + 1) % n == j ? p1 : q1;  // the ends away from the shared vertex
+        const IntPoint& e = (i + 1) % n == j ? q2 : p2;
+        const IntPoint& m = (i + 1) % n == j ? p2 : q2;
+        return Orientation3(o, m, e) == 0 && __int128(m.X - o.X) * (e.X - m.X) + __int128(m.Y - o.Y) * (e.Y - m.Y) < 0;
+    }
+    return SegmentsSeTouchent(p1, p2, q1, q2);
+}
+
+enum class Rencontre { Non, Oui, Inconnu };
+
+// A sweep along Y for a place where a ring (without repeated vertices) meets
+// itself. Unknown when too many segments overlap in Y to look cheaply.
+Rencontre BalayageY(const Path& a) {
+    const size_t n = a.size();
     struct Seg {
         cInt y0, y1, x0, x1;
         size_t i;
@@ -447,57 +667,81 @@ bool PeutSeToucher(const Path& a) {
         actifs.erase(std::remove_if(actifs.begin(), actifs.end(), [&](const Seg* t) { return t->y1 < s.y0; }),
                      actifs.end());
         for (const Seg* t : actifs) {
-            if (--budget == 0) return true;
+            if (--budget == 0) return Rencontre::Inconnu;
             if (t->x1 < s.x0 || s.x1 < t->x0) continue;
-            const size_t i = t->i, j = s.i;
-            const IntPoint &p1 = a[i], &p2 = a[(i + 1) % n], &q1 = a[j], &q2 = a[(j + 1) % n];
-            if ((i + 1) % n == j || (j + 1) % n == i) {
-                // Neighbours share a vertex; they meet elsewhere only when
-                // the path turns straight back over itself.
-                const IntPoint& o = (i + 1) % n == j ? p1 : q1;  // the ends away from the shared vertex
-                const IntPoint& e = (i + 1) % n == j ? q2 : p2;
-                const IntPoint& m = (i + 1) % n == j ? p2 : q2;
-                if (Orientation3(o, m, e) == 0 &&
-                    __int128(m.X - o.X) * (e.X - m.X) + __int128(m.Y - o.Y) * (e.Y - m.Y) < 0)
-                    return true;
-            } else if (SegmentsSeTouchent(p1, p2, q1, q2)) {
-                return true;
-            }
+            if (SeRencontrent(a, t->i, s.i)) return Rencontre::Oui;
         }
         actifs.push_back(&s);
     }
+    return Rencontre::Non;
+}
+
+// The same question on a grid: each segment is entered in the cells around
+// the points sampled along it (every point of the segment lies in one of
+// them), so two segments that meet share a cell.
+bool GrilleSeRencontre(const Path& a) {
+    const size_t n = a.size();
+    cInt x0 = a[0].X, x1 = a[0].X, y0 = a[0].Y, y1 = a[0].Y;
+    double longueur = 0;
+    for (size_t i = 0; i < n; ++i) {
+        x0 = std::min(x0, a[i].X), x1 = std::max(x1, a[i].X), y0 = std::min(y0, a[i].Y), y1 = std::max(y1, a[i].Y);
+        longueur += std::hypot(double(a[(i + 1) % n].X - a[i].X), double(a[(i + 1) % n].Y - a[i].Y));
+    }
+    const double w = double(x1 - x0), h = double(y1 - y0);
+    const double cellule = std::max({longueur / double(n), std::sqrt(w * h / (4.0 * double(n))), 1.0});
+    const int nx = int(w / cellule) + 1, ny = int(h / cellule) + 1;
+    std::vector<std::vector<uint32_t>> cases(size_t(nx) * size_t(ny));
+    for (size_t s = 0; s < n; ++s) {
+        const IntPoint &p = a[s], &q = a[(s + 1) % n];
+        const double l = std::hypot(double(q.X - p.X), double(q.Y - p.Y));
+        const int pas = int(l / (cellule * 0.5)) + 1;
+        int di = -1, dj = -1;
+        for (int k = 0; k <= pas; ++k) {
+            const double t = double(k) / pas;
+            const int ci = int((double(p.X - x0) + t * double(q.X - p.X)) / cellule);
+            const int cj = int((double(p.Y - y0) + t * double(q.Y - p.Y)) / cellule);
+            if (ci == di && cj == dj) continue;
+            di = ci, dj = cj;
+            for (int j = std::max(cj - 1, 0); j <= std::min(cj + 1, ny - 1); ++j)
+                for (int i = std::max(ci - 1, 0); i <= std::min(ci + 1, nx - 1); ++i) {
+                    auto& c = cases[size_t(j) * size_t(nx) + size_t(i)];
+                    if (c.empty() || c.back() != s) c.push_back(uint32_t(s));
+                }
+        }
+    }
+    for (const auto& c : cases)
+        for (size_t u = 0; u < c.size(); ++u)
+            for (size_t w2 = u + 1; w2 < c.size(); ++w2)
+                if (c[u] != c[w2] && SeRencontrent(a, c[u], c[w2])) return true;
     return false;
 }
 
-// The region of a closed contour as simple rings (non-zero rule). True when
-// the contour crosses itself: the region's area is not the contour's own.
-bool RegionSimple(const Path& anneau, Paths& region, bool& croise) {
-    try {
-        ClipperLib::Clipper c;
-        c.AddPath(anneau, ClipperLib::ptSubject, true);
-        c.Execute(ClipperLib::ctUnion, region, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    } catch (...) {
-        return false;
+// True when a ring (without repeated vertices) meets itself anywhere other
+// than at the vertex two neighbouring segments share: it crosses or touches
+// itself, runs over itself, or turns straight back (a spur).
+bool SeCroise(const Path& a) {
+    if (a.size() < 3) return true;
+    switch (BalayageY(a)) {
+        case Rencontre::Non: return false;
+        case Rencontre::Oui: return true;
+        case Rencontre::Inconnu: break;
     }
-    double aireRegion = 0;
-    for (const Path& p : region) aireRegion += ClipperLib::Area(p);
-    const double aire = std::fabs(ClipperLib::Area(anneau));
-    // A simple contour's region has exactly its vertices: only the rounding of
-    // the sums differs. 1e-4 mm² is far below any lobe a tool could follow.
-    croise = std::fabs(aireRegion - aire) > std::max(1e-9 * aire, 1e-4 * kEchelle * kEchelle);
-    return true;
+    return GrilleSeRencontre(a);
 }
 
-// Inward offset of a self-crossing contour: the region less the band of
-// half-width `distance` around the drawn lines.
-bool InterieurCroise(const Paths& region, const Path& boucle, double distance, double tolArc, Paths& sortie) {
+// Offset of a self-crossing contour: the band of half-width |distance|
+// around the drawn lines, added to the region outwards (a positive
+// distance), taken from it inwards. The lines that enclose nothing (a spur,
+// a line drawn back over itself) are kept clear of as the others are.
+bool PasseCroise(const Paths& region, const Path& boucle, double distance, double tolArc, Paths& sortie) {
     Paths bande;
-    if (!OutlineOuvert(boucle, distance, tolArc, bande, true)) return false;
+    if (!OutlineOuvert(boucle, std::fabs(distance), tolArc, bande, true)) return false;
     try {
         ClipperLib::Clipper c;
         c.AddPaths(region, ClipperLib::ptSubject, true);
         c.AddPaths(bande, ClipperLib::ptClip, true);
-        c.Execute(ClipperLib::ctDifference, sortie, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        c.Execute(distance > 0 ? ClipperLib::ctUnion : ClipperLib::ctDifference, sortie, ClipperLib::pftNonZero,
+                  ClipperLib::pftNonZero);
     } catch (...) {
         return false;
     }
@@ -505,36 +749,53 @@ bool InterieurCroise(const Paths& region, const Path& boucle, double distance, d
     return true;
 }
 
-// True when no vertex of the pieces lies nearer to the drawn lines than the
-// distance less the tolerance.
-bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const IndexSegments& index, double distance,
-               double tolArc) {
+// True when no segment of the pieces comes nearer to the drawn lines than
+// the distance less the tolerance. Two segments that do not meet are
+// nearest at an end of one of them: the path's vertices are measured to the
+// lines, the lines' vertices to the path, and any meeting fails.
+bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const IndexSegments& index,
+               const std::vector<P2>& boucle, double distance, double tolArc) {
     const double mini = std::max(distance - tolArc - 2.0 / kEchelle, 0.0);
-    for (size_t k = debut; k < fin; ++k)
-        for (const P2& p : ms[k].pts) {
-            int seg;
-            double t;
-            if (index.PlusProche(p, distance, seg, t) < mini * mini) return false;
+    std::vector<P2> chemin;
+    std::vector<char> absent;
+    for (size_t k = debut; k < fin; ++k) {
+        const auto& pts = ms[k].pts;
+        if (pts.empty()) continue;
+        if (!chemin.empty()) absent.resize(chemin.size(), 0), absent.back() = 1;  // from one piece to the next
+        for (const P2& p : pts) {
+            if (index.PlusPresQue(p, mini)) return false;
+            chemin.push_back(p);
         }
+        if (ms[k].ferme) chemin.push_back(pts.front());
+    }
+    if (chemin.size() < 2) return true;
+    absent.resize(chemin.size() - 1, 0);
+    const IndexSegments indexChemin(chemin, absent);
+    for (const P2& p : boucle)
+        if (indexChemin.PlusPresQue(p, mini)) return false;
+    for (size_t s = 0; s + 1 < chemin.size(); ++s)
+        if (!absent[s] && index.Coupe(chemin[s], chemin[s + 1])) return false;
     return true;
 }
 
-// Turns a closed piece so that it runs the way the drawn lines next to it
-// run, by a vote of its segments weighted by their lengths.
-void OrienterSelon(Morceau& m, const IndexSegments& index, const std::vector<P2>& boucle, double distance) {
+// How far a closed piece runs the way the drawn lines next to it run: a
+// vote of its segments weighted by their lengths, negative when it runs
+// against them.
+double Sens(const Morceau& m, const IndexSegments& index, double distance) {
     double vote = 0;
     const size_t n = m.pts.size();
     for (size_t i = 0; i < n; ++i) {
         const P2 a = m.pts[i], b = m.pts[(i + 1) % n];
-        int seg;
-        double t;
-        index.PlusProche(0.5 * (a + b), distance * 1.5 + 1e-3, seg, t);
-        if (seg < 0) continue;
-        const P2 u = boucle[size_t(seg) + 1] - boucle[size_t(seg)];
-        const double l = std::sqrt(Norme2(u));
-        if (l > 0) vote += Dot(b - a, u) / l;
+        vote += Dot(b - a, index.Direction(0.5 * (a + b), distance * 1.5 + 1e-3));
     }
-    if (vote < 0) InverserFerme(m);
+    return vote;
+}
+
+double Longueur(const Morceau& m) {
+    double l = 0;
+    const size_t n = m.pts.size();
+    for (size_t i = 0; i < n; ++i) l += std::sqrt(Norme2(m.pts[(i + 1) % n] - m.pts[i]));
+    return l;
 }
 
 bool PointValide(const PointTrace& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
@@ -598,6 +859,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     bool croise = false;         // a closed contour that crosses itself
     std::vector<P2> boucle;      // its drawn lines, closed, and their index
     std::unique_ptr<IndexSegments> indexBoucle;
+    std::vector<double> distances;  // of each piece from the contour
 
     if (!ferme) {
         if (v.size() < 2) return 0;
@@ -605,7 +867,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         for (const P2& p : v) chemin.push_back(VersClipper(p));
         Paths contour;
         if (!OutlineOuvert(chemin, std::fabs(d), tolArc, contour)) return 0;
-        ms = CoteOuvert(v, contour, d);
+        ms = CoteOuvert(v, contour, d, tolArc);
         nbPremier = ms.size();
     } else if (v.size() < 3) {
         // A closed contour without area: only an outward offset exists, the
@@ -622,37 +884,49 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         anneau.reserve(v.size());
         for (const P2& p : v) anneau.push_back(VersClipper(p));
         Paths region;
-        if (PeutSeToucher(anneau) && !RegionSimple(anneau, region, croise)) return 0;
+        croise = SeCroise(anneau);
+        if (croise && !Unir({anneau}, ClipperLib::pftNonZero, region)) return 0;  // the region it encloses
         if (croise) {
             boucle = v;
             boucle.push_back(v.front());
             indexBoucle = std::make_unique<IndexSegments>(boucle);
             anneau.push_back(anneau.front());
         }
-        // One pass at a signed distance; a self-crossing contour's passes
-        // are checked against every drawn line.
-        auto passe = [&](double dist, Paths& sortie) {
+        // A self-crossing contour's passes are checked against every drawn
+        // line.
+        auto garder = [&](const Paths& sortie, double dist) {
             const size_t avant = ms.size();
-            bool ok;
-            if (!croise) ok = Offset({anneau}, ClipperLib::etClosedPolygon, dist, tolArc, sortie);
-            else if (dist > 0) ok = Offset(region, ClipperLib::etClosedPolygon, dist, tolArc, sortie);
-            else ok = InterieurCroise(region, anneau, -dist, tolArc, sortie);
-            if (!ok) return false;
             auto suite = Anneaux(sortie);
             for (auto& m : suite) ms.push_back(std::move(m));
-            return !croise || AssezLoin(ms, avant, ms.size(), *indexBoucle, std::fabs(dist), tolArc);
+            distances.resize(ms.size(), dist);
+            return !croise || AssezLoin(ms, avant, ms.size(), *indexBoucle, boucle, dist, tolArc);
         };
         // A pocket's passes always go inwards; the first one leaves the tool
         // on the contour, each further one a step further in.
         const double r = std::fabs(d);
+        const double d1 = poche ? -r : d;
         Paths sortie;
-        if (!passe(poche ? -r : d, sortie)) return 0;
+        const bool ok = croise ? PasseCroise(region, anneau, d1, tolArc, sortie)
+                               : Offset({anneau}, ClipperLib::etClosedPolygon, d1, tolArc, sortie);
+        if (!ok || !garder(sortie, r)) return 0;
         nbPremier = ms.size();
         if (poche) {
+            // Each pass is the previous one moved in by the step: what lies
+            // a step inside what lies at a distance inside the contour lies
+            // at the sum of both. Offsetting the contour itself costs more
+            // with every pass, Clipper's work growing with the distance
+            // against the length of the segments.
             const double pas = 2.0 * r * (100 - mode) / 100.0;
+            // Where a pass turns around a vertex of the one before, the
+            // depth of its chords adds to what that one already lacked:
+            // half the tolerance each keeps the sum within it.
+            const double tolPasse = tolArc / 2;
             for (int k = 1; !sortie.empty(); ++k) {
                 if (k > kPassesMax) return 0;
-                if (!passe(-(r + k * pas), sortie)) return 0;
+                Paths suivante;
+                if (!RetraitAnneaux(sortie, pas, tolPasse, suivante)) return 0;
+                sortie.swap(suivante);
+                if (!garder(sortie, r + k * pas)) return 0;
                 if (!sortie.empty()) bornes.push_back(ms.size());
             }
         }
@@ -671,17 +945,24 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     };
 
     if (ferme && croise) {
-        // Each piece runs the way the drawn lines beside it run; the piece
-        // that starts the path the way the contour leaves its first point.
+        // Each piece runs the way the drawn lines beside it run, the one
+        // that starts the path as well: the direction of the contour at its
+        // first point only settles a piece that has lines beside it running
+        // both ways in equal length.
         const Projection pr = projection(sommetDe[0]);
         if (pr.morceau < 0) return 0;
-        for (size_t k = 0; k < ms.size(); ++k)
-            if (int(k) != pr.morceau) OrienterSelon(ms[k], *indexBoucle, boucle, std::fabs(d));
         Morceau& m0 = ms[size_t(pr.morceau)];
         Tourner(m0, InsererSommet(m0, pr));
-        const size_t s0 = sommetDe[0], nv = v.size();
-        const P2 tangente = v[(s0 + 1) % nv] - v[(s0 + nv - 1) % nv];
-        if (Dot(m0.pts[1 % m0.pts.size()] - m0.pts.back(), tangente) < 0) InverserFerme(m0);
+        for (size_t k = 0; k < ms.size(); ++k) {
+            const double sens = Sens(ms[k], *indexBoucle, distances[k]);
+            const bool egal = std::fabs(sens) <= 1e-9 * Longueur(ms[k]);  // the rounding of a symmetric vote
+            if (!egal && sens < 0) InverserFerme(ms[k]);
+            if (egal && int(k) == pr.morceau) {
+                const size_t s0 = sommetDe[0], nv = v.size();
+                const P2 tangente = v[(s0 + 1) % nv] - v[(s0 + nv - 1) % nv];
+                if (Dot(m0.pts[1 % m0.pts.size()] - m0.pts.back(), tangente) < 0) InverserFerme(m0);
+            }
+        }
         std::swap(ms[0], ms[size_t(pr.morceau)]);
         OrdonnerAnneaux(ms, 1, nbPremier, ms[0].pts.front());
         size_t deb = nbPremier;

@@ -456,3 +456,281 @@ TEST(DecalSequence, ArcToleranceHoldsAtSmallRadii) {
         }
     }
 }
+
+namespace {
+
+// Exact distance between two segments: nil when they meet, otherwise the
+// least distance from an end of one to the other.
+double DistSegSeg(const PointTrace& a, const PointTrace& b, const PointTrace& c, const PointTrace& d) {
+    auto orient = [](const PointTrace& p, const PointTrace& q, const PointTrace& r) {
+        return (double(q.X) - p.X) * (double(r.Y) - p.Y) - (double(q.Y) - p.Y) * (double(r.X) - p.X);
+    };
+    const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return 0;
+    return std::min({DistSeg(a, c, d), DistSeg(b, c, d), DistSeg(c, a, b), DistSeg(d, a, b)});
+}
+
+// The least distance from any segment of every piece of a path to the drawn
+// lines, and the path segment where it is.
+double DistSegments(const Trace& r, const Trace& contour, size_t* ou = nullptr) {
+    double d = 1e30;
+    for (const auto& m : Morceaux(r))
+        for (size_t i = m.first; i + 1 < m.second; ++i)
+            for (size_t j = 0; j + 1 < contour.size(); ++j) {
+                const double e = DistSegSeg(r[i], r[i + 1], contour[j], contour[j + 1]);
+                if (e < d) {
+                    d = e;
+                    if (ou) *ou = i;
+                }
+            }
+    return d;
+}
+
+// No segment of the path comes nearer to the drawn lines than `mini`.
+void AttendreLoin(const Trace& r, const Trace& contour, double mini) {
+    size_t ou = 0;
+    EXPECT_GE(DistSegments(r, contour, &ou), mini) << "segment from " << r[ou].X << " " << r[ou].Y;
+}
+
+// How far a piece runs along the drawn lines beside it: each of its
+// segments, weighted by its length, against the direction of the nearest
+// drawn segments (a line drawn there both ways has none). Also the length
+// of the piece.
+double SensLe(const Trace& piece, const Trace& contour, double& longueur) {
+    double vote = 0;
+    longueur = 0;
+    for (size_t i = 0; i + 1 < piece.size(); ++i) {
+        const PointTrace milieu = Pt((piece[i].X + piece[i + 1].X) / 2.0, (piece[i].Y + piece[i + 1].Y) / 2.0);
+        double best = 1e30;
+        for (size_t j = 0; j + 1 < contour.size(); ++j) best = std::min(best, DistSeg(milieu, contour[j], contour[j + 1]));
+        const double dx = piece[i + 1].X - piece[i].X, dy = piece[i + 1].Y - piece[i].Y;
+        longueur += std::hypot(dx, dy);
+        for (size_t j = 0; j + 1 < contour.size(); ++j) {
+            if (DistSeg(milieu, contour[j], contour[j + 1]) > best + 1e-6) continue;
+            const double ux = contour[j + 1].X - contour[j].X, uy = contour[j + 1].Y - contour[j].Y;
+            const double l = std::hypot(ux, uy);
+            if (l > 0) vote += (dx * ux + dy * uy) / l;
+        }
+    }
+    return vote;
+}
+
+Trace Suite(std::initializer_list<std::pair<double, double>> xy) {
+    Trace t;
+    for (auto [x, y] : xy) t.push_back(Pt(x, y));
+    return t;
+}
+
+}  // namespace
+
+// Lines that enclose nothing: a spur drawn out and back on a contour that
+// crosses itself, a square drawn twice with a triangle the other way round
+// (the areas of the contour and of its region are equal, 150), and the spur
+// on a plain square. Every segment of the path keeps the distance from every
+// drawn line, the path stays on its side, and the triangle gets its path.
+TEST(DecalSequence, SpursAndLinesDrawnTwiceAreKeptClearOf) {
+    const Trace epi = Suite({{0, 0}, {10, 10}, {10, 5}, {20, 5}, {10, 5}, {10, 0}, {0, 10}, {0, 0}});
+    const Trace deuxFois = Suite({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0},
+                                  {20, -5}, {0, -5}, {0, 0}});
+    const Trace carreEpi = Suite({{0, 0}, {10, 0}, {10, 5}, {20, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}});
+    struct Cas {
+        const char* nom;
+        Trace contour;
+        float d;
+        Trace lobes;  // one point inside each lobe that must get a path around it
+    } cas[] = {
+        {"spur on a bowtie, out", epi, 1.0f, {Pt(2, 5)}},
+        {"spur on a bowtie, in", epi, -0.5f, {Pt(2, 5), Pt(8, 5)}},
+        {"square twice and a triangle, out", deuxFois, 1.0f, {Pt(5, 5), Pt(2, -3)}},
+        {"square twice and a triangle, in", deuxFois, -1.0f, {Pt(5, 5), Pt(3, -4)}},
+        {"spur on a square, out", carreEpi, 1.0f, {Pt(5, 5)}},
+        {"spur on a square, in", carreEpi, -1.0f, {Pt(5, 2.5)}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Trace r = c.contour;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
+        AttendreLoin(r, c.contour, std::fabs(c.d) - 0.01);
+        for (const auto& p : r) {
+            EXPECT_LE(DistChemin(p, c.contour), std::fabs(c.d) + 0.01) << p.X << " " << p.Y;
+            EXPECT_EQ(Enroulement(p, c.contour) != 0, c.d < 0) << p.X << " " << p.Y;
+        }
+        const auto ms = Morceaux(r);
+        for (const auto& lobe : c.lobes) {
+            bool entoure = false;
+            for (const auto& m : ms) entoure = entoure || Enroulement(lobe, Piece(r, m)) != 0;
+            EXPECT_TRUE(entoure) << "nothing around " << lobe.X << " " << lobe.Y;
+        }
+    }
+}
+
+// Contours of a few points snapped to a 5 mm grid: they cross and touch
+// themselves, run over their own lines and turn straight back. Whatever the
+// offset gives, no segment of it comes nearer to a drawn line than the
+// distance less the tolerance (exact segment-to-segment distance), its
+// points stay on their side at the distance, and every piece runs the way
+// the drawn lines beside it run. Where no such path exists the offset fails.
+TEST(DecalSequence, GridSnappedSelfCrossingContoursKeepClearSegmentBySegment) {
+    uint32_t graine = 24;
+    auto hasard = [&](uint32_t n) {
+        graine = graine * 1664525u + 1013904223u;
+        return (graine >> 8) % n;
+    };
+    int essais = 0, reussis = 0;
+    for (int k = 0; k < 300; ++k) {
+        Trace contour;
+        const uint32_t n = 4 + hasard(5);
+        while (contour.size() < n) {
+            const PointTrace p = Pt(5.0 * hasard(7), 5.0 * hasard(7));
+            if (contour.empty() || p.X != contour.back().X || p.Y != contour.back().Y) contour.push_back(p);
+        }
+        if (contour.back().X == contour.front().X && contour.back().Y == contour.front().Y) contour.pop_back();
+        contour.push_back(contour.front());
+        for (float d : {1.0f, -1.0f, 2.5f, -0.5f}) {
+            SCOPED_TRACE(testing::Message() << "contour " << k << " distance " << d);
+            Trace r = contour;
+            ++essais;
+            if (Mekadra::DecalSequence(r, 0.01f, d, 100) == 0) continue;
+            ++reussis;
+            AttendreLoin(r, contour, std::fabs(d) - 0.01);
+            for (const auto& p : r) {
+                EXPECT_LE(DistChemin(p, contour), std::fabs(d) + 0.01) << p.X << " " << p.Y;
+                EXPECT_EQ(Enroulement(p, contour) != 0, d < 0) << p.X << " " << p.Y;
+            }
+            for (const auto& m : Morceaux(r)) {
+                double longueur;
+                const double sens = SensLe(Piece(r, m), contour, longueur);
+                EXPECT_GE(sens, -1e-6 * longueur) << m.first;
+            }
+        }
+    }
+    // Most of them have a path: a failure is for a contour with no room.
+    EXPECT_GT(reussis, essais * 3 / 4) << reussis << " of " << essais;
+}
+
+// Long paths are offset in stretches joined by discs: no chord of a disc,
+// of a join or of the path's ends lies deeper than the tolerance, at the
+// radii where the discs' closing chord went deepest.
+TEST(DecalSequence, ChordsAtTheJointsOfLongPathsKeepTheTolerance) {
+    Trace zigzag;
+    for (int i = 0; i < 305; ++i) zigzag.push_back(Pt(i * 1.0, (i % 2) * 2.0));
+    Trace huitLong;  // a long bowtie: its drawn lines are a closed band of stretches
+    for (int i = 0; i < 400; ++i) huitLong.push_back(Pt(i * 0.1, 0.02 * i * std::sin(i * 0.3)));
+    for (int i = 0; i < 400; ++i) huitLong.push_back(Pt(40 - i * 0.1, 8 * std::sin(M_PI * i / 400.0) - 4));
+    huitLong.push_back(huitLong.front());
+    struct Cas {
+        const char* nom;
+        Trace chemin;
+        float d;
+    } cas[] = {
+        {"zigzag, 3 left", zigzag, 3.0f},       {"zigzag, 3 right", zigzag, -3.0f},
+        {"zigzag, 1.157 left", zigzag, 1.157f}, {"zigzag, 1.157 right", zigzag, -1.157f},
+        {"zigzag, 5 left", zigzag, 5.0f},       {"long bowtie, 1.157 in", huitLong, -1.157f},
+        {"long bowtie, 3 out", huitLong, 3.0f},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Trace r = c.chemin;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
+        AttendreLoin(r, c.chemin, std::fabs(c.d) - 0.01);
+    }
+}
+
+namespace {
+
+// p lies inside the pieces taken together (even-odd: a piece inside another
+// is a hole in it).
+bool DansPieces(const PointTrace& p, const std::vector<Trace>& pieces) {
+    bool dedans = false;
+    for (const auto& t : pieces)
+        for (size_t i = 0; i + 1 < t.size(); ++i) {
+            const auto &a = t[i], &b = t[i + 1];
+            if ((a.Y > p.Y) != (b.Y > p.Y) && p.X < a.X + (p.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y)) dedans = !dedans;
+        }
+    return dedans;
+}
+
+}  // namespace
+
+// Pockets of contours with sharp inner and outer corners, curves divided
+// finely, thin prongs, and one that crosses itself. Each pass is made from
+// the one before; every one of them lies at its own distance from the
+// contour within the tolerance (exact segment distance to every drawn line),
+// never nearer, and encloses exactly what lies further than that distance
+// inside the contour: sample points well inside it are enclosed, those well
+// outside it are not.
+TEST(DecalSequence, PocketPassesStayAtTheirDistanceFromTheContour) {
+    Trace roue;  // a wheel with notches: inner corners at every notch
+    for (int i = 0; i < 24; ++i) {
+        const double a0 = 2 * M_PI * i / 24, a1 = 2 * M_PI * (i + 0.5) / 24, a2 = 2 * M_PI * (i + 0.75) / 24;
+        for (double a : {a0, a1}) roue.push_back(Pt(30 * std::cos(a), 30 * std::sin(a)));
+        roue.push_back(Pt(24 * std::cos(a1), 24 * std::sin(a1)));
+        roue.push_back(Pt(24 * std::cos(a2), 24 * std::sin(a2)));
+    }
+    roue.push_back(roue.front());
+    Trace etoile;
+    for (int i = 0; i <= 12; ++i) {
+        const double a = 2 * M_PI * (i % 12) / 12, rr = i % 2 ? 6.0 : 20.0;
+        etoile.push_back(Pt(rr * std::cos(a), rr * std::sin(a)));
+    }
+    Trace ondule;  // 800 points, clockwise
+    for (int i = 0; i <= 800; ++i) {
+        const double a = -2 * M_PI * (i % 800) / 800, rr = 20 + 1.5 * std::sin(7 * a);
+        ondule.push_back(Pt(rr * std::cos(a), rr * std::sin(a)));
+    }
+    const Trace peigne = Suite({{0, 0}, {40, 0}, {40, 30}, {34, 30}, {34, 8}, {26, 8}, {26, 30}, {20, 30}, {20, 8},
+                                {12, 8}, {12, 30}, {6, 30}, {6, 8}, {3, 30}, {0, 30}, {0, 0}});
+    const Trace noeud = Suite({{0, 0}, {30, 30}, {30, 0}, {0, 30}, {0, 0}});
+    struct Cas {
+        const char* nom;
+        Trace contour;
+        float rayon;
+        int recouvrement;
+    } cas[] = {
+        {"wheel", roue, 1.5f, 40},       {"star", etoile, 0.5f, 50}, {"wavy circle of 800 points", ondule, 1.5f, 50},
+        {"comb", peigne, 1.0f, 20},      {"bowtie", noeud, 0.8f, 50},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const double pas = 2.0 * c.rayon * (100 - c.recouvrement) / 100.0;
+        Trace r = c.contour;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.rayon, c.recouvrement, true), 0);
+        // The pieces of each pass, the pass found from the distance of a piece's first point.
+        std::vector<std::vector<Trace>> passes;
+        for (const auto& m : Morceaux(r)) {
+            const Trace piece = Piece(r, m);
+            const size_t k = size_t(std::lround((DistChemin(piece.front(), c.contour) - c.rayon) / pas));
+            if (passes.size() <= k) passes.resize(k + 1);
+            passes[k].push_back(piece);
+            const double attendu = c.rayon + double(k) * pas;
+            SCOPED_TRACE(testing::Message() << "pass " << k);
+            AttendreLoin(piece, c.contour, attendu - 0.01);
+            for (const auto& p : piece) {
+                EXPECT_NEAR(DistChemin(p, c.contour), attendu, 0.01) << "pass " << k << ": " << p.X << " " << p.Y;
+                EXPECT_NE(Enroulement(p, c.contour), 0);
+            }
+        }
+        ASSERT_GE(passes.size(), 3u);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const auto& p : c.contour) x0 = std::min(x0, p.X), x1 = std::max(x1, p.X), y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) {
+                const PointTrace q = Pt(x0 + (x1 - x0) * i / 40.0, y0 + (y1 - y0) * j / 40.0);
+                const double e = Enroulement(q, c.contour) != 0 ? DistChemin(q, c.contour) : 0.0;
+                for (size_t k = 0; k < passes.size(); ++k) {
+                    const double attendu = c.rayon + double(k) * pas;
+                    if (std::fabs(e - attendu) < 0.02) continue;
+                    EXPECT_EQ(DansPieces(q, passes[k]), e > attendu) << "pass " << k << ": " << q.X << " " << q.Y;
+                }
+            }
+        // Nothing is left further in than the last pass.
+        bool reste = false;
+        for (int i = 0; i <= 40; ++i)
+            for (int j = 0; j <= 40; ++j) {
+                const PointTrace q = Pt(x0 + (x1 - x0) * i / 40.0, y0 + (y1 - y0) * j / 40.0);
+                if (Enroulement(q, c.contour) != 0 && DistChemin(q, c.contour) > c.rayon + double(passes.size()) * pas + 0.02)
+                    reste = true;
+            }
+        EXPECT_FALSE(reste);
+    }
+}
