@@ -195,7 +195,9 @@ void F_Representation::CreerPanneauLateral() {
     CB_Goto = BoutonPanneau(FRAME_ListePoints, "CB_Goto", QStringLiteral("Aller à"));
     CB_Supprimer_Point = BoutonPanneau(FRAME_ListePoints, "CB_Supprimer_Point", QStringLiteral("Supprimer"));
     CB_Origine = BoutonPanneau(FRAME_ListePoints, "CB_Origine", QStringLiteral("Origine"));
+    // They act on the point clicked in a tree: none is chosen yet.
     for (QPushButton* b : {CB_Depart, CB_Position, CB_Goto, CB_Supprimer_Point, CB_Origine}) {
+        b->hide();
         b->setStyleSheet(QStringLiteral("QPushButton { padding: 3px 2px; }"));
         b->setMinimumWidth(1);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

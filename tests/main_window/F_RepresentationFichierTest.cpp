@@ -199,6 +199,27 @@ TEST_F(FenetreFichier, AnImportKeepsTheDrawingBeforeItsShiftForUndo) {
     EXPECT_EQ(FichierCourant, plt);
 }
 
+// Opened and shown on its points page, a drawing has no point chosen yet: the
+// commands that move the machine to a point or declare its position there
+// are not offered (they once drove the tool to (0, 0)).
+TEST_F(FenetreFichier, AnOpenedDrawingOffersNoPointCommand) {
+    const QString plt = home.filePath(QStringLiteral("carre.plt"));
+    {
+        QFile fichier(plt);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;\r\n");
+    }
+    ExecutionModale<F_Dimension>::Definir([](F_Dimension& d) { d.Btn_OK->click(); });
+    Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return plt; });
+    f->Menu("mnu_Ouvrir")->trigger();
+    Module1::SetDialogueFichierHandler({});
+    ExecutionModale<F_Dimension>::Definir(nullptr);
+    ASSERT_EQ(NbPoints, 5);
+    f->Option1_Click(2);
+    for (QPushButton* b : {f->CB_Depart, f->CB_Position, f->CB_Goto, f->CB_Supprimer_Point, f->CB_Origine})
+        EXPECT_FALSE(b->isVisibleTo(f)) << b->objectName().toStdString();
+}
+
 TEST_F(FenetreFichier, ARecentFileThatIsGoneLeavesTheList) {
     const QString parti = home.filePath(QStringLiteral("parti.dxf"));
     Module_MRU::MRU_Ajouter(parti, f);

@@ -41,6 +41,8 @@ TEST_F(Panneau, PagesShowTheirFrames) {
 TEST_F(Panneau, ThePointButtonsStandInOneRowUnderTheTrees) {
     DeuxCarres();
     f->Option1_Click(2);
+    // A point of the drawing chosen in its tree brings the five.
+    f->TreeView1_NodeClick(Racine(f->TreeView1)->child(0)->child(1));
     QApplication::processEvents();
     const std::array<QPushButton*, 5> rangee = {f->CB_Depart, f->CB_Position, f->CB_Goto, f->CB_Supprimer_Point,
                                                 f->CB_Origine};
