@@ -199,8 +199,93 @@ bool CalculDecalages() {
     return true;
 }
 
+namespace {
+
+bool HorsDesPattes(const PointTrace& q, const std::vector<PointTrace>& pattes, double rayon) {
+    for (const PointTrace& c : pattes)
+        if (Distance(q, c) <= rayon) return false;
+    return true;
+}
+
+// A point of the segment a-b outside every tab circle, when there is one: the
+// middle of the first stretch of the segment that no circle covers.
+bool PointHorsDesPattes(const PointTrace& a, const PointTrace& b, const std::vector<PointTrace>& pattes,
+                        double rayon, PointTrace& q) {
+    const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+    const double l2 = dx * dx + dy * dy;
+    if (!(l2 > 0)) return false;
+    std::vector<double> bornes{0.0, 1.0};
+    for (const PointTrace& c : pattes) {
+        // |a + t (b - a) - c| = rayon
+        const double ex = double(a.X) - c.X, ey = double(a.Y) - c.Y;
+        const double B = ex * dx + ey * dy, C = ex * ex + ey * ey - rayon * rayon;
+        const double disc = B * B - l2 * C;
+        if (disc < 0) continue;
+        for (double t : {(-B - std::sqrt(disc)) / l2, (-B + std::sqrt(disc)) / l2})
+            if (t > 0 && t < 1) bornes.push_back(t);
+    }
+    std::sort(bornes.begin(), bornes.end());
+    for (size_t k = 0; k + 1 < bornes.size(); ++k) {
+        const double t = (bornes[k] + bornes[k + 1]) / 2;
+        q = a;
+        q.X = float(a.X + t * dx);
+        q.Y = float(a.Y + t * dy);
+        q.CodePoint = CODE_PD;
+        if (HorsDesPattes(q, pattes, rayon)) return true;
+    }
+    return false;
+}
+
+// A closed piece [debut, fin] whose start lies within a tab circle would
+// plunge into that tab, and the tab step could not place it: the piece is
+// turned round to start, and end, at the first point outside every circle (a
+// vertex, else a point added on a segment). False when the tab circles cover
+// the whole piece.
+bool DemarrerHorsDesPattes(std::vector<PointTrace>& chemin, size_t debut, size_t& fin, double rayon) {
+    std::vector<PointTrace> pattes;
+    for (size_t i = debut; i <= fin; ++i)
+        if (chemin[i].CodePoint == CODE_PC) pattes.push_back(chemin[i]);
+    if (pattes.empty() || HorsDesPattes(chemin[debut], pattes, rayon)) return true;
+
+    // The ring without its closing point, which repeats the first.
+    std::vector<PointTrace> anneau(chemin.begin() + long(debut), chemin.begin() + long(fin));
+    if (chemin[fin].CodePoint == CODE_PC) anneau[0].CodePoint = CODE_PC;
+    const size_t m = anneau.size();
+    size_t s = 0;
+    bool trouve = false;
+    for (size_t i = 0; i < m && !trouve; ++i)
+        if (HorsDesPattes(anneau[i], pattes, rayon)) s = i, trouve = true;
+    for (size_t i = 0; i < m && !trouve; ++i) {
+        PointTrace q;
+        if (PointHorsDesPattes(anneau[i], anneau[(i + 1) % m], pattes, rayon, q)) {
+            anneau.insert(anneau.begin() + long(i + 1), q);
+            s = i + 1, trouve = true;
+        }
+    }
+    if (!trouve) return false;
+    std::rotate(anneau.begin(), anneau.begin() + long(s), anneau.end());
+    anneau.push_back(anneau.front());
+    chemin.erase(chemin.begin() + long(debut), chemin.begin() + long(fin) + 1);
+    chemin.insert(chemin.begin() + long(debut), anneau.begin(), anneau.end());
+    fin = debut + anneau.size() - 1;
+    return true;
+}
+
+}  // namespace
+
 void PlacerPattes(std::vector<PointTrace>& chemin, double rayon) {
     if (!(rayon > 0) || !std::isfinite(rayon)) return;
+    // The start of each closed piece first, so that every tab is farther
+    // than the radius from its piece's ends.
+    for (size_t debut = 0; debut < chemin.size();) {
+        size_t fin = debut;
+        while (fin + 1 < chemin.size() && chemin[fin + 1].CodeSequence == chemin[debut].CodeSequence) ++fin;
+        const bool ferme = fin >= debut + 3 && chemin[debut].X == chemin[fin].X && chemin[debut].Y == chemin[fin].Y;
+        if (ferme && !DemarrerHorsDesPattes(chemin, debut, fin, rayon))
+            for (size_t i = debut; i <= fin; ++i)
+                if (chemin[i].CodePoint == CODE_PC) chemin[i].CodePoint = CODE_PD;
+        debut = fin + 1;
+    }
     for (size_t i = 0; i + 1 < chemin.size();) {
         if (chemin[i].CodePoint != CODE_PC) {
             ++i;
@@ -214,7 +299,9 @@ void PlacerPattes(std::vector<PointTrace>& chemin, double rayon) {
             ++finMorceau;
         const PointTrace centre = chemin[i];
         if (Distance(centre, chemin[debutMorceau]) <= rayon || Distance(centre, chemin[finMorceau]) <= rayon) {
-            ++i;
+            // Near an end of an open piece: no lift there, so no tab either,
+            // neither in the plan nor on the canvas.
+            chemin[i++].CodePoint = CODE_PD;
             continue;
         }
         // Forward to the first point outside the circle; the crossing on the

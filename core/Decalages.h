@@ -69,6 +69,10 @@ bool CalculDecalages();
 // (run of equal sequence codes) lying farther than `rayon` from both ends of
 // its piece gets an entry point "PE" and an exit point "PD" on the circle of
 // that radius around it; the path's points inside the circle become "PE".
+// A closed piece whose start lies within a tab circle first starts at a point
+// outside every circle instead. A "PC" point that cannot be a tab (near an
+// end of an open piece, or on a closed piece that the circles cover whole)
+// becomes an ordinary point "PD": the path shows no tab that is not cut.
 // Nothing is done when `rayon` is not greater than 0.
 void PlacerPattes(std::vector<PointTrace>& chemin, double rayon);
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include "core/Decalages.h"
 #include "core/Drawing.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
@@ -44,6 +45,9 @@ void F_Fraisage::Btn_Gener_GCODE_Click() {
         Erreur(T("lib041") + QStringLiteral("\r\n") + T("lib042"));
         return;
     }
+    // A sequence whose offset path failed is missing from the program as it
+    // would be from a run: the user says whether to write it without them.
+    if (!Module1::ConfirmerDecalagesEnEchec()) return;
 
     // 4. Planned in whole millimetres per step, from the card's last known
     // position; the card keeps the step sizes of its machine table.

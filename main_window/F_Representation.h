@@ -487,6 +487,7 @@ private:
     bool miseEnPageEnCours_ = false;
     int imageAnimation_ = 0;    // frame of the walking figure, 0 to 3
     qint64 derniereImage_ = 0;  // ms, last animation frame shown during a computation
+    qint64 dernierAffichage_ = 0;  // ms, last repaint of the step progress
     QString fichierSansEtendue_;  // drawing whose missing extent was already reported
 
     // ---- Trees and side panel ----

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr qint64 kIntervalleAffichage = 40;  // ms
+
 // A walking figure, facing right: `pas` 0 standing, 1 to 4 the four poses of
 // a step (contact, passing, the other contact, passing). Drawn on a 16 x 20
 // grid scaled to `hauteur` pixels.
@@ -133,7 +135,7 @@ void F_Representation::SB_Avancement(int32_t n) {
     image->setMinimumWidth(0);
     image->setFixedWidth(int(picStanding.deviceIndependentSize().width()) + 8);
     Timer_Decalage->start();
-    derniereImage_ = QDateTime::currentMSecsSinceEpoch();
+    derniereImage_ = dernierAffichage_ = QDateTime::currentMSecsSinceEpoch();
     RafraichirAvancement();
 }
 
@@ -148,6 +150,11 @@ void F_Representation::SB_AvancementPlus(int32_t i) {
         Timer_Decalage_Timer();
         Timer_Decalage->start();  // the next tick counts from this frame
     }
+    // A repaint of the status bar costs about as much as offsetting a small
+    // contour: the steps of a long computation are shown at most every
+    // 40 ms, which the eye sees as continuous.
+    if (i >= 0 && maintenant - dernierAffichage_ < kIntervalleAffichage) return;
+    dernierAffichage_ = maintenant;
     RafraichirAvancement();
 }
 

@@ -122,6 +122,9 @@ void F_Representation::TB_RayonFraise_Validate(bool& annuler) {
     if (!g.libre) return;
     double v = 0;
     if (Valider(TB_RayonFraise, Champ::RayonFraise, annuler, &v) != Verdict::Accepter) return;
+    // Leaving the box without changing the value changes nothing: on a large
+    // drawing every offset would be recomputed for nothing.
+    if (v == RayonFraise) return;
     RayonFraise = v;
     Module1::EcrireOutil();
     Module1::CalculDecalages();
@@ -135,6 +138,7 @@ void F_Representation::TB_LargeurEncoche_Validate(bool& annuler) {
     if (!g.libre) return;
     double v = 0;
     if (Valider(TB_LargeurEncoche, Champ::LargeurEncoche, annuler, &v) != Verdict::Accepter) return;
+    if (v == LargeurEncoche) return;
     LargeurEncoche = v;
     Module1::EcrireOutil();
     Module1::CalculDecalages();
@@ -149,8 +153,9 @@ void F_Representation::TB_PCPoche_Validate(bool& annuler) {
     if (!g.libre) return;
     double v = 0;
     if (Valider(TB_PCPoche, Champ::PCPoche, annuler, &v) != Verdict::Accepter) return;
+    TB_PCPoche->setText(QString::number(int16_t(v)));
+    if (int16_t(v) == PCPoche) return;
     PCPoche = int16_t(v);
-    TB_PCPoche->setText(QString::number(PCPoche));
     Module1::EcrireOptions();
     Module1::CalculDecalages();
     Remplissage_Trace_Initial();

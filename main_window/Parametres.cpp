@@ -30,7 +30,9 @@ Verdict Examiner(Champ c, const QString& texte, const QLocale& l, double* valeur
         if (texte.trimmed().isEmpty()) return Verdict::Rien;
         if (!nombre) return Verdict::HorsPlage;
         v = Nombres::Round(v);
-        if (v >= 100 || v < -32768) return Verdict::HorsPlage;
+        // 100 % and more never advance; below 0 the passes step wider than
+        // the tool and leave ridges standing.
+        if (v >= 100 || v < 0) return Verdict::HorsPlage;
         break;
     case Champ::HautDeg:
         if (!nombre) return Verdict::Rien;

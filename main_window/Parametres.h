@@ -20,7 +20,7 @@ enum class Verdict {
     Negatif,      // message "< 0 !"; nothing changes; the focus stays
     NegatifPris,  // message "< 0 !"; the value is taken all the same, unsaved; the focus may leave
     PasNegatif,   // message "lib361" (a depth must be negative); nothing changes; the focus stays
-    HorsPlage,    // message "lib362" (pocket overlap below 100 %); nothing changes; the focus stays
+    HorsPlage,    // message "lib362" (pocket overlap from 0 to 99 %); nothing changes; the focus stays
     Accepter,     // the value is taken
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -85,27 +86,83 @@ TEST_F(Decalages, TabStepOnAStraightStretch) {
     EXPECT_FLOAT_EQ(c[5].X, 12.0f);
     EXPECT_EQ(c[5].CodeSequence, Code2("01"));
 
-    // A tab nearer than r to an end of its piece is no tab; a radius of 0 or
-    // less leaves the path alone.
+    // A tab nearer than r to an end of its open piece is no tab: it becomes
+    // an ordinary point, so that nothing shows a tab the job does not leave.
+    // A radius of 0 or less leaves the path alone.
     std::vector<PointTrace> d{{0, 0, CODE_PD, Code2("01")}, {1.5f, 0, CODE_PC, Code2("01")}, {20, 0, CODE_PD, Code2("01")}};
-    const auto avant = d;
     Module1::PlacerPattes(d, 2.0);
-    EXPECT_EQ(Codes(d), Codes(avant));
+    EXPECT_EQ(Codes(d), "PD PD PD ");
     d[1].X = 10;
+    d[1].CodePoint = CODE_PC;
     for (double r : {0.0, -3.0}) {
         Module1::PlacerPattes(d, r);
         EXPECT_EQ(d.size(), 3u);
     }
 }
 
-// The scans stay within the tab's piece: a tab near the end of its own piece
-// (but far from the end of the whole path) is no tab, and the next piece is
-// not touched.
+// The scans stay within the tab's piece: a tab near the end of its own open
+// piece (but far from the end of the whole path) is no tab, and the next
+// piece is not touched.
 TEST_F(Decalages, TabScansStopAtTheEndsOfThePiece) {
     std::vector<PointTrace> d{{0, 0, CODE_PD, Code2("01")}, {10, 0, CODE_PC, Code2("01")}, {11, 0, CODE_PD, Code2("01")},
                               {11, 5, CODE_PD, Code2("02")}, {40, 5, CODE_PD, Code2("02")}};
     Module1::PlacerPattes(d, 3.0);
-    EXPECT_EQ(Codes(d), "PD PC PD PD PD ");
+    EXPECT_EQ(Codes(d), "PD PD PD PD PD ");
+}
+
+// A closed piece whose start lies within a tab circle starts elsewhere, at a
+// vertex outside every circle or, when there is none, at a point added
+// between the circles; every tab is then placed and the piece stays closed.
+// A piece that the circles cover whole keeps no tab.
+TEST_F(Decalages, AClosedPieceStartsAwayFromItsTabs) {
+    auto anneau = [](std::initializer_list<std::pair<float, float>> xy, std::initializer_list<int> pattes) {
+        std::vector<PointTrace> c;
+        for (auto [x, y] : xy) c.push_back({x, y, CODE_PD, Code2("01")});
+        for (int i : pattes) c[size_t(i)].CodePoint = CODE_PC;
+        c.push_back(c.front());
+        // A second piece after it, left alone.
+        c.push_back({50, 50, CODE_PC, Code2("02")});
+        c.push_back({60, 50, CODE_PD, Code2("02")});
+        return c;
+    };
+    struct Cas {
+        const char* nom;
+        std::vector<PointTrace> chemin;
+        double r;
+        int pattes;           // tabs placed
+        float departX, departY;  // where the first piece starts then
+    };
+    const Cas cas[] = {
+        {"tab 1 mm after the start", anneau({{0, 0}, {1, 0}, {20, 0}, {20, 20}, {0, 20}}, {1}), 2, 1, 20, 0},
+        {"tab 1 mm before the end", anneau({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 1}}, {4}), 2, 1, 20, 0},
+        {"every vertex within a circle",
+         anneau({{0, 0}, {1, 0}, {10, 0}, {10, 1}, {10, 10}, {9, 10}, {0, 10}, {0, 9}}, {1, 3, 5, 7}), 2, 4,
+         float((3 + 10 - std::sqrt(3.0)) / 2), 0},  // between the circles of (1, 0) and (10, 1)
+        {"covered whole", anneau({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, {1}), 5, 0, 0, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::vector<PointTrace> d = c.chemin;
+        Module1::PlacerPattes(d, c.r);
+        size_t fin = 0;
+        while (d[fin + 1].CodeSequence == Code2("01")) ++fin;
+        EXPECT_EQ(d[0].X, d[fin].X);
+        EXPECT_EQ(d[0].Y, d[fin].Y);
+        EXPECT_FLOAT_EQ(d[0].X, c.departX);
+        EXPECT_FLOAT_EQ(d[0].Y, c.departY);
+        int pc = 0;
+        for (size_t i = 0; i <= fin; ++i)
+            if (d[i].CodePoint == CODE_PC) {
+                ++pc;
+                ASSERT_TRUE(i > 0 && i < fin);
+                EXPECT_EQ(d[i - 1].CodePoint, CODE_PE);
+                size_t j = i + 1;
+                while (j < fin && d[j].CodePoint == CODE_PE) ++j;
+                EXPECT_EQ(d[j].CodePoint, CODE_PD) << "the tool goes down again within the piece";
+            }
+        EXPECT_EQ(pc, c.pattes);
+        EXPECT_EQ(Codes({d.end() - 2, d.end()}), "PD PD ") << "the open piece's tab at its start is none";
+    }
 }
 
 // Through the whole chain: a tab placed on the drawing turns into a lifted

@@ -842,6 +842,51 @@ TEST_F(ExportGcode, SmallDrawingGivesTheExpectedProgram) {
     EXPECT_EQ(Lire(chemin), attendu);
 }
 
+// A sequence whose offset failed is missing from the program: the button asks
+// first, as the run button does; No writes nothing, Yes writes the others.
+TEST_F(ExportGcode, AFailedOffsetIsAskedAboutBeforeWriting) {
+    // A 20 mm square and a 2 mm one, both cut inside a 3 mm tool: the small
+    // one has no path.
+    kutest::Dessin({{10, 10, " A"}, {30, 10, " A"}, {30, 30, " A"}, {10, 30, " A"}, {10, 10, " A"},
+                    {40, 10, " B"}, {42, 10, " B"}, {42, 12, " B"}, {40, 12, " B"}, {40, 10, " B"}});
+    kutest::Attributs();
+    for (const char* c : {" A", " B"}) Module_Sequence::EcrireAttributs(Code2(c), 0, -1, -2.0, 3);
+    ASSERT_TRUE(Module1::CalculDecalages());
+    ASSERT_EQ(Module1::DecalagesEnEchec().size(), 1u);
+    Ouvrir();
+    const QString chemin = dossier.filePath(QStringLiteral("deux.nc"));
+
+    reponses << chemin;
+    messages.answer(ku::MsgResult::No);
+    f->Btn_Gener_GCODE->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNo);
+    EXPECT_TRUE(messages.shown()[0].text.endsWith(QStringLiteral("B"))) << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(demandes.empty()) << "no file asked for";
+    EXPECT_FALSE(QFile::exists(chemin));
+
+    messages.clear();
+    messages.answer(ku::MsgResult::Yes);
+    f->Btn_Gener_GCODE->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    ASSERT_EQ(demandes.size(), 1u);
+    const QByteArray programme = Lire(chemin);
+    EXPECT_TRUE(programme.contains("X11.500 Y11.500")) << "the square that has a path";
+    EXPECT_FALSE(programme.contains(" X41")) << "nothing of the one that has none";
+    EXPECT_TRUE(programme.endsWith("M02\r\n"));
+
+    // With every path there, no question.
+    kutest::Dessin({{10, 10, " A"}, {30, 10, " A"}, {30, 30, " A"}, {10, 30, " A"}, {10, 10, " A"}});
+    kutest::Attributs();
+    Module_Sequence::EcrireAttributs(Code2(" A"), 0, -1, -2.0, 3);
+    Module1::CalculDecalages();
+    messages.clear();
+    reponses << chemin;
+    f->Btn_Gener_GCODE->click();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(demandes.size(), 2u);
+}
+
 TEST_F(ExportGcode, RefusalsAndAFailedWrite) {
     Ouvrir();
     {

@@ -21,7 +21,12 @@
 #include "core/SequenceDecalee.h"
 #include "machine/ClsCdeTOR8M.h"
 #include "machine/FabriqueCarte.h"
+#include "machine/TableDeplacements.h"
+#include "machining/PlanFraisage.h"
+#include "main_window/CanevasEnregistreur.h"
 #include "main_window/CanevasWidget.h"
+#include "main_window/DessinCanevas.h"
+#include "main_window/Pattes.h"
 #include "main_window/F_Representation.h"
 #include "main_window/GestesCanevas.h"
 #include "main_window/Vue.h"
@@ -159,6 +164,96 @@ TEST_F(CanevasFenetre, TabWithTheMouseMarksTheDocumentModified) {
     EXPECT_EQ(pc, 0);
     EXPECT_EQ(Modifie, -1);
     EXPECT_EQ(NbPoints, 5);
+}
+
+// A tab the user puts near where a piece of the tool path starts: the job
+// lifts the tool over it, and the canvas shows it, once each. Before, the tab
+// step dropped it (too near the piece's end) while the canvas still drew it,
+// and the job cut the part free. Cases: the drawing's own start, on a path
+// moved inwards (the canvas measures on the drawing, the tab step on the
+// path); the start of the second piece of a contour that splits in two.
+TEST_F(CanevasFenetre, ATabNearTheStartOfAPieceIsCutAndDrawnOnce) {
+    HautDeg = 5;
+    ProfPasse = -3;
+    MiniEncoche = 1;
+    struct Cas {
+        const char* nom;
+        std::initializer_list<kutest::P> dessin;
+        size_t morceau;  // the piece whose start the user clicks next to
+        QPointF decalageClic;  // from that start, mm
+    };
+    const Cas cas[] = {
+        {"4 mm from the drawing's start, path inside",
+         {{0, 0, " A"}, {100, 0, " A"}, {100, 60, " A"}, {0, 60, " A"}, {0, 0, " A"}}, 0, {3, -1}},
+        {"at the start of the second piece of a dumbbell",
+         {{0, 0, " A"}, {40, 0, " A"}, {40, 19.5f, " A"}, {60, 19.5f, " A"}, {60, 0, " A"}, {100, 0, " A"},
+          {100, 40, " A"}, {60, 40, " A"}, {60, 20.5f, " A"}, {40, 20.5f, " A"}, {40, 40, " A"}, {0, 40, " A"},
+          {0, 0, " A"}},
+         1, {0, 0}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        kutest::Dessin(c.dessin);
+        kutest::Attributs();
+        Module_Sequence::EcrireAttributs(Code2(" A"), 0, -1, -3.0, 3);
+        Module1::CalculDecalages();
+        ASSERT_GT(TraceDecale.size(), c.morceau);
+        const PointTrace depart = TraceDecale[c.morceau].Points.front();
+        f->Dessin();
+        f->EnfoncerBouton("mnu_Lever", true);
+        Clic(Px(depart.X + float(c.decalageClic.x()), depart.Y + float(c.decalageClic.y())));
+        f->EnfoncerBouton("mnu_Lever", false);
+        int pattes = 0;
+        for (const auto& p : TraceInitial) pattes += p.CodePoint == CODE_PC;
+        ASSERT_EQ(pattes, 1) << "the click put a tab on the drawing";
+
+        // In the path: one tab, entered and left on its circle.
+        int pc = 0;
+        PointTrace patte;
+        for (const auto& d : TraceDecale)
+            for (size_t i = 0; i < d.Points.size(); ++i)
+                if (d.Points[i].CodePoint == CODE_PC) {
+                    ++pc;
+                    patte = d.Points[i];
+                    ASSERT_TRUE(i > 0 && i + 1 < d.Points.size());
+                    EXPECT_EQ(d.Points[i - 1].CodePoint, CODE_PE);
+                    EXPECT_EQ(d.Points[i + 1].CodePoint, CODE_PD);
+                }
+        EXPECT_EQ(pc, 1);
+        for (const auto& d : TraceDecale) {
+            ASSERT_FALSE(d.Points.empty());
+            EXPECT_EQ(d.Points.front().X, d.Points.back().X) << "each piece stays closed";
+            EXPECT_EQ(d.Points.front().Y, d.Points.back().Y);
+        }
+
+        // The job: one lift, at the tab's circle, to the tab's top.
+        Module_Fraisage::Tableau_Decoupe();
+        int leves = 0;
+        for (size_t k = 1; k < TableDeplacements.size(); ++k) {
+            const Deplacement& a = TableDeplacements[k - 1];
+            const Deplacement& b = TableDeplacements[k];
+            if (a.X == b.X && a.Y == b.Y && b.Z > a.Z && b.Z < 0) {
+                ++leves;
+                EXPECT_FLOAT_EQ(b.Z, -2.0f);
+                EXPECT_NEAR(std::hypot(b.X - patte.X, b.Y - patte.Y), Module_Vue::DistancePatte(), 1e-3);
+            }
+        }
+        EXPECT_EQ(leves, 1);
+
+        // The canvas: one tab circle, on that tab.
+        kutest::CanevasEnregistreur enr(float(f->PB1->LargeurZone()), float(f->PB1->HauteurZone()));
+        Module_Vue::Redessin r;
+        ASSERT_TRUE(r.Executer(enr, Module_Vue::OptionsDessin{}, false));
+        int cercles = 0;
+        const PointTrace e = Module1::VersEcran(patte, enr);
+        for (const auto& t : enr.De(kutest::Trace::Cercle))
+            if (t.couleur == CouleurEncoche) {
+                ++cercles;
+                EXPECT_NEAR(t.x1, e.X, 1);
+                EXPECT_NEAR(t.y1, e.Y, 1);
+            }
+        EXPECT_EQ(cercles, 1);
+    }
 }
 
 TEST_F(CanevasFenetre, DoubleClickShowsThePointInItsTree) {

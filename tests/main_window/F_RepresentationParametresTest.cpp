@@ -76,6 +76,8 @@ TEST_F(Parametres, EachBoxValidatesItsOwnWay) {
         {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "0", false, nullptr, "0"},
         {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "15,6", false, nullptr, "16"},
         {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "100", true, "lib362", "100"},
+        // Below 0 the passes step wider than the tool and leave ridges.
+        {&F_Representation::TB_PCPoche, &F_Representation::TB_PCPoche_Validate, "-50", true, "lib362", "-50"},
         {&F_Representation::TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate, "1", true, "lib361", "1"},
         {&F_Representation::TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate, "-0.5", false, nullptr, "-0,5"},
         {&F_Representation::TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate, "-1", false, "< 0 !", "-1"},
@@ -111,6 +113,53 @@ TEST_F(Parametres, EachBoxValidatesItsOwnWay) {
     EXPECT_EQ(Reglage("ProfPasse"), QStringLiteral("-0,5"));
     EXPECT_EQ(Reglage("MiniEncoche"), QStringLiteral("0,2"));
     EXPECT_EQ(Modifie, -1);
+}
+
+// Leaving a box whose value did not change (as it was, or typed again)
+// changes nothing: no offset is recomputed, the document is not modified.
+// A real change recomputes them.
+TEST_F(Parametres, LeavingABoxWithItsValueUnchangedDoesNothing) {
+    Francais();
+    DeuxCarres();
+    f->Option1_Click(1);
+    f->activateWindow();
+    QTest::qWaitForWindowActive(f);
+    const struct {
+        QLineEdit* F_Representation::*champ;
+        const char* autre;  // a value that changes it
+    } cas[] = {
+        {&F_Representation::TB_RayonFraise, "2"},
+        {&F_Representation::TB_LargeurEncoche, "3"},
+        {&F_Representation::TB_PCPoche, "40"},
+    };
+    for (const auto& c : cas) {
+        QLineEdit* e = f->*c.champ;
+        SCOPED_TRACE(e->objectName().toStdString());
+        // A mark on the offset paths that only a recomputation takes away.
+        TraceDecale[0].Points[0].X += 1000;
+        const float marque = TraceDecale[0].Points[0].X;
+        Modifie = 0;
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_FALSE(e->hasFocus());
+        EXPECT_EQ(TraceDecale[0].Points[0].X, marque);
+        EXPECT_EQ(Modifie, 0);
+        const QString avant = e->text();
+        e->setFocus();  // the box left on the way marks the document by itself
+        Modifie = 0;
+        e->selectAll();
+        QTest::keyClicks(e, avant);
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(TraceDecale[0].Points[0].X, marque);
+        EXPECT_EQ(Modifie, 0);
+        EXPECT_TRUE(messages.shown().empty());
+
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(c.autre));
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_NE(TraceDecale[0].Points[0].X, marque);
+        EXPECT_EQ(Modifie, -1);
+    }
 }
 
 TEST_F(Parametres, NegativeTabHeightStaysInEffectUnsaved) {

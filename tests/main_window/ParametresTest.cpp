@@ -33,7 +33,8 @@ TEST(Parametres, VerdictOfEachBox) {
         {Champ::PCPoche, "14,5", Verdict::Accepter, 14},  // half to even
         {Champ::PCPoche, "", Verdict::Rien, 0},
         {Champ::PCPoche, "0", Verdict::Accepter, 0},
-        {Champ::PCPoche, "-20", Verdict::Accepter, -20},
+        {Champ::PCPoche, "-20", Verdict::HorsPlage, 0},  // a step wider than the tool
+        {Champ::PCPoche, "-0,4", Verdict::Accepter, 0},
         {Champ::PCPoche, "99,4", Verdict::Accepter, 99},
         {Champ::PCPoche, "99,5", Verdict::HorsPlage, 0},  // 100 once rounded: a step of 0
         {Champ::PCPoche, "100", Verdict::HorsPlage, 0},
