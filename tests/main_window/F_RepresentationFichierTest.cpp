@@ -70,6 +70,21 @@ protected:
         RayonFraise = 3;
         return c;
     }
+    // A 10 mm square from the origin, in plotter units (40 per mm), opened
+    // through File > Open and the resize dialog's "Valider".
+    QString OuvrirCarre() {
+        const QString plt = home.filePath(QStringLiteral("carre.plt"));
+        QFile fichier(plt);
+        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;\r\n");
+        fichier.close();
+        ExecutionModale<F_Dimension>::Definir([](F_Dimension& d) { d.Btn_OK->click(); });
+        Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return plt; });
+        f->Menu("mnu_Ouvrir")->trigger();
+        Module1::SetDialogueFichierHandler({});
+        ExecutionModale<F_Dimension>::Definir(nullptr);
+        return plt;
+    }
 };
 
 TEST_F(FenetreFichier, OpenRedrawAndUndo) {
@@ -168,18 +183,7 @@ TEST_F(FenetreFichier, EveryMenuEntryBeforeAndAfterAnOpen) {
 }
 
 TEST_F(FenetreFichier, AnImportKeepsTheDrawingBeforeItsShiftForUndo) {
-    // A 10 mm square from the origin, in plotter units (40 per mm).
-    const QString plt = home.filePath(QStringLiteral("carre.plt"));
-    {
-        QFile fichier(plt);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write("IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;\r\n");
-    }
-    ExecutionModale<F_Dimension>::Definir([](F_Dimension& d) { d.Btn_OK->click(); });
-    Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return plt; });
-    f->Menu("mnu_Ouvrir")->trigger();
-    Module1::SetDialogueFichierHandler({});
-    ExecutionModale<F_Dimension>::Definir(nullptr);
+    const QString plt = OuvrirCarre();
     ASSERT_EQ(FichierCourant, plt);
     ASSERT_EQ(NbPoints, 5);
     EXPECT_EQ(TraceInitial[0].X, 5.f);
@@ -203,17 +207,7 @@ TEST_F(FenetreFichier, AnImportKeepsTheDrawingBeforeItsShiftForUndo) {
 // commands that move the machine to a point or declare its position there
 // are not offered (they once drove the tool to (0, 0)).
 TEST_F(FenetreFichier, AnOpenedDrawingOffersNoPointCommand) {
-    const QString plt = home.filePath(QStringLiteral("carre.plt"));
-    {
-        QFile fichier(plt);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write("IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;\r\n");
-    }
-    ExecutionModale<F_Dimension>::Definir([](F_Dimension& d) { d.Btn_OK->click(); });
-    Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return plt; });
-    f->Menu("mnu_Ouvrir")->trigger();
-    Module1::SetDialogueFichierHandler({});
-    ExecutionModale<F_Dimension>::Definir(nullptr);
+    OuvrirCarre();
     ASSERT_EQ(NbPoints, 5);
     f->Option1_Click(2);
     for (QPushButton* b : {f->CB_Depart, f->CB_Position, f->CB_Goto, f->CB_Supprimer_Point, f->CB_Origine})
