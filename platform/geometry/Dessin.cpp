@@ -38,24 +38,13 @@ void Dessin::commence(P2 p) {
     enCours_ = true;
 }
 
-void Dessin::ajoute(P2 p) {
-    if (!enCours_) {
-        commence(p);
-        return;
-    }
-    const PF q(p);
-    const PF& d = pts_.back();
-    if (d.x == q.x && d.y == q.y) return;
-    pts_.push_back(q);
-    runs_.back().n++;
-}
-
 void Dessin::termine(bool ferme) {
     if (!enCours_) return;
     enCours_ = false;
     Run& r = runs_.back();
+    r.n = uint32_t(pts_.size() - r.debut);
     if (r.n < 2) {
-        pts_.resize(r.debut);
+        pts_.tronque(r.debut);
         runs_.pop_back();
         return;
     }
@@ -80,7 +69,7 @@ void Dessin::brut(const P2* p, size_t n) {
     if (enCours_) termine();
     if (n == 0) return;
     runs_.push_back({uint32_t(pts_.size()), uint32_t(n), false, false, true});
-    pts_.insert(pts_.end(), p, p + n);
+    pts_.ajoute(p, n);
 }
 
 void Dessin::polygone(const std::vector<P2>& p, bool ferme) {
@@ -114,7 +103,7 @@ struct Extremite {
 // Index of the ends of the open runs on a grid of the joining tolerance.
 class IndexExtremites {
 public:
-    IndexExtremites(const std::vector<PF>& pts, const std::vector<Dessin::Run>& runs, double tol)
+    IndexExtremites(const TableauPoints& pts, const std::vector<Dessin::Run>& runs, double tol)
         : pts_(pts), runs_(runs), tol_(tol) {
         for (uint32_t i = 0; i < runs.size(); ++i) {
             const auto& r = runs[i];
@@ -182,7 +171,7 @@ private:
         return r;
     }
 
-    const std::vector<PF>& pts_;
+    const TableauPoints& pts_;
     const std::vector<Dessin::Run>& runs_;
     double tol_;
     std::vector<Extremite> e_;
@@ -200,8 +189,9 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
                            bool chainer) {
     if (enCours_) termine();
     if (pts_.size() > MAX_POINTS) return ERR_TROP_DE_POINTS;
-    for (const PF& p : pts_)
-        if (!dansLimites(p)) return ERR_HORS_LIMITES;
+    // Every point is checked against the limits as it is copied, in the
+    // one pass over the points.
+    auto horsLimites = [&] { return !std::all_of(pts_.begin(), pts_.end(), dansLimites); };
 
     // Contours as lists of pieces, in the order of their first piece.
     std::vector<Morceau> ordre;
@@ -270,7 +260,7 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
         }
     }
 
-    if (debutContour.size() > size_t(nbCodesMax())) return ERR_TROP_DE_CONTOURS;
+    if (debutContour.size() > size_t(nbCodesMax())) return horsLimites() ? ERR_HORS_LIMITES : ERR_TROP_DE_CONTOURS;
 
     size_t total = 0;
     for (size_t k = 0; k < debutContour.size(); ++k) {
@@ -281,39 +271,56 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
 
     std::vector<PointTrace> res;
     res.reserve(total);
+    float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    bool dedans = true;
+    PointTrace t;
+    t.CodePoint = CODE_PD;
+    auto copie = [&](const PF& p) {
+        dedans &= dansLimites(p);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+        t.X = p.x;
+        t.Y = p.y;
+        res.push_back(t);
+    };
     Codes codes;
-    Code2 code;
     for (size_t k = 0; k < debutContour.size(); ++k) {
-        codes.suivant(code);
-        size_t fin = k + 1 < debutContour.size() ? debutContour[k + 1] : ordre.size();
-        size_t premier = res.size();
+        codes.suivant(t.CodeSequence);
+        const size_t fin = k + 1 < debutContour.size() ? debutContour[k + 1] : ordre.size();
+        const size_t premier = res.size();
         for (size_t j = debutContour[k]; j < fin; ++j) {
             const Morceau& m = ordre[j];
             const Run& r = runs_[m.run];
-            for (uint32_t q = (j > debutContour[k] ? 1 : 0); q < r.n; ++q) {
-                const PF& p = pts_[m.inverse ? r.debut + r.n - 1 - q : r.debut + q];
-                PointTrace t;
-                t.X = p.x;
-                t.Y = p.y;
-                t.CodePoint = CODE_PD;
-                t.CodeSequence = code;
-                res.push_back(t);
+            const PF* p = &pts_[r.debut];
+            // The first point of a piece after the first is where the last
+            // one ended; the last point of a closed contour becomes its first.
+            const uint32_t de = j > debutContour[k] ? 1 : 0;
+            const bool boucle = fermeContour[k] && j + 1 == fin;
+            const uint32_t a = boucle ? r.n - 1 : r.n;
+            if (m.inverse) {
+                for (uint32_t q = de; q < a; ++q) copie(p[r.n - 1 - q]);
+                if (de) dedans &= dansLimites(p[r.n - 1]);
+                if (boucle) dedans &= dansLimites(p[0]);
+            } else {
+                for (uint32_t q = de; q < a; ++q) copie(p[q]);
+                if (de) dedans &= dansLimites(p[0]);
+                if (boucle) dedans &= dansLimites(p[r.n - 1]);
             }
         }
         if (fermeContour[k]) {
-            res.back().X = res[premier].X;
-            res.back().Y = res[premier].Y;
+            t.X = res[premier].X;
+            t.Y = res[premier].Y;
+            res.push_back(t);
         }
     }
+    if (!dedans) return ERR_HORS_LIMITES;
     if (!res.empty()) {
-        xmin = xmax = res[0].X;
-        ymin = ymax = res[0].Y;
-        for (const PointTrace& t : res) {
-            xmin = std::min(xmin, t.X);
-            xmax = std::max(xmax, t.X);
-            ymin = std::min(ymin, t.Y);
-            ymax = std::max(ymax, t.Y);
-        }
+        xmin = x0;
+        xmax = x1;
+        ymin = y0;
+        ymax = y1;
     }
     out.swap(res);
     return int32_t(out.size());

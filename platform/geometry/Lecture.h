@@ -3,8 +3,11 @@
 // mm, in double precision until the end), curve flattening, the sequence-code
 // generator and the file mapping. Not part of the library's interface.
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +63,58 @@ struct Affine {
     Affine inverse() const;
 };
 
+// The points of a drawing: a plain array grown with realloc, which the
+// system enlarges by moving page mappings where a std::vector would copy
+// every point and touch twice the memory (a drawing may hold tens of
+// millions of points).
+class TableauPoints {
+public:
+    TableauPoints() = default;
+    TableauPoints(const TableauPoints&) = delete;
+    TableauPoints& operator=(const TableauPoints&) = delete;
+    ~TableauPoints() { std::free(p_); }
+
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    PF& operator[](size_t i) { return p_[i]; }
+    const PF& operator[](size_t i) const { return p_[i]; }
+    PF& back() { return p_[n_ - 1]; }
+    const PF& back() const { return p_[n_ - 1]; }
+    PF* begin() { return p_; }
+    PF* end() { return p_ + n_; }
+    const PF* begin() const { return p_; }
+    const PF* end() const { return p_ + n_; }
+    void push_back(PF q) {
+        if (n_ == cap_) grandit(n_ + 1);
+        p_[n_++] = q;
+    }
+    void ajoute(const P2* p, size_t n) {
+        reserve(n_ + n);
+        for (size_t i = 0; i < n; ++i) p_[n_ + i] = p[i];
+        n_ += n;
+    }
+    // Keeps the first n points.
+    void tronque(size_t n) {
+        if (n < n_) n_ = n;
+    }
+    void reserve(size_t n) {
+        if (n > cap_) grandit(n);
+    }
+
+private:
+    void grandit(size_t min) {
+        size_t cap = std::max<size_t>({min, 2 * cap_, 1024});
+        if (cap > SIZE_MAX / sizeof(PF)) throw std::bad_alloc();
+        void* p = std::realloc(p_, cap * sizeof(PF));
+        if (!p) throw std::bad_alloc();
+        p_ = static_cast<PF*>(p);
+        cap_ = cap;
+    }
+
+    PF* p_ = nullptr;
+    size_t n_ = 0, cap_ = 0;
+};
+
 // The drawing being read: runs of points, each open or closed.
 class Dessin {
 public:
@@ -72,8 +127,18 @@ public:
 
     // Starts a run at p (ends any open run first).
     void commence(P2 p);
-    // Adds a point to the run being built (skipping exact repeats).
-    void ajoute(P2 p);
+    // Adds a point to the run being built (skipping exact repeats). Inline:
+    // curves give it tens of millions of points.
+    void ajoute(P2 p) {
+        if (!enCours_) {
+            commence(p);
+            return;
+        }
+        const PF q(p);
+        const PF& d = pts_.back();
+        if (d.x == q.x && d.y == q.y) return;
+        pts_.push_back(q);
+    }
     // Ends the run being built; `ferme` makes its last point its first.
     void termine(bool ferme = false);
     bool enCours() const { return enCours_; }
@@ -100,7 +165,8 @@ public:
                        bool chainer);
 
 private:
-    std::vector<PF> pts_;
+    TableauPoints pts_;
+    // The run being built counts its points when it ends.
     std::vector<Run> runs_;
     bool enCours_ = false;
 };
