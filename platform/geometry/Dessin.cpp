@@ -183,6 +183,53 @@ bool dansLimites(P2 p) {
            std::abs(p.y) <= LIMITE_COORD;
 }
 
+// Fills the result with pieces of runs, checking each point against the
+// limits and widening the bounds on the way: the one pass over the points.
+struct Copie {
+    std::vector<PointTrace>& res;
+    float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    bool dedans = true;
+
+    explicit Copie(std::vector<PointTrace>& r) : res(r) {}
+
+    // The points p[de], ..., p[a - 1] of a run of n, or (inverse) the same
+    // counted from its end. The result has room for them.
+    void morceau(const PF* p, uint32_t n, uint32_t de, uint32_t a, bool inverse, Code2 sequence) {
+        const Code2 pd = CODE_PD;
+        // Float limits: each is a float, and NaN and infinities fail them.
+        const float lim = float(LIMITE_COORD);
+        float bx0 = x0, bx1 = x1, by0 = y0, by1 = y1;
+        bool ok = dedans;
+        const std::ptrdiff_t pas = inverse ? -1 : 1;
+        const PF* s = inverse ? p + (n - 1 - de) : p + de;
+        for (uint32_t q = de; q < a;) {
+            // By slices that stay in the cache from their clearing by resize
+            // to their filling.
+            const uint32_t m = std::min<uint32_t>(a - q, 4096);
+            const size_t o = res.size();
+            res.resize(o + m);
+            PointTrace* w = res.data() + o;
+            for (uint32_t i = 0; i < m; ++i, s += pas) {
+                const float x = s->x, y = s->y;
+                ok = ok & (std::abs(x) <= lim) & (std::abs(y) <= lim);
+                bx0 = std::min(bx0, x);
+                bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y);
+                by1 = std::max(by1, y);
+                w[i].X = x;
+                w[i].Y = y;
+                w[i].CodePoint = pd;
+                w[i].CodeSequence = sequence;
+            }
+            q += m;
+        }
+        x0 = bx0, x1 = bx1, y0 = by0, y1 = by1;
+        dedans = ok;
+    }
+    // A point that is not copied.
+    void verifie(const PF& p) { dedans = dedans && dansLimites(p); }
+};
+
 }  // namespace
 
 int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xmax, float& ymin, float& ymax,
@@ -271,23 +318,11 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
 
     std::vector<PointTrace> res;
     res.reserve(total);
-    float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
-    bool dedans = true;
-    PointTrace t;
-    t.CodePoint = CODE_PD;
-    auto copie = [&](const PF& p) {
-        dedans &= dansLimites(p);
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-        t.X = p.x;
-        t.Y = p.y;
-        res.push_back(t);
-    };
+    Copie copie(res);
     Codes codes;
+    Code2 code;
     for (size_t k = 0; k < debutContour.size(); ++k) {
-        codes.suivant(t.CodeSequence);
+        codes.suivant(code);
         const size_t fin = k + 1 < debutContour.size() ? debutContour[k + 1] : ordre.size();
         const size_t premier = res.size();
         for (size_t j = debutContour[k]; j < fin; ++j) {
@@ -298,29 +333,18 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
             // one ended; the last point of a closed contour becomes its first.
             const uint32_t de = j > debutContour[k] ? 1 : 0;
             const bool boucle = fermeContour[k] && j + 1 == fin;
-            const uint32_t a = boucle ? r.n - 1 : r.n;
-            if (m.inverse) {
-                for (uint32_t q = de; q < a; ++q) copie(p[r.n - 1 - q]);
-                if (de) dedans &= dansLimites(p[r.n - 1]);
-                if (boucle) dedans &= dansLimites(p[0]);
-            } else {
-                for (uint32_t q = de; q < a; ++q) copie(p[q]);
-                if (de) dedans &= dansLimites(p[0]);
-                if (boucle) dedans &= dansLimites(p[r.n - 1]);
-            }
+            copie.morceau(p, r.n, de, boucle ? r.n - 1 : r.n, m.inverse, code);
+            if (de) copie.verifie(p[m.inverse ? r.n - 1 : 0]);
+            if (boucle) copie.verifie(p[m.inverse ? 0 : r.n - 1]);
         }
-        if (fermeContour[k]) {
-            t.X = res[premier].X;
-            t.Y = res[premier].Y;
-            res.push_back(t);
-        }
+        if (fermeContour[k]) res.push_back(res[premier]);
     }
-    if (!dedans) return ERR_HORS_LIMITES;
+    if (!copie.dedans) return ERR_HORS_LIMITES;
     if (!res.empty()) {
-        xmin = x0;
-        xmax = x1;
-        ymin = y0;
-        ymax = y1;
+        xmin = copie.x0;
+        xmax = copie.x1;
+        ymin = copie.y0;
+        ymax = copie.y1;
     }
     out.swap(res);
     return int32_t(out.size());
