@@ -235,7 +235,9 @@ public:
             nv = nw;
             if (!reste) break;
         }
-        for (size_t i = 1; i < nv; ++i) s.point(v_[i].p);
+        lot_.resize(nv - 1);
+        for (size_t i = 1; i < nv; ++i) lot_[i - 1] = v_[i].p;
+        s.points(lot_.data(), lot_.size());
     }
 
 private:
@@ -246,6 +248,7 @@ private:
     };
     // The bounds of the pieces at one depth, and at the next.
     std::vector<Borne> v_, w_;
+    std::vector<P2> lot_;
 };
 
 }  // namespace

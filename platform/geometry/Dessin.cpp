@@ -31,6 +31,40 @@ Affine Affine::inverse() const {
 
 // ---------------------------------------------------------------- Dessin
 
+void TableauPoints::grandit() {
+    if (blocs_.size() == 1 && premier_ < BLOC) {
+        const size_t n = size_t(fin_ - blocs_[0]), cap = std::min(2 * premier_, BLOC);
+        PF* b = static_cast<PF*>(::operator new(cap * sizeof(PF)));
+        std::memcpy(b, blocs_[0], n * sizeof(PF));
+        ::operator delete(blocs_[0]);
+        blocs_[0] = b;
+        premier_ = cap;
+        fin_ = b + n;
+        limite_ = b + cap;
+        return;
+    }
+    const size_t cap = blocs_.empty() ? 256 : BLOC;
+    blocs_.reserve(blocs_.size() + 1);
+    PF* b = static_cast<PF*>(::operator new(cap * sizeof(PF)));
+    blocs_.push_back(b);
+    if (blocs_.size() == 1) premier_ = cap;
+    fin_ = b;
+    limite_ = b + cap;
+}
+
+void TableauPoints::tronque(size_t n) {
+    if (n >= size()) return;
+    // Blocks left: at least the first.
+    const size_t garde = n == 0 ? 1 : ((n - 1) >> BITS) + 1;
+    while (blocs_.size() > garde) {
+        ::operator delete(blocs_.back());
+        blocs_.pop_back();
+    }
+    PF* b = blocs_.back();
+    fin_ = b + (n - ((garde - 1) << BITS));
+    limite_ = b + (garde == 1 ? premier_ : BLOC);
+}
+
 void Dessin::commence(P2 p) {
     if (enCours_) termine();
     runs_.push_back({uint32_t(pts_.size()), 1, false, false});
@@ -69,7 +103,7 @@ void Dessin::brut(const P2* p, size_t n) {
     if (enCours_) termine();
     if (n == 0) return;
     runs_.push_back({uint32_t(pts_.size()), uint32_t(n), false, false, true});
-    pts_.ajoute(p, n);
+    for (size_t i = 0; i < n; ++i) pts_.push_back(p[i]);
 }
 
 void Dessin::polygone(const std::vector<P2>& p, bool ferme) {
@@ -81,10 +115,12 @@ void Dessin::polygone(const std::vector<P2>& p, bool ferme) {
 
 void Dessin::echelle(double s) {
     if (s == 1.0) return;
-    for (PF& p : pts_) {
-        p.x = float(double(p.x) * s);
-        p.y = float(double(p.y) * s);
-    }
+    pts_.tranches(0, pts_.size(), [s](PF* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            p[i].x = float(double(p[i].x) * s);
+            p[i].y = float(double(p[i].y) * s);
+        }
+    });
 }
 
 namespace {
@@ -192,24 +228,30 @@ struct Copie {
 
     explicit Copie(std::vector<PointTrace>& r) : res(r) {}
 
-    // The points p[de], ..., p[a - 1] of a run of n, or (inverse) the same
-    // counted from its end. The result has room for them.
-    void morceau(const PF* p, uint32_t n, uint32_t de, uint32_t a, bool inverse, Code2 sequence) {
+    // The points [de, a) of the drawing, in order.
+    void morceau(const TableauPoints& pts, size_t de, size_t a, Code2 sequence) {
+        pts.tranches(de, a, [&](const PF* p, size_t n) { tranche(p, n, 1, sequence); });
+    }
+    // The same from a - 1 down to de.
+    void arebours(const TableauPoints& pts, size_t de, size_t a, Code2 sequence) {
+        pts.tranchesArebours(de, a, [&](const PF* p, size_t n) { tranche(p + n - 1, n, -1, sequence); });
+    }
+
+    // n points from s on, s + pas each time.
+    void tranche(const PF* s, size_t n, std::ptrdiff_t pas, Code2 sequence) {
         const Code2 pd = CODE_PD;
         // Float limits: each is a float, and NaN and infinities fail them.
         const float lim = float(LIMITE_COORD);
         float bx0 = x0, bx1 = x1, by0 = y0, by1 = y1;
         bool ok = dedans;
-        const std::ptrdiff_t pas = inverse ? -1 : 1;
-        const PF* s = inverse ? p + (n - 1 - de) : p + de;
-        for (uint32_t q = de; q < a;) {
+        while (n > 0) {
             // By slices that stay in the cache from their clearing by resize
             // to their filling.
-            const uint32_t m = std::min<uint32_t>(a - q, 4096);
+            const size_t m = std::min<size_t>(n, 4096);
             const size_t o = res.size();
             res.resize(o + m);
             PointTrace* w = res.data() + o;
-            for (uint32_t i = 0; i < m; ++i, s += pas) {
+            for (size_t i = 0; i < m; ++i, s += pas) {
                 const float x = s->x, y = s->y;
                 ok = ok & (std::abs(x) <= lim) & (std::abs(y) <= lim);
                 bx0 = std::min(bx0, x);
@@ -221,7 +263,7 @@ struct Copie {
                 w[i].CodePoint = pd;
                 w[i].CodeSequence = sequence;
             }
-            q += m;
+            n -= m;
         }
         x0 = bx0, x1 = bx1, y0 = by0, y1 = by1;
         dedans = ok;
@@ -238,7 +280,11 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
     if (pts_.size() > MAX_POINTS) return ERR_TROP_DE_POINTS;
     // Every point is checked against the limits as it is copied, in the
     // one pass over the points.
-    auto horsLimites = [&] { return !std::all_of(pts_.begin(), pts_.end(), dansLimites); };
+    auto horsLimites = [&] {
+        bool hors = false;
+        pts_.tranches(0, pts_.size(), [&](const PF* p, size_t n) { hors = hors || !std::all_of(p, p + n, dansLimites); });
+        return hors;
+    };
 
     // Contours as lists of pieces, in the order of their first piece.
     std::vector<Morceau> ordre;
@@ -328,14 +374,21 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
         for (size_t j = debutContour[k]; j < fin; ++j) {
             const Morceau& m = ordre[j];
             const Run& r = runs_[m.run];
-            const PF* p = &pts_[r.debut];
             // The first point of a piece after the first is where the last
             // one ended; the last point of a closed contour becomes its first.
             const uint32_t de = j > debutContour[k] ? 1 : 0;
             const bool boucle = fermeContour[k] && j + 1 == fin;
-            copie.morceau(p, r.n, de, boucle ? r.n - 1 : r.n, m.inverse, code);
-            if (de) copie.verifie(p[m.inverse ? r.n - 1 : 0]);
-            if (boucle) copie.verifie(p[m.inverse ? 0 : r.n - 1]);
+            const uint32_t a = boucle ? r.n - 1 : r.n;
+            const size_t premierPt = r.debut, dernierPt = r.debut + r.n - 1;
+            if (m.inverse) {
+                copie.arebours(pts_, dernierPt + 1 - a, dernierPt + 1 - de, code);
+                if (de) copie.verifie(pts_[dernierPt]);
+                if (boucle) copie.verifie(pts_[premierPt]);
+            } else {
+                copie.morceau(pts_, premierPt + de, premierPt + a, code);
+                if (de) copie.verifie(pts_[premierPt]);
+                if (boucle) copie.verifie(pts_[dernierPt]);
+            }
         }
         if (fermeContour[k]) res.push_back(res[premier]);
     }
