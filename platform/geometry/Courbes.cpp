@@ -94,15 +94,18 @@ public:
     // On span k (U[k] <= u <= U[k+1]).
     P2 eval(double u, size_t k) {
         if (k == k_ && p_ == 3) {
-            // The cubic, most of all: Horner's steps below, unrolled.
+            // The cubic, most of all: Horner's steps below, unrolled; on a
+            // span of weight 1 throughout, the weight's own steps give 1.
             const Homogene* n = newton_.data();
             const double t = (u - u0_) / du_;
-            double f = t - noeud_[2];
-            double x = n[2].x + f * n[3].x, y = n[2].y + f * n[3].y, w = n[2].w + f * n[3].w;
-            f = t - noeud_[1];
-            x = n[1].x + f * x, y = n[1].y + f * y, w = n[1].w + f * w;
-            f = t - noeud_[0];
-            x = n[0].x + f * x, y = n[0].y + f * y, w = n[0].w + f * w;
+            const double f2 = t - noeud_[2], f1 = t - noeud_[1], f0 = t - noeud_[0];
+            double x = n[2].x + f2 * n[3].x, y = n[2].y + f2 * n[3].y;
+            x = n[1].x + f1 * x, y = n[1].y + f1 * y;
+            x = n[0].x + f0 * x, y = n[0].y + f0 * y;
+            if (poids1_) return {x, y};
+            double w = n[2].w + f2 * n[3].w;
+            w = n[1].w + f1 * w;
+            w = n[0].w + f0 * w;
             return projete({x, y, w});
         }
         return evalLent(u, k);
@@ -128,6 +131,8 @@ private:
                     const Homogene& m = newton_[i - 1];
                     n = {(n.x - m.x) / h, (n.y - m.y) / h, (n.w - m.w) / h};
                 }
+            poids1_ = newton_[0].w == 1.0;
+            for (int i = 1; i <= p_; ++i) poids1_ = poids1_ && newton_[i].w == 0.0;
         }
         const double t = (u - u0_) / du_;
         const Homogene* n = newton_.data();
@@ -170,6 +175,7 @@ private:
     size_t k_ = SIZE_MAX;
     double u0_ = 0, du_ = 1;
     std::vector<Homogene> newton_;
+    bool poids1_ = false;  // the weight is 1 all over the span k_
     double noeud_[DEGRE_NEWTON + 1] = {};  // i / p
 };
 
