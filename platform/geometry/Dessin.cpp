@@ -234,16 +234,17 @@ struct Copie {
     }
     // The same from a - 1 down to de.
     void arebours(const TableauPoints& pts, size_t de, size_t a, Code2 sequence) {
-        pts.tranchesArebours(de, a, [&](const PF* p, size_t n) { tranche(p + n - 1, n, -1, sequence); });
+        pts.tranchesArebours(de, a, [&](const PF* p, size_t n) { tranche(p, n, -1, sequence); });
     }
 
-    // n points from s on, s + pas each time.
-    void tranche(const PF* s, size_t n, std::ptrdiff_t pas, Code2 sequence) {
+    // The n points from p on, forwards (pas 1) or from the last (pas -1).
+    void tranche(const PF* p, size_t n, std::ptrdiff_t pas, Code2 sequence) {
         const Code2 pd = CODE_PD;
         // Float limits: each is a float, and NaN and infinities fail them.
         const float lim = float(LIMITE_COORD);
         float bx0 = x0, bx1 = x1, by0 = y0, by1 = y1;
         bool ok = dedans;
+        std::ptrdiff_t j = pas > 0 ? 0 : std::ptrdiff_t(n) - 1;
         while (n > 0) {
             // By slices that stay in the cache from their clearing by resize
             // to their filling.
@@ -251,8 +252,8 @@ struct Copie {
             const size_t o = res.size();
             res.resize(o + m);
             PointTrace* w = res.data() + o;
-            for (size_t i = 0; i < m; ++i, s += pas) {
-                const float x = s->x, y = s->y;
+            for (size_t i = 0; i < m; ++i, j += pas) {
+                const float x = p[j].x, y = p[j].y;
                 ok = ok & (std::abs(x) <= lim) & (std::abs(y) <= lim);
                 bx0 = std::min(bx0, x);
                 bx1 = std::max(bx1, x);
@@ -279,7 +280,8 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
     if (enCours_) termine();
     if (pts_.size() > MAX_POINTS) return ERR_TROP_DE_POINTS;
     // Every point is checked against the limits as it is copied, in the
-    // one pass over the points.
+    // one pass over the points; a drawing refused before that for its
+    // contours is checked here, the limits coming first.
     auto horsLimites = [&] {
         bool hors = false;
         pts_.tranches(0, pts_.size(), [&](const PF* p, size_t n) { hors = hors || !std::all_of(p, p + n, dansLimites); });
