@@ -88,10 +88,31 @@ public:
         }
         d_.resize(size_t(p) + 1);
         newton_.resize(size_t(p) + 1);
+        for (int i = 0; i <= std::min(p, DEGRE_NEWTON); ++i) noeud_[i] = double(i) / p;
     }
 
     // On span k (U[k] <= u <= U[k+1]).
     P2 eval(double u, size_t k) {
+        if (k == k_ && p_ == 3) {
+            // The cubic, most of all: Horner's steps below, unrolled; on a
+            // span of weight 1 throughout, the weight's own steps give 1.
+            const Homogene* n = newton_.data();
+            const double t = (u - u0_) / du_;
+            const double f2 = t - noeud_[2], f1 = t - noeud_[1], f0 = t - noeud_[0];
+            double x = n[2].x + f2 * n[3].x, y = n[2].y + f2 * n[3].y;
+            x = n[1].x + f1 * x, y = n[1].y + f1 * y;
+            x = n[0].x + f0 * x, y = n[0].y + f0 * y;
+            if (poids1_) return {x, y};
+            double w = n[2].w + f2 * n[3].w;
+            w = n[1].w + f1 * w;
+            w = n[0].w + f0 * w;
+            return projete({x, y, w});
+        }
+        return evalLent(u, k);
+    }
+
+private:
+    P2 evalLent(double u, size_t k) {
         if (p_ > DEGRE_NEWTON) return projete(deBoor(u, k));
         // Within one span the curve is a polynomial of degree p in homogeneous
         // coordinates: once the span is known, Newton's form through p + 1 of
@@ -110,19 +131,28 @@ public:
                     const Homogene& m = newton_[i - 1];
                     n = {(n.x - m.x) / h, (n.y - m.y) / h, (n.w - m.w) / h};
                 }
+            poids1_ = newton_[0].w == 1.0;
+            for (int i = 1; i <= p_; ++i) poids1_ = poids1_ && newton_[i].w == 0.0;
         }
         const double t = (u - u0_) / du_;
-        Homogene v = newton_[p_];
+        const Homogene* n = newton_.data();
+        double x = n[p_].x, y = n[p_].y, w = n[p_].w;
         for (int i = p_ - 1; i >= 0; --i) {
-            const double f = t - double(i) / p_;
-            v = {newton_[i].x + f * v.x, newton_[i].y + f * v.y, newton_[i].w + f * v.w};
+            const double f = t - noeud_[i];
+            x = n[i].x + f * x;
+            y = n[i].y + f * y;
+            w = n[i].w + f * w;
         }
-        return projete(v);
+        return projete({x, y, w});
     }
 
-private:
     static constexpr int DEGRE_NEWTON = 5;
-    static P2 projete(const Homogene& h) { return {h.x / h.w, h.y / h.w}; }
+    // The weight of a plain B-spline stays exactly 1 through de Boor's and
+    // Newton's steps ((1 - a) + a rounds to 1): no division then.
+    static P2 projete(const Homogene& h) {
+        if (h.w == 1.0) return {h.x, h.y};
+        return {h.x / h.w, h.y / h.w};
+    }
 
     Homogene deBoor(double u, size_t k) {
         for (int j = 0; j <= p_; ++j) d_[j] = H_[j + k - p_];
@@ -145,6 +175,8 @@ private:
     size_t k_ = SIZE_MAX;
     double u0_ = 0, du_ = 1;
     std::vector<Homogene> newton_;
+    bool poids1_ = false;  // the weight is 1 all over the span k_
+    double noeud_[DEGRE_NEWTON + 1] = {};  // i / p
 };
 
 // Pieces of a curve whose middle lies d from its chord: halving it divides
@@ -155,26 +187,75 @@ double piecesEstimees(double d, double tol, double max) {
     return std::min(std::exp2(std::ceil(std::log2(std::sqrt(d / tol)))), max);
 }
 
-void splineRec(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, double tol, int prof) {
-    // Within tol of the chord, without a square root.
-    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    auto proche = [&](P2 m) {
-        const double cx = (m.x - a.x) * dy - (m.y - a.y) * dx;
-        return l2 > 1e-300 ? cx * cx <= tol * tol * l2 : distanceDroite(m, a, b) <= tol;
-    };
-    double um = (u0 + u1) / 2;
-    P2 m = c.eval(um, k);
-    // An S crosses its chord near the middle: while the piece is long, its
-    // quarters are looked at too (deeper, an S is far below the tolerance).
-    bool fini = prof >= 16 || (proche(m) && (prof >= 6 || (proche(c.eval((u0 + um) / 2, k)) &&
-                                                           proche(c.eval((um + u1) / 2, k)))));
-    if (fini) {
-        s.point(b);
-        return;
+// Cuts a part of span k, from (u0, a) to (u1, b), in halves until each
+// piece's middle lies within tol of its chord, and gives the points after a.
+// The pieces are cut one depth at a time, left to right: the points of a
+// depth do not wait for one another as they would down a recursion, which
+// flattening a long curve spends most of its time on.
+class Decoupe {
+public:
+    void coupe(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, double tol) {
+        if (v_.size() < 2) v_.resize(2);
+        v_[0] = {u0, a, true};
+        v_[1] = {u1, b, false};
+        size_t nv = 2;
+        for (int prof = 0;; ++prof) {
+            bool reste = false;
+            // Each piece gives at most two bounds; written field by field,
+            // as a whole bound built aside would be copied through memory.
+            if (w_.size() < 2 * nv) w_.resize(2 * nv);
+            Borne* w = w_.data();
+            size_t nw = 0;
+            for (size_t i = 0; i + 1 < nv; ++i) {
+                const Borne& g = v_[i];
+                w[nw].u = g.u;
+                w[nw].p = g.p;
+                if (!g.ouvert || prof >= 16) {
+                    w[nw++].ouvert = false;
+                    continue;
+                }
+                const Borne& d = v_[i + 1];
+                // Within tol of the chord, without a square root.
+                const double dx = d.p.x - g.p.x, dy = d.p.y - g.p.y, l2 = dx * dx + dy * dy;
+                auto proche = [&](P2 m) {
+                    const double cx = (m.x - g.p.x) * dy - (m.y - g.p.y) * dx;
+                    return l2 > 1e-300 ? cx * cx <= tol * tol * l2 : distanceDroite(m, g.p, d.p) <= tol;
+                };
+                const double um = (g.u + d.u) / 2;
+                const P2 m = c.eval(um, k);
+                // An S crosses its chord near the middle: while the piece is
+                // long, its quarters are looked at too (deeper, an S is far
+                // below the tolerance).
+                const bool fini = proche(m) && (prof >= 6 || (proche(c.eval((g.u + um) / 2, k)) &&
+                                                              proche(c.eval((um + d.u) / 2, k))));
+                w[nw++].ouvert = !fini;
+                if (!fini) {
+                    w[nw].u = um;
+                    w[nw].p = m;
+                    w[nw++].ouvert = true;
+                    reste = true;
+                }
+            }
+            w[nw++] = v_[nv - 1];
+            v_.swap(w_);
+            nv = nw;
+            if (!reste) break;
+        }
+        lot_.resize(nv - 1);
+        for (size_t i = 1; i < nv; ++i) lot_[i - 1] = v_[i].p;
+        s.points(lot_.data(), lot_.size());
     }
-    splineRec(s, c, k, u0, a, um, m, tol, prof + 1);
-    splineRec(s, c, k, um, m, u1, b, tol, prof + 1);
-}
+
+private:
+    struct Borne {
+        double u;
+        P2 p;
+        bool ouvert;  // the piece from here to the next is still to be looked at
+    };
+    // The bounds of the pieces at one depth, and at the next.
+    std::vector<Borne> v_, w_;
+    std::vector<P2> lot_;
+};
 
 }  // namespace
 
@@ -238,6 +319,7 @@ int32_t bspline(Sortie& s, int degre, const std::vector<double>& U, const std::v
         return true;
     });
     if (pieces > double(s.place())) return ERR_TROP_DE_POINTS;
+    Decoupe decoupe;
     bool premier = true;
     bool fini = parcours([&](size_t k, double ua, P2 a, double ub, P2 b, bool debutEmpan) {
         if (premier) {
@@ -246,7 +328,7 @@ int32_t bspline(Sortie& s, int degre, const std::vector<double>& U, const std::v
         }
         // Stopped as soon as the output is full, when the estimate was short.
         if (debutEmpan && s.place() == 0) return false;
-        splineRec(s, c, k, ua, a, ub, b, tol, 0);
+        decoupe.coupe(s, c, k, ua, a, ub, b, tol);
         return true;
     });
     return fini ? 0 : ERR_TROP_DE_POINTS;

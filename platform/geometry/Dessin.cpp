@@ -31,6 +31,40 @@ Affine Affine::inverse() const {
 
 // ---------------------------------------------------------------- Dessin
 
+void TableauPoints::grandit() {
+    if (blocs_.size() == 1 && premier_ < BLOC) {
+        const size_t n = size_t(fin_ - blocs_[0]), cap = std::min(2 * premier_, BLOC);
+        PF* b = static_cast<PF*>(::operator new(cap * sizeof(PF)));
+        std::memcpy(b, blocs_[0], n * sizeof(PF));
+        ::operator delete(blocs_[0]);
+        blocs_[0] = b;
+        premier_ = cap;
+        fin_ = b + n;
+        limite_ = b + cap;
+        return;
+    }
+    const size_t cap = blocs_.empty() ? 256 : BLOC;
+    blocs_.reserve(blocs_.size() + 1);
+    PF* b = static_cast<PF*>(::operator new(cap * sizeof(PF)));
+    blocs_.push_back(b);
+    if (blocs_.size() == 1) premier_ = cap;
+    fin_ = b;
+    limite_ = b + cap;
+}
+
+void TableauPoints::tronque(size_t n) {
+    if (n >= size()) return;
+    // Blocks left: at least the first.
+    const size_t garde = n == 0 ? 1 : ((n - 1) >> BITS) + 1;
+    while (blocs_.size() > garde) {
+        ::operator delete(blocs_.back());
+        blocs_.pop_back();
+    }
+    PF* b = blocs_.back();
+    fin_ = b + (n - ((garde - 1) << BITS));
+    limite_ = b + (garde == 1 ? premier_ : BLOC);
+}
+
 void Dessin::commence(P2 p) {
     if (enCours_) termine();
     runs_.push_back({uint32_t(pts_.size()), 1, false, false});
@@ -38,24 +72,13 @@ void Dessin::commence(P2 p) {
     enCours_ = true;
 }
 
-void Dessin::ajoute(P2 p) {
-    if (!enCours_) {
-        commence(p);
-        return;
-    }
-    const PF q(p);
-    const PF& d = pts_.back();
-    if (d.x == q.x && d.y == q.y) return;
-    pts_.push_back(q);
-    runs_.back().n++;
-}
-
 void Dessin::termine(bool ferme) {
     if (!enCours_) return;
     enCours_ = false;
     Run& r = runs_.back();
+    r.n = uint32_t(pts_.size() - r.debut);
     if (r.n < 2) {
-        pts_.resize(r.debut);
+        pts_.tronque(r.debut);
         runs_.pop_back();
         return;
     }
@@ -80,7 +103,7 @@ void Dessin::brut(const P2* p, size_t n) {
     if (enCours_) termine();
     if (n == 0) return;
     runs_.push_back({uint32_t(pts_.size()), uint32_t(n), false, false, true});
-    pts_.insert(pts_.end(), p, p + n);
+    for (size_t i = 0; i < n; ++i) pts_.push_back(p[i]);
 }
 
 void Dessin::polygone(const std::vector<P2>& p, bool ferme) {
@@ -92,10 +115,12 @@ void Dessin::polygone(const std::vector<P2>& p, bool ferme) {
 
 void Dessin::echelle(double s) {
     if (s == 1.0) return;
-    for (PF& p : pts_) {
-        p.x = float(double(p.x) * s);
-        p.y = float(double(p.y) * s);
-    }
+    pts_.tranches(0, pts_.size(), [s](PF* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            p[i].x = float(double(p[i].x) * s);
+            p[i].y = float(double(p[i].y) * s);
+        }
+    });
 }
 
 namespace {
@@ -114,7 +139,7 @@ struct Extremite {
 // Index of the ends of the open runs on a grid of the joining tolerance.
 class IndexExtremites {
 public:
-    IndexExtremites(const std::vector<PF>& pts, const std::vector<Dessin::Run>& runs, double tol)
+    IndexExtremites(const TableauPoints& pts, const std::vector<Dessin::Run>& runs, double tol)
         : pts_(pts), runs_(runs), tol_(tol) {
         for (uint32_t i = 0; i < runs.size(); ++i) {
             const auto& r = runs[i];
@@ -182,7 +207,7 @@ private:
         return r;
     }
 
-    const std::vector<PF>& pts_;
+    const TableauPoints& pts_;
     const std::vector<Dessin::Run>& runs_;
     double tol_;
     std::vector<Extremite> e_;
@@ -194,14 +219,74 @@ bool dansLimites(P2 p) {
            std::abs(p.y) <= LIMITE_COORD;
 }
 
+// Fills the result with pieces of runs, checking each point against the
+// limits and widening the bounds on the way: the one pass over the points.
+struct Copie {
+    std::vector<PointTrace>& res;
+    float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    bool dedans = true;
+
+    explicit Copie(std::vector<PointTrace>& r) : res(r) {}
+
+    // The points [de, a) of the drawing, in order.
+    void morceau(const TableauPoints& pts, size_t de, size_t a, Code2 sequence) {
+        pts.tranches(de, a, [&](const PF* p, size_t n) { tranche(p, n, 1, sequence); });
+    }
+    // The same from a - 1 down to de.
+    void arebours(const TableauPoints& pts, size_t de, size_t a, Code2 sequence) {
+        pts.tranchesArebours(de, a, [&](const PF* p, size_t n) { tranche(p, n, -1, sequence); });
+    }
+
+    // The n points from p on, forwards (pas 1) or from the last (pas -1).
+    void tranche(const PF* p, size_t n, std::ptrdiff_t pas, Code2 sequence) {
+        const Code2 pd = CODE_PD;
+        // Float limits: each is a float, and NaN and infinities fail them.
+        const float lim = float(LIMITE_COORD);
+        float bx0 = x0, bx1 = x1, by0 = y0, by1 = y1;
+        bool ok = dedans;
+        std::ptrdiff_t j = pas > 0 ? 0 : std::ptrdiff_t(n) - 1;
+        while (n > 0) {
+            // By slices that stay in the cache from their clearing by resize
+            // to their filling.
+            const size_t m = std::min<size_t>(n, 4096);
+            const size_t o = res.size();
+            res.resize(o + m);
+            PointTrace* w = res.data() + o;
+            for (size_t i = 0; i < m; ++i, j += pas) {
+                const float x = p[j].x, y = p[j].y;
+                ok = ok & (std::abs(x) <= lim) & (std::abs(y) <= lim);
+                bx0 = std::min(bx0, x);
+                bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y);
+                by1 = std::max(by1, y);
+                w[i].X = x;
+                w[i].Y = y;
+                w[i].CodePoint = pd;
+                w[i].CodeSequence = sequence;
+            }
+            n -= m;
+        }
+        x0 = bx0, x1 = bx1, y0 = by0, y1 = by1;
+        dedans = ok;
+    }
+    // A point that is not copied.
+    void verifie(const PF& p) { dedans = dedans && dansLimites(p); }
+};
+
 }  // namespace
 
 int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xmax, float& ymin, float& ymax,
                            bool chainer) {
     if (enCours_) termine();
     if (pts_.size() > MAX_POINTS) return ERR_TROP_DE_POINTS;
-    for (const PF& p : pts_)
-        if (!dansLimites(p)) return ERR_HORS_LIMITES;
+    // Every point is checked against the limits as it is copied, in the
+    // one pass over the points; a drawing refused before that for its
+    // contours is checked here, the limits coming first.
+    auto horsLimites = [&] {
+        bool hors = false;
+        pts_.tranches(0, pts_.size(), [&](const PF* p, size_t n) { hors = hors || !std::all_of(p, p + n, dansLimites); });
+        return hors;
+    };
 
     // Contours as lists of pieces, in the order of their first piece.
     std::vector<Morceau> ordre;
@@ -270,7 +355,7 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
         }
     }
 
-    if (debutContour.size() > size_t(nbCodesMax())) return ERR_TROP_DE_CONTOURS;
+    if (debutContour.size() > size_t(nbCodesMax())) return horsLimites() ? ERR_HORS_LIMITES : ERR_TROP_DE_CONTOURS;
 
     size_t total = 0;
     for (size_t k = 0; k < debutContour.size(); ++k) {
@@ -281,39 +366,40 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
 
     std::vector<PointTrace> res;
     res.reserve(total);
+    Copie copie(res);
     Codes codes;
     Code2 code;
     for (size_t k = 0; k < debutContour.size(); ++k) {
         codes.suivant(code);
-        size_t fin = k + 1 < debutContour.size() ? debutContour[k + 1] : ordre.size();
-        size_t premier = res.size();
+        const size_t fin = k + 1 < debutContour.size() ? debutContour[k + 1] : ordre.size();
+        const size_t premier = res.size();
         for (size_t j = debutContour[k]; j < fin; ++j) {
             const Morceau& m = ordre[j];
             const Run& r = runs_[m.run];
-            for (uint32_t q = (j > debutContour[k] ? 1 : 0); q < r.n; ++q) {
-                const PF& p = pts_[m.inverse ? r.debut + r.n - 1 - q : r.debut + q];
-                PointTrace t;
-                t.X = p.x;
-                t.Y = p.y;
-                t.CodePoint = CODE_PD;
-                t.CodeSequence = code;
-                res.push_back(t);
+            // The first point of a piece after the first is where the last
+            // one ended; the last point of a closed contour becomes its first.
+            const uint32_t de = j > debutContour[k] ? 1 : 0;
+            const bool boucle = fermeContour[k] && j + 1 == fin;
+            const uint32_t a = boucle ? r.n - 1 : r.n;
+            const size_t premierPt = r.debut, dernierPt = r.debut + r.n - 1;
+            if (m.inverse) {
+                copie.arebours(pts_, dernierPt + 1 - a, dernierPt + 1 - de, code);
+                if (de) copie.verifie(pts_[dernierPt]);
+                if (boucle) copie.verifie(pts_[premierPt]);
+            } else {
+                copie.morceau(pts_, premierPt + de, premierPt + a, code);
+                if (de) copie.verifie(pts_[premierPt]);
+                if (boucle) copie.verifie(pts_[dernierPt]);
             }
         }
-        if (fermeContour[k]) {
-            res.back().X = res[premier].X;
-            res.back().Y = res[premier].Y;
-        }
+        if (fermeContour[k]) res.push_back(res[premier]);
     }
+    if (!copie.dedans) return ERR_HORS_LIMITES;
     if (!res.empty()) {
-        xmin = xmax = res[0].X;
-        ymin = ymax = res[0].Y;
-        for (const PointTrace& t : res) {
-            xmin = std::min(xmin, t.X);
-            xmax = std::max(xmax, t.X);
-            ymin = std::min(ymin, t.Y);
-            ymax = std::max(ymax, t.Y);
-        }
+        xmin = copie.x0;
+        xmax = copie.x1;
+        ymin = copie.y0;
+        ymax = copie.y1;
     }
     out.swap(res);
     return int32_t(out.size());

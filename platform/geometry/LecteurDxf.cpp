@@ -661,6 +661,9 @@ struct VersDessin : Sortie {
     Dessin& d;
     explicit VersDessin(Dessin& x) : d(x) {}
     void point(P2 p) override { d.ajoute(p); }
+    void points(const P2* p, size_t n) override {
+        for (size_t i = 0; i < n; ++i) d.ajoute(p[i]);
+    }
     size_t place() const override { return d.place(); }
 };
 

@@ -3,9 +3,11 @@
 // mm, in double precision until the end), curve flattening, the sequence-code
 // generator and the file mapping. Not part of the library's interface.
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QFile>
@@ -60,6 +62,65 @@ struct Affine {
     Affine inverse() const;
 };
 
+// The points of a drawing, in blocks of BLOC points: it grows without
+// copying what it holds and touches no more memory than its points take (a
+// drawing may hold tens of millions). The first block grows from a few
+// points, so that a small drawing takes little.
+class TableauPoints {
+public:
+    static constexpr unsigned BITS = 16;
+    static constexpr size_t BLOC = size_t(1) << BITS;
+
+    TableauPoints() = default;
+    TableauPoints(const TableauPoints&) = delete;
+    TableauPoints& operator=(const TableauPoints&) = delete;
+    ~TableauPoints() {
+        for (PF* b : blocs_) ::operator delete(b);
+    }
+
+    size_t size() const { return blocs_.empty() ? 0 : ((blocs_.size() - 1) << BITS) + size_t(fin_ - blocs_.back()); }
+    PF& operator[](size_t i) { return blocs_[i >> BITS][i & (BLOC - 1)]; }
+    const PF& operator[](size_t i) const { return blocs_[i >> BITS][i & (BLOC - 1)]; }
+    // The last point; the table is not empty.
+    const PF& back() const { return fin_[-1]; }
+    void push_back(PF q) {
+        if (fin_ == limite_) grandit();
+        *fin_++ = q;
+    }
+    // Keeps the first n points.
+    void tronque(size_t n);
+    // f(p, n) on each stretch of points in one block, [de, a) in order.
+    template <class F>
+    void tranches(size_t de, size_t a, F&& f) const {
+        while (de < a) {
+            const size_t dans = de & (BLOC - 1), n = std::min(a - de, BLOC - dans);
+            f(blocs_[de >> BITS] + dans, n);
+            de += n;
+        }
+    }
+    // The same stretches, the last first.
+    template <class F>
+    void tranchesArebours(size_t de, size_t a, F&& f) const {
+        while (a > de) {
+            const size_t dans = (a - 1) & (BLOC - 1), n = std::min(a - de, dans + 1);
+            f(blocs_[(a - 1) >> BITS] + dans + 1 - n, n);
+            a -= n;
+        }
+    }
+    template <class F>
+    void tranches(size_t de, size_t a, F&& f) {
+        std::as_const(*this).tranches(de, a, [&](const PF* p, size_t n) { f(const_cast<PF*>(p), n); });
+    }
+
+private:
+    void grandit();
+
+    std::vector<PF*> blocs_;  // all full but the last, which is not empty
+    PF* fin_ = nullptr;
+    PF* limite_ = nullptr;
+    size_t premier_ = 0;  // room of the first block
+};
+
 // The drawing being read: runs of points, each open or closed.
 class Dessin {
 public:
@@ -72,8 +133,18 @@ public:
 
     // Starts a run at p (ends any open run first).
     void commence(P2 p);
-    // Adds a point to the run being built (skipping exact repeats).
-    void ajoute(P2 p);
+    // Adds a point to the run being built (skipping exact repeats). Inline:
+    // curves give it tens of millions of points.
+    void ajoute(P2 p) {
+        if (!enCours_) {
+            commence(p);
+            return;
+        }
+        const PF q(p);
+        const PF& d = pts_.back();
+        if (d.x == q.x && d.y == q.y) return;
+        pts_.push_back(q);
+    }
     // Ends the run being built; `ferme` makes its last point its first.
     void termine(bool ferme = false);
     bool enCours() const { return enCours_; }
@@ -89,7 +160,6 @@ public:
     bool tropGrand() const { return pts_.size() > MAX_POINTS; }
     // Points the drawing can still take.
     size_t place() const { return pts_.size() < MAX_POINTS ? MAX_POINTS - pts_.size() : 0; }
-    void reserve(size_t n) { pts_.reserve(n); }
     // Multiplies every point by s (unit conversion at the end).
     void echelle(double s);
 
@@ -100,7 +170,8 @@ public:
                        bool chainer);
 
 private:
-    std::vector<PF> pts_;
+    TableauPoints pts_;
+    // The run being built counts its points when it ends.
     std::vector<Run> runs_;
     bool enCours_ = false;
 };
@@ -113,6 +184,10 @@ private:
 // LIMITE_COORD converted the same way.
 struct Sortie {
     virtual void point(P2 p) = 0;
+    // Many points in a row, as a long curve gives them.
+    virtual void points(const P2* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) point(p[i]);
+    }
     // How many more points the output can take: a curve that needs far
     // more is refused before it is cut, and the cutting stops when it is 0.
     virtual size_t place() const { return SIZE_MAX; }
