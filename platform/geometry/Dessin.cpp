@@ -287,6 +287,10 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
         pts_.tranches(0, pts_.size(), [&](const PF* p, size_t n) { hors = hors || !std::all_of(p, p + n, dansLimites); });
         return hors;
     };
+    // The joining below puts the runs' ends on a grid: an end beyond the
+    // limits (up to infinity) has no cell. The file is refused for it anyway.
+    for (const Run& r : runs_)
+        if (r.n > 0 && (!dansLimites(pts_[r.debut]) || !dansLimites(pts_[r.debut + r.n - 1]))) return ERR_HORS_LIMITES;
 
     // Contours as lists of pieces, in the order of their first piece.
     std::vector<Morceau> ordre;

@@ -21,6 +21,8 @@ const Cas kCas[] = {
      "an ellipse end parameter of 3e12 radians was brought into one turn 2 pi at a time"},
     {"fuzz_boucles_longues.eps", Mekadra::ERR_HORS_LIMITES,
      "loops of the program ran past the fuzzer's timeout; a path it paints lies beyond 1000 km"},
+    {"fuzz_extremite_infinie.dxf", Mekadra::ERR_HORS_LIMITES,
+     "a line to 1e308 inches ends at infinity, whose cell on the joining grid overflowed"},
 };
 
 TEST(FuzzRegression, EveryFoundInputGivesItsResult) {
