@@ -96,7 +96,10 @@ int Precedent(int numero) {
     return p;
 }
 
-int Ecrire(QString* erreur) {
+namespace {
+
+// The project as the next snapshot, without the cap.
+int EcrireSansPlafond(QString* erreur) {
     QString raison;
     if (Dossiers::Temporaire(&raison).isEmpty()) {
         if (erreur) *erreur = raison;
@@ -114,18 +117,27 @@ int Ecrire(QString* erreur) {
     } garde;
     FichierAnnulation = chemin;
     EcritureAnnulation = true;
-    if (!Module1::EnregistrerProjet(chemin, false, erreur)) return 0;
-    Plafonner();
+    return Module1::EnregistrerProjet(chemin, false, erreur) ? n : 0;
+}
+
+}  // namespace
+
+int Ecrire(QString* erreur) {
+    const int n = EcrireSansPlafond(erreur);
+    if (n) Plafonner();
     return n;
 }
 
 int EcrireEtape(QString* erreur) {
-    const int n = Ecrire(erreur);
+    const int n = EcrireSansPlafond(erreur);
     if (n == 0) return 0;
+    // A copy of the newest is dropped before the cap is applied, so that it
+    // never costs the oldest step of the history.
     if (const int p = Precedent(n); p > 0 && MemeContenu(Chemin(p), Chemin(n))) {
         QFile::remove(Chemin(n));
         return p;
     }
+    Plafonner();
     return n;
 }
 

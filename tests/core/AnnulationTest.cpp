@@ -76,6 +76,21 @@ TEST_F(AnnulationTest, OldestGoOnceTheCapIsReached) {
     EXPECT_EQ(n.back(), NB_MAX_INSTANTANES + 5);
 }
 
+// A full history: a redraw that changes nothing keeps every step, the oldest
+// included; a change still pushes the oldest out.
+TEST_F(AnnulationTest, AnUnchangedStepAtTheCapCostsNoStep) {
+    for (int i = 0; i < NB_MAX_INSTANTANES; ++i) ASSERT_EQ(Ecrire(), i + 1);
+    EXPECT_EQ(EcrireEtape(), NB_MAX_INSTANTANES);
+    std::vector<int> n = Numeros();
+    ASSERT_EQ(int(n.size()), NB_MAX_INSTANTANES);
+    EXPECT_EQ(n.front(), 1);
+    kutest::Dessin({{0, 0, " A"}, {20, 0, " A"}, {20, 20, " A"}});
+    EXPECT_EQ(EcrireEtape(), NB_MAX_INSTANTANES + 1);
+    n = Numeros();
+    ASSERT_EQ(int(n.size()), NB_MAX_INSTANTANES);
+    EXPECT_EQ(n.front(), 2);
+}
+
 TEST_F(AnnulationTest, NumbersNeverPassTheCounter) {
     ASSERT_EQ(Ecrire(), 1);
     QFile::rename(Chemin(1), Chemin(NUMERO_MAX - 1));
