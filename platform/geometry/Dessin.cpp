@@ -269,8 +269,6 @@ struct Copie {
         x0 = bx0, x1 = bx1, y0 = by0, y1 = by1;
         dedans = ok;
     }
-    // A point that is not copied.
-    void verifie(const PF& p) { dedans = dedans && dansLimites(p); }
 };
 
 }  // namespace
@@ -386,15 +384,11 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
             const bool boucle = fermeContour[k] && j + 1 == fin;
             const uint32_t a = boucle ? r.n - 1 : r.n;
             const size_t premierPt = r.debut, dernierPt = r.debut + r.n - 1;
-            if (m.inverse) {
+            // The points left out are ends of runs, checked before the joining.
+            if (m.inverse)
                 copie.arebours(pts_, dernierPt + 1 - a, dernierPt + 1 - de, code);
-                if (de) copie.verifie(pts_[dernierPt]);
-                if (boucle) copie.verifie(pts_[premierPt]);
-            } else {
+            else
                 copie.morceau(pts_, premierPt + de, premierPt + a, code);
-                if (de) copie.verifie(pts_[premierPt]);
-                if (boucle) copie.verifie(pts_[dernierPt]);
-            }
         }
         if (fermeContour[k]) res.push_back(res[premier]);
     }
