@@ -476,6 +476,9 @@ TEST_F(OutilTexte, FirstActivationListsTheFontsAndShowsTheTranslatedTexts) {
     EXPECT_EQ(t.CB_Generer->text(), Module_INI::Traduction("F_Texte", "6"));
     EXPECT_EQ(t.CB_Generer->toolTip(), Module_INI::Traduction("F_Texte", "tt6"));
     EXPECT_EQ(t.CB_Flag[0]->toolTip(), Module_INI::Traduction("F_Texte", "tt7"));
+    // The style boxes show the initials of the French words.
+    EXPECT_EQ(t.CB_Flag[0]->text(), QStringLiteral("I"));
+    EXPECT_EQ(t.CB_Flag[1]->text(), QStringLiteral("G"));
     // The sample: codes 1 to 255, each followed by a blank.
     const QString s = t.Text1->toPlainText();
     EXPECT_EQ(s.size(), 510);
