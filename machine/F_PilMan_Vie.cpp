@@ -342,8 +342,10 @@ void F_PilMan::MessageOuvert(bool ouvert) {
 }
 
 void F_PilMan::TimerMessage_Timer() {
-    // Without a job the poll itself goes on while the message is shown.
-    if (suiviEnCours_ || TimerPosition->Enabled() || !charge_ || decharge_ || !CarteTOR8M) return;
+    // Without a job the poll itself goes on while the message is shown,
+    // unless the message came from inside one of its ticks.
+    if (suiviEnCours_ || (TimerPosition->Enabled() && !pollEnCours_) || !charge_ || decharge_ || !CarteTOR8M)
+        return;
     suiviEnCours_ = true;
     QPointer<F_PilMan> moi(this);
     BrancherCarte();
