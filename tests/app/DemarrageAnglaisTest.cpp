@@ -4,11 +4,10 @@
 // the desktop, set before Qt reads it.
 #include <QLocale>
 #include <QToolButton>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "app/Startup.h"
 #include "core/Traduction.h"
+#include "support/Bureau.h"
 #include "support/ControleTraduction.h"
 #include "support/Messages.h"
 #include "tools/F_Texte.h"
@@ -16,31 +15,15 @@
 namespace {
 
 // Runs before main(), so before the application reads the locale.
-const bool kBureauAnglais = [] {
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
-    unsetenv("LANGUAGE");
-    setenv("LANG", "en_US.UTF-8", 1);
-    return true;
-}();
-
-// The real start-up steps, the system language the real one, and another
-// copy of the program already running.
-class DemarrageSecondeCopie : public Module1::Demarrage {
-protected:
-    bool PrendreInstance() override { return false; }
-    void AssocierTypeFichier() override {}
-    bool EstConnecte() override { return false; }
-    void CreerCarte() override {}
-    void AfficherFenetrePrincipale() override {}
-};
+const bool kBureauAnglais = kutest::BureauEnLangue("en_US.UTF-8");
 
 using DemarrageAnglais = kutest::FenetresEnLangue;
 
 TEST_F(DemarrageAnglais, TheSecondCopysMessageAndTheStyleLettersAreEnglish) {
     ASSERT_TRUE(kBureauAnglais);
     ASSERT_EQ(QLocale::system().language(), QLocale::English);
-    DemarrageSecondeCopie d;
+    kutest::DemarrageSansFenetre d;
+    d.autreCopie = true;
     EXPECT_FALSE(d.Executer());
     EXPECT_EQ(Langue, QStringLiteral("en"));
     ASSERT_EQ(messages.shown().size(), 1u);

@@ -88,6 +88,17 @@ struct Fenetre : ::testing::Test {
         DeplacementEnCours = 0;
         DemandeArret = 0;
     }
+    // The main window loaded as the start-up loads it, in a home of its
+    // own: its load opens this window.
+    std::unique_ptr<QTemporaryDir> maison;
+    QPointer<F_Representation> Principale() {
+        maison = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", QFile::encodeName(maison->path()));
+        QPointer<F_Representation> p = new F_Representation;
+        p->LigneDeCommande.clear();
+        p->Form_Load();
+        return p;
+    }
     F_PilMan& Charger() {
         f = new F_PilMan;
         f->Form_Load();
@@ -811,11 +822,7 @@ TEST_F(Fenetre, TheJobRunnerShrinksTheWindowAndStopsItsPoll) {
 // "quit refused" message while the card goes on moving, and the read-outs go
 // on following it until the message is answered.
 TEST_F(Fenetre, TheReadOutsFollowTheCardWhileAMessageHoldsAJob) {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    QPointer<F_Representation> principale = new F_Representation;
-    principale->LigneDeCommande.clear();
-    principale->Form_Load();
+    QPointer<F_Representation> principale = Principale();
     principale->show();
     F_PilMan* p = F_PilMan::Instance();
     ASSERT_TRUE(p);
@@ -864,11 +871,7 @@ TEST_F(Fenetre, TheReadOutsFollowTheCardWhileAMessageHoldsAJob) {
 }
 
 TEST_F(Fenetre, TheMainWindowsLoadOpensItBesideAndItsClosingClosesIt) {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    QPointer<F_Representation> principale = new F_Representation;
-    principale->LigneDeCommande.clear();
-    principale->Form_Load();
+    QPointer<F_Representation> principale = Principale();
     F_PilMan* p = F_PilMan::Instance();
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->isVisible());
