@@ -138,8 +138,8 @@ bool Integrer(F_Representation& f, const std::vector<PointTrace>& points, int32_
     Module1::CalculEncombrement(false);
     const float x0 = Xmin, x1 = Xmax, y0 = Ymin, y1 = Ymax;
 
-    // Its Cancel does not abandon the text: the point count it clears is not
-    // the document's.
+    // The resize dialog on the text. Its Cancel does not abandon the text:
+    // the point count it clears is not the document's.
     {
         int32_t reste = NbPoints;
         F_Dimension d(TraceInitial, reste, x0, x1, y0, y1, proprietaire ? proprietaire : &f);
