@@ -92,7 +92,7 @@ bool Demarrage::Executer() {
     Etape("Instance");
     if (!PrendreInstance()) {
         MsgBox(Module_INI::Traduction(kErreurs, QStringLiteral("31")), MsgButtons::Ok, MsgIcon::Warning,
-               QStringLiteral("Erreur"));
+               Module_INI::Traduction(kErreurs, QStringLiteral("titre_erreur")));
         return false;
     }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <vector>
 
 namespace ku {
 
@@ -24,6 +26,27 @@ void PreparerBoite(const Message& m, QMessageBox& box) {
         case MsgButtons::RetryCancel: box.setStandardButtons(B::Retry | B::Cancel); break;
         case MsgButtons::AbortRetryIgnore: box.setStandardButtons(B::Abort | B::Retry | B::Ignore); break;
     }
+    // Escape and the close box give the answer that the program expects of them.
+    B::StandardButton fermeture = B::Cancel;
+    switch (ReponseFermeture(m.buttons)) {
+        case MsgResult::Ok: fermeture = B::Ok; break;
+        case MsgResult::No: fermeture = B::No; break;
+        case MsgResult::Abort: fermeture = B::Abort; break;
+        default: break;
+    }
+    box.setEscapeButton(box.button(fermeture));
+}
+
+MsgResult ReponseFermeture(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok: return MsgResult::Ok;
+        case MsgButtons::YesNo: return MsgResult::No;
+        case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel:
+        case MsgButtons::RetryCancel: break;
+    }
+    return MsgResult::Cancel;
 }
 
 namespace {
@@ -53,11 +76,37 @@ MsgHandler& Handler() {
     return h;
 }
 
+struct Veilleur {
+    QPointer<QObject> proprietaire;
+    MsgWatcher f;
+};
+
+std::vector<Veilleur>& Veilleurs() {
+    static std::vector<Veilleur> v;
+    return v;
+}
+
+void Prevenir(bool ouvert) {
+    // A watcher may add another one, or its owner go, while it runs.
+    std::erase_if(Veilleurs(), [](const Veilleur& v) { return !v.proprietaire; });
+    const std::vector<Veilleur> v = Veilleurs();
+    for (const Veilleur& w : v)
+        if (w.proprietaire) w.f(ouvert);
+}
+
 }  // namespace
 
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
     Message m{text, title.isEmpty() ? QStringLiteral("KU-DVK") : title, buttons, icon};
+    Prevenir(true);
+    struct Fin {
+        ~Fin() { Prevenir(false); }
+    } fin;
     return Handler() ? Handler()(m) : DefaultHandler(m);
+}
+
+void WatchMessages(QObject* proprietaire, MsgWatcher watcher) {
+    if (proprietaire && watcher) Veilleurs().push_back({proprietaire, std::move(watcher)});
 }
 
 MsgHandler SetMsgHandler(MsgHandler handler) {

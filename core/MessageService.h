@@ -5,6 +5,7 @@
 #include <functional>
 
 class QMessageBox;
+class QObject;
 
 namespace ku {
 
@@ -32,5 +33,17 @@ void PreparerBoite(const Message& m, QMessageBox& box);
 // Replaces the handler (tests); returns the previous one. An empty handler
 // restores the default, which uses QMessageBox.
 MsgHandler SetMsgHandler(MsgHandler handler);
+
+// The answer a box gives when the user closes it (Escape or its close box):
+// its Cancel, else its only button, else its No, else its Abort. A question
+// that must change nothing when it is closed therefore offers Cancel.
+MsgResult ReponseFermeture(MsgButtons buttons);
+
+// Called with true as a message is shown and with false once it is
+// answered, whatever handler shows it: what must go on while the user reads
+// (the machine's position during a job) goes on. The watcher is forgotten
+// when `proprietaire` is destroyed.
+using MsgWatcher = std::function<void(bool ouvert)>;
+void WatchMessages(QObject* proprietaire, MsgWatcher watcher);
 
 }  // namespace ku

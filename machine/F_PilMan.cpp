@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
@@ -291,6 +292,12 @@ void F_PilMan::CreerControles() {
     TimerFlash->Timer = [this] { TimerFlash_Timer(); };
     TimerFleche->Timer = [this] { TimerFleche_Timer(); };
     TimerMotorOn->Timer = [this] { TimerMotorOn_Timer(); };
+    // While a message of the program waits for its answer, the job that
+    // stopped this window's poll waits too: the read-outs follow the card
+    // from here until the message is answered.
+    TimerMessage = new Minuterie(QStringLiteral("TimerMessage"), 50, this);
+    TimerMessage->Timer = [this] { TimerMessage_Timer(); };
+    ku::WatchMessages(this, [this](bool ouvert) { MessageOuvert(ouvert); });
 
     // The transient layer of the key flash, above everything.
     voile_ = new Voile(this);

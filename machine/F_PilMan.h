@@ -85,6 +85,9 @@ public:
     void TimerPosition_Timer();
     void TimerCarre_Timer();
     void TimerFlash_Timer();
+    // While a message is shown and a job holds the poll: the card's status,
+    // so that the read-outs and the tool marker follow the machine.
+    void TimerMessage_Timer();
 
     // ---- Jogging (F_PilMan_Jog.cpp) ----
     void Form_KeyDown(int KeyCode, int Shift);
@@ -159,6 +162,7 @@ public:
     Module_PilMan::Minuterie* TimerFlash = nullptr;
     Module_PilMan::Minuterie* TimerFleche = nullptr;
     Module_PilMan::Minuterie* TimerMotorOn = nullptr;
+    Module_PilMan::Minuterie* TimerMessage = nullptr;
 
     // The status text.
     QString TexteStatut() const;
@@ -220,6 +224,10 @@ private:
     bool charge_ = false;
     bool decharge_ = false;
     bool pollEnCours_ = false;
+    // Messages shown now (they may nest), and the message tick running.
+    int messagesOuverts_ = 0;
+    bool suiviEnCours_ = false;
+    void MessageOuvert(bool ouvert);
     // The continuous jog running now was started by a key of the keyboard.
     bool jogClavier_ = false;
     // The card object whose status decodes this window follows.

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 #include <cmath>
 
 #include "core/Drawing.h"
@@ -333,6 +334,26 @@ void F_PilMan::TimerPosition_Timer() {
     // 11. Only a move shows: a marker redrawn every tick would wipe out what
     // the canvas shows over it.
     if ((principale = F_Representation::Instance())) principale->SuivrePositionOutil();
+}
+
+void F_PilMan::MessageOuvert(bool ouvert) {
+    messagesOuverts_ = std::max(0, messagesOuverts_ + (ouvert ? 1 : -1));
+    if (!decharge_) TimerMessage->SetEnabled(messagesOuverts_ > 0);
+}
+
+void F_PilMan::TimerMessage_Timer() {
+    // Without a job the poll itself goes on while the message is shown,
+    // unless the message came from inside one of its ticks.
+    if (suiviEnCours_ || (TimerPosition->Enabled() && !pollEnCours_) || !charge_ || decharge_ || !CarteTOR8M)
+        return;
+    suiviEnCours_ = true;
+    QPointer<F_PilMan> moi(this);
+    BrancherCarte();
+    ClsCdeTOR8M& carte = *CarteTOR8M;
+    // Only the status: its decoding moves the read-outs and the tool marker
+    // (PositionCarte). Keys and outputs stay the job's business.
+    if (carte.IsAvailable()) carte.DemandeInformation();
+    if (moi) suiviEnCours_ = false;
 }
 
 // ============================== Card's status decodes ==============================

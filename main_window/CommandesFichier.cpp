@@ -323,6 +323,8 @@ bool Annuler(Hote& h) {
         Module1::CalculDecalages();
         h.RemplirArbres();
         Module1::CalculEncombrement(true);
+        // The side panel shows the reloaded drawing, not what was undone.
+        h.ActualiserPanneau();
         PointSelX = 0;
         PointSelY = 0;
         AfficherPositionOutil = true;

@@ -38,7 +38,6 @@
 #include "main_window/F_Representation.h"
 #include "main_window/Vue.h"
 #include "platform/desktop/Ecran.h"
-#include "platform/desktop/Icones.h"
 #include "platform/geometry/Mekadra.h"
 #include "tools/ExecutionModale.h"
 #include "tools/F_Dimension.h"
@@ -57,24 +56,6 @@ QString Cle(const char* suffixe) { return kSection + QLatin1String(suffixe); }
 F_Texte::FonctionTexte& Bibliotheque() {
     static F_Texte::FonctionTexte f;
     return f;
-}
-
-// The picture of a style box: a letter in that style.
-QIcon IconeStyle(const QString& lettre, bool italique, bool gras, const QColor& couleur) {
-    const int cote = 22;
-    QPixmap pm = Bureau::PixmapVierge(QSize(cote, cote), Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont f(QStringLiteral("Serif"));
-    f.setPixelSize(17);
-    f.setItalic(italique);
-    f.setBold(gras);
-    if (gras) f.setWeight(QFont::Black);
-    p.setFont(f);
-    p.setPen(couleur);
-    p.drawText(QRect(0, 0, cote, cote), Qt::AlignCenter, lettre);
-    return QIcon(pm);
 }
 
 bool Branchee(const QAction* a) { return a && a->property("Branchee").toBool(); }
@@ -127,9 +108,12 @@ void Commande(F_Representation& f) {
         return;
     }
     if (!FichierCourant.trimmed().isEmpty()) {
+        // Yes adds, No replaces the drawing; Cancel (also Escape and the
+        // close box) leaves everything as it is.
         const ku::MsgResult r = ku::MsgBox(Module_INI::Traduction(QStringLiteral("F_Representation"),
                                                                   QStringLiteral("lib360")),
-                                           ku::MsgButtons::YesNo, ku::MsgIcon::Question);
+                                           ku::MsgButtons::YesNoCancel, ku::MsgIcon::Question);
+        if (r != ku::MsgResult::Yes && r != ku::MsgResult::No) return;
         AjouterTexte = r == ku::MsgResult::Yes ? -1 : 0;
     }
     F_Texte::Montrer(&f);
@@ -138,15 +122,24 @@ void Commande(F_Representation& f) {
 bool Integrer(F_Representation& f, const std::vector<PointTrace>& points, int32_t nb, const QString& texte,
               QWidget* proprietaire) {
     const bool ajouter = AjouterTexte != 0;
+    const size_t avant = ajouter ? size_t(std::clamp<int64_t>(NbPoints, 0, int64_t(TraceInitial.size()))) : 0;
     if (!Inserer(points, nb, ajouter, ProfFraisage)) return false;
 
-    // The extents of the whole drawing; the clean-up is scaled to them as
-    // they are before the resize.
+    // The drawing the text is added to stands aside while the text goes
+    // through the resize dialog, the clean-up and the start points: the sizes
+    // asked for are the text's, and that drawing keeps every point it had.
+    std::vector<PointTrace> anterieur(TraceInitial.begin(), TraceInitial.begin() + long(avant));
+    TraceInitial.erase(TraceInitial.begin(), TraceInitial.begin() + long(avant));
+    NbPoints = int32_t(TraceInitial.size());
+    Module_Sequence::TraceModifiee();
+
+    // The extents of the text; the clean-up is scaled to them as they are
+    // before the resize.
     Module1::CalculEncombrement(false);
     const float x0 = Xmin, x1 = Xmax, y0 = Ymin, y1 = Ymax;
 
-    // The resize dialog sees and scales the whole drawing. Its Cancel does not
-    // abandon the text: the point count it clears is not the document's.
+    // The resize dialog on the text. Its Cancel does not abandon the text:
+    // the point count it clears is not the document's.
     {
         int32_t reste = NbPoints;
         F_Dimension d(TraceInitial, reste, x0, x1, y0, y1, proprietaire ? proprietaire : &f);
@@ -169,6 +162,12 @@ bool Integrer(F_Representation& f, const std::vector<PointTrace>& points, int32_
         f.Frame_Sequence->setVisible(true);
     }
     OptimiserDeparts(f);
+
+    // The earlier drawing in front again, as it was.
+    TraceInitial.insert(TraceInitial.begin(), anterieur.begin(), anterieur.end());
+    NbPoints = int32_t(TraceInitial.size());
+    Module_Sequence::TraceModifiee();
+    Module1::CalculEncombrement(false);
 
     Module1::CalculDecalages();
     Module1::CalculEncombrement(true);
@@ -296,14 +295,21 @@ void F_Texte::CreerControles() {
     Lbl_Espacement->setFrameShape(QFrame::StyledPanel);
     Lbl_Espacement->setAlignment(Qt::AlignCenter);
 
-    const QColor encre = palette().color(QPalette::ButtonText);
     for (int i = 0; i < 2; ++i) {
+        // Each box shows the initial of its style in the user's language,
+        // written in that style.
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("CB_Flag_%1").arg(i));
         b->setCheckable(true);
-        b->setIcon(i == 0 ? IconeStyle(QStringLiteral("I"), true, false, encre)
-                          : IconeStyle(QStringLiteral("G"), false, true, encre));
-        b->setIconSize(QSize(22, 22));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setText(i == 0 ? QStringLiteral("I") : QStringLiteral("G"));
+        b->setProperty(Module1::PROP_TAG, i == 0 ? QStringLiteral("italique") : QStringLiteral("gras"));
+        QFont police(QStringLiteral("Serif"));
+        police.setPixelSize(17);
+        police.setItalic(i == 0);
+        if (i == 1) police.setWeight(QFont::Black);
+        b->setFont(police);
+        b->setMinimumSize(30, 30);
         b->setProperty(Module1::PROP_TOOLTIP, QStringLiteral("tt7"));
         connect(b, &QToolButton::clicked, this, [this, i] { CB_Flag_Click(i); });
         CB_Flag[size_t(i)] = b;

@@ -34,14 +34,17 @@ namespace Module_Texte {
 
 // The main window's text command: with a document open, asks whether the
 // text is added to the drawing ("lib360", Yes) or replaces it (No) into
-// AjouterTexte; then the window. Refused (a beep) while a job runs.
+// AjouterTexte, or nothing is done (Cancel, Escape, the close box); then the
+// window. Refused (a beep) while a job runs.
 void Commande(F_Representation& f);
 
 // What follows a successful rendering, on the main window: the first `nb`
 // points into the document, then the resize dialog, the clean-up, the start
 // points, the offsets, the trees and the side panel, the fit of the view, the
 // commands that need a drawing, the caption, FichierCourant := the text, and
-// a redraw. False (document unchanged) when no sequence code is left.
+// a redraw. The resize dialog, the clean-up and the start points work on the
+// text alone: a drawing the text is added to keeps every point as it was.
+// False (document unchanged) when no sequence code is left.
 // `proprietaire`: the owner of the resize dialog.
 bool Integrer(F_Representation& f, const std::vector<PointTrace>& points, int32_t nb, const QString& texte,
               QWidget* proprietaire);

@@ -88,6 +88,17 @@ struct Fenetre : ::testing::Test {
         DeplacementEnCours = 0;
         DemandeArret = 0;
     }
+    // The main window loaded as the start-up loads it, in a home of its
+    // own: its load opens this window.
+    std::unique_ptr<QTemporaryDir> maison;
+    QPointer<F_Representation> Principale() {
+        maison = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", QFile::encodeName(maison->path()));
+        QPointer<F_Representation> p = new F_Representation;
+        p->LigneDeCommande.clear();
+        p->Form_Load();
+        return p;
+    }
     F_PilMan& Charger() {
         f = new F_PilMan;
         f->Form_Load();
@@ -807,12 +818,60 @@ TEST_F(Fenetre, TheJobRunnerShrinksTheWindowAndStopsItsPoll) {
     EXPECT_NE(lecturePendant, Mm(3));
 }
 
+// The main window's close box during a job: the job waits behind the
+// "quit refused" message while the card goes on moving, and the read-outs go
+// on following it until the message is answered.
+TEST_F(Fenetre, TheReadOutsFollowTheCardWhileAMessageHoldsAJob) {
+    QPointer<F_Representation> principale = Principale();
+    principale->show();
+    F_PilMan* p = F_PilMan::Instance();
+    ASSERT_TRUE(p);
+
+    QString avant;
+    std::vector<std::string> ecarts;
+    messages.answer(ku::MsgResult::Ok, [&] {
+        avant = p->Lbl_PosX->text();
+        auto* suivi = p->findChild<Minuterie*>(QStringLiteral("TimerMessage"));
+        ASSERT_TRUE(suivi) << "no timer runs while a message is shown";
+        EXPECT_TRUE(suivi->Enabled());
+        for (int i = 0; i < 10; ++i) {
+            banc->sim->Avancer(0.1);
+            suivi->Timer();
+            const ClsCdeTOR8M& c = *banc->carte;
+            const auto vraie = banc->sim->PositionVraie();
+            if (p->Lbl_PosX->text() != Mm(c.posReelmmX) || p->Lbl_PosY->text() != Mm(c.posReelmmY) ||
+                std::abs(c.posReelmmX - double(vraie[0]) * 0.01) > 0.05 ||
+                std::abs(c.posReelmmY - double(vraie[1]) * 0.01) > 0.05)
+                ecarts.push_back(p->Lbl_PosX->text().toStdString() + " / " + p->Lbl_PosY->text().toStdString() +
+                                 " while the card is at " + std::to_string(vraie[0]) + ", " +
+                                 std::to_string(vraie[1]) + " steps");
+        }
+        EXPECT_NE(p->Lbl_PosX->text(), avant) << "the read-out stood still";
+    });
+    pendant = [&] {
+        if (attentes == 20) principale->close();
+    };
+    Module_Decoupe::InitDecoupe();
+    Module_Decoupe::DeplacementRelatif(40, 30, 0, 10);
+    Vitesse_Mat_H = 10;
+    Module_Decoupe::Decoupe(10, "F_Fraisage");
+    pendant = nullptr;
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("F_Representation", "travail_en_cours"));
+    EXPECT_TRUE(principale->isVisible()) << "the quit was refused";
+    EXPECT_FALSE(avant.isEmpty());
+    EXPECT_TRUE(ecarts.empty()) << ecarts.front();
+    PositionExacte("at the end of the job");
+
+    principale->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete principale.data();
+    banc->carte = nullptr;
+}
+
 TEST_F(Fenetre, TheMainWindowsLoadOpensItBesideAndItsClosingClosesIt) {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    QPointer<F_Representation> principale = new F_Representation;
-    principale->LigneDeCommande.clear();
-    principale->Form_Load();
+    QPointer<F_Representation> principale = Principale();
     F_PilMan* p = F_PilMan::Instance();
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->isVisible());

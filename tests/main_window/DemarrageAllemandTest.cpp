@@ -17,37 +17,21 @@
 #include "app/Startup.h"
 #include "core/Traduction.h"
 #include "machine/FabriqueCarte.h"
+#include "support/Bureau.h"
 #include "support/ControleTraduction.h"
 #include "support/Messages.h"
 
 namespace {
 
 // Runs before main(), so before the application reads the locale.
-const bool kBureauAllemand = [] {
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
-    unsetenv("LANGUAGE");
-    setenv("LANG", "de_DE.UTF-8", 1);
-    return true;
-}();
-
-// The real start-up steps with the services that reach outside replaced; the
-// system language is the real one.
-class DemarrageSansFenetre : public Module1::Demarrage {
-protected:
-    bool PrendreInstance() override { return true; }
-    void AssocierTypeFichier() override {}
-    bool EstConnecte() override { return false; }
-    void CreerCarte() override { Module_Carte::CreerCarte(QStringLiteral("none")); }
-    void AfficherFenetrePrincipale() override {}
-};
+const bool kBureauAllemand = kutest::BureauEnLangue("de_DE.UTF-8");
 
 using DemarrageAllemand = kutest::FenetresEnLangue;
 
 TEST_F(DemarrageAllemand, RunsInEnglishWithoutARawKey) {
     ASSERT_TRUE(kBureauAllemand);
     ASSERT_EQ(QLocale::system().language(), QLocale::German);
-    DemarrageSansFenetre d;
+    kutest::DemarrageSansFenetre d;
     ASSERT_TRUE(d.Executer());
     EXPECT_EQ(Langue, QStringLiteral("en"));
 

@@ -7,7 +7,11 @@
 #include <QRadioButton>
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QTest>
 #include <array>
+#include <functional>
+
+#include "core/Projet.h"
 
 #include "tests/main_window/PanneauFixture.h"
 
@@ -188,6 +192,64 @@ TEST_F(Panneau, MoveUpdateRebuildsTreesAndOffsets) {
     EXPECT_FLOAT_EQ(TraceDecale[0].Points[0].X, avant + 2.5f);
     EXPECT_EQ(Racine(f->TreeView1)->child(0)->child(0)->text(0), QStringLiteral("2.500 | 0.000"));
     EXPECT_EQ(Modifie, -1);
+}
+
+// Undo of a pocket, of a resize and of a delete made on the second of two
+// sequences, then the same edit made again and undone again: after each undo
+// the panel and the trees show the drawing reloaded (every sequence
+// selected), never what was undone.
+TEST_F(Panneau, AfterUndoThePanelAndTheTreesShowTheDrawingAsItIs) {
+    kutest::Dessin({{0, 0, " A"}, {10, 0, " A"}, {10, 10, " A"}, {0, 10, " A"}, {0, 0, " A"},
+                    {30, 0, " B"}, {50, 0, " B"}, {50, 20, " B"}, {30, 20, " B"}, {30, 0, " B"}});
+    kutest::Attributs();
+    const QString projet = home.filePath(QStringLiteral("deux.DVK"));
+    ContexteProjet = projet;
+    ASSERT_TRUE(Module1::EnregistrerProjet(projet, false));
+    ContexteProjet.clear();
+    auto taper = [](QLineEdit* e, const char* texte) {
+        e->selectAll();
+        QTest::keyClicks(e, QLatin1String(texte));
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    const struct {
+        const char* edition;
+        std::function<void()> faire;
+        std::function<bool()> faite;  // what the panel shows of it
+    } cas[] = {
+        {"pocket", [&] { f->CB_Poche->click(); }, [&] { return f->CB_Poche->isChecked(); }},
+        {"resize",
+         [&] {
+             taper(f->TB_Resultat[0], "10");
+             f->CB_OK_Dimension->click();
+         },
+         [&] { return f->TB_Initial[0]->text() == QLatin1String("10"); }},
+        {"delete", [&] { f->CB_Supprimer->click(); }, [&] { return Racine(f->TreeView1)->childCount() == 1; }},
+    };
+    for (const auto& c : cas) {
+        ASSERT_TRUE(f->OuvrirFichier(projet)) << c.edition;
+        const std::string ouvert = kutest::Texte();
+        for (int fois = 1; fois <= 2; ++fois) {
+            f->TreeView1_NodeClick(Racine(f->TreeView1)->child(1));
+            c.faire();
+            EXPECT_TRUE(c.faite()) << c.edition << " " << fois;
+            for (int n = 0; n < 5 && f->Bouton("mnu_Undo")->isEnabled() &&
+                            (kutest::Texte() != ouvert || TableSequences.size() != 2 || TableSequences[1].Poche);
+                 ++n)
+                f->Bouton("mnu_Undo")->trigger();
+            ASSERT_EQ(kutest::Texte(), ouvert) << c.edition << " " << fois;
+            ASSERT_EQ(TableSequences.size(), 2u);
+            EXPECT_EQ(TableSequences[1].Poche, 0);
+            EXPECT_FALSE(c.faite()) << c.edition << " " << fois;
+            EXPECT_EQ(f->TB_Initial[0]->text(), QStringLiteral("50")) << c.edition << " " << fois;
+            EXPECT_EQ(f->TB_Initial[1]->text(), QStringLiteral("20")) << c.edition << " " << fois;
+            EXPECT_EQ(f->TB_Resultat[0]->text(), QStringLiteral("50")) << c.edition << " " << fois;
+            EXPECT_FALSE(f->CB_Poche->isChecked()) << c.edition << " " << fois;
+            const kutest::Noeud r = Racine(f->TreeView1);
+            ASSERT_EQ(r->childCount(), 2) << c.edition << " " << fois;
+            EXPECT_TRUE(r->child(0)->isExpanded() && r->child(1)->isExpanded()) << c.edition << " " << fois;
+            EXPECT_EQ(Racine(f->TreeView2)->childCount(), 2) << c.edition << " " << fois;
+        }
+    }
 }
 
 }  // namespace

@@ -11,9 +11,10 @@ MessageRecorder::~MessageRecorder() { ku::SetMsgHandler(previous_); }
 ku::MsgResult MessageRecorder::handle(const ku::Message& m) {
     shown_.push_back(m);
     if (!answers_.empty()) {
-        ku::MsgResult r = answers_.front();
+        Reponse r = std::move(answers_.front());
         answers_.pop_front();
-        return r;
+        if (r.pendant) r.pendant();
+        return r.r ? *r.r : ku::ReponseFermeture(m.buttons);
     }
     switch (m.buttons) {
         case ku::MsgButtons::YesNo:

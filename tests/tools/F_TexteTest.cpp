@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +20,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/Decalages.h"
@@ -31,6 +35,7 @@
 #include "platform/desktop/Ecran.h"
 #include "platform/geometry/Mekadra.h"
 #include "support/Fichiers.h"
+#include "support/Locale.h"
 #include "tests/main_window/PanneauFixture.h"
 #include "tools/ExecutionModale.h"
 #include "tools/F_Dimension.h"
@@ -191,6 +196,95 @@ TEST_F(OutilTexte, AddModeContinuesAfterTheGreatestCodeAndKeepsTheOldAttributes)
     // The earlier drawing is still there, in front.
     EXPECT_EQ(TraceInitial[5].X, 10.f);
     EXPECT_EQ(TraceInitial[15].CodeSequence, Code2(" D"));
+}
+
+// A text added to a part sized to 80.5 mm, through the text command and the
+// resize dialog as a user goes: the size typed is the text's, and the part
+// keeps every point (its start and its tab too), whatever the text's size.
+TEST_F(OutilTexte, AddModeResizesTheTextAloneAndTheDrawingThereKeepsEveryPoint) {
+    kutest::SurCeBureau();
+    const struct {
+        const char* tape;
+        float largeur;
+    } cas[] = {{"80.5", 80.5f}, {"12", 12.f}, {"250", 250.f}, {"3.25", 3.25f}};
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.data()));
+    for (const auto& c : cas) {
+        // Started at its far corner, with a tab.
+        Charger({{80.5f, 30, " A"}, {0, 30, " A"}, {0, 0, " A", "PC"}, {80.5f, 0, " A"}, {80.5f, 30, " A"}});
+        const std::vector<PointTrace> partie = TraceInitial;
+        messages.clear();
+        messages.answer(ku::MsgResult::Yes);
+        F_Texte::DefinirExecution([](F_Texte& t) {
+            t.TB_Texte->selectAll();
+            QTest::keyClicks(t.TB_Texte, QStringLiteral("Abc"));
+            QTest::mouseClick(t.CB_Generer, Qt::LeftButton);
+        });
+        ExecutionModale<F_Dimension>::Definir([&](F_Dimension& d) {
+            d.show();
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }));
+            d.TB_H_Resultat->setFocus();
+            d.TB_H_Resultat->selectAll();
+            QTest::keyClicks(d.TB_H_Resultat, kutest::Decimal(c.tape));
+            QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
+
+        });
+        f->Menu(QStringLiteral("mnu_Texte"))->trigger();
+
+        ASSERT_EQ(messages.shown().size(), 1u) << c.tape << ": only the add-or-replace question";
+        ASSERT_GT(TraceInitial.size(), partie.size()) << c.tape;
+        EXPECT_EQ(std::memcmp(TraceInitial.data(), partie.data(), partie.size() * sizeof(PointTrace)), 0)
+            << c.tape << ": the part moved";
+        float x0 = 1e9f, x1 = -1e9f;
+        for (size_t i = partie.size(); i < TraceInitial.size(); ++i) {
+            x0 = std::min(x0, TraceInitial[i].X);
+            x1 = std::max(x1, TraceInitial[i].X);
+        }
+        EXPECT_NEAR(x1 - x0, c.largeur, 0.002) << c.tape << ": the text's width";
+    }
+}
+
+// Escape or the close box on "Ajouter le texte au dessin présent ?", on the
+// real message box: the tool does not open and the drawing stays as it was.
+TEST_F(OutilTexte, ClosingTheAddOrReplaceQuestionChangesNothing) {
+    const struct {
+        const char* comment;
+        std::function<void(QMessageBox&)> fermer;
+    } cas[] = {{"Escape", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }},
+               {"close box", [](QMessageBox& b) { b.close(); }}};
+    for (const auto& c : cas) {
+        TroisCarres();
+        AjouterTexte = -1;
+        const std::string avant = kutest::Texte();
+        int montre = 0;
+        F_Texte::DefinirExecution([&](F_Texte& t) {
+            ++montre;
+            t.CB_Generer->click();
+        });
+        QString question;
+        QTimer attente;
+        attente.setInterval(10);
+        QObject::connect(&attente, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
+                    attente.stop();
+                    question = b->text();
+                    c.fermer(*b);
+                    return;
+                }
+        });
+        attente.start();
+        const ku::MsgHandler enregistreur = ku::SetMsgHandler({});
+        f->Menu(QStringLiteral("mnu_Texte"))->trigger();
+        ku::SetMsgHandler(enregistreur);
+
+        EXPECT_EQ(question, Module_INI::Traduction("F_Representation", "lib360")) << c.comment;
+        EXPECT_EQ(montre, 0) << c.comment;
+        EXPECT_EQ(kutest::Texte(), avant) << c.comment;
+        EXPECT_EQ(TableSequences.size(), 3u) << c.comment;
+        EXPECT_EQ(AjouterTexte, -1) << c.comment;
+    }
 }
 
 TEST_F(OutilTexte, WhenTheCodesRunOutTheDocumentStaysAsItWas) {
@@ -382,6 +476,9 @@ TEST_F(OutilTexte, FirstActivationListsTheFontsAndShowsTheTranslatedTexts) {
     EXPECT_EQ(t.CB_Generer->text(), Module_INI::Traduction("F_Texte", "6"));
     EXPECT_EQ(t.CB_Generer->toolTip(), Module_INI::Traduction("F_Texte", "tt6"));
     EXPECT_EQ(t.CB_Flag[0]->toolTip(), Module_INI::Traduction("F_Texte", "tt7"));
+    // The style boxes show the initials of the French words.
+    EXPECT_EQ(t.CB_Flag[0]->text(), QStringLiteral("I"));
+    EXPECT_EQ(t.CB_Flag[1]->text(), QStringLiteral("G"));
     // The sample: codes 1 to 255, each followed by a blank.
     const QString s = t.Text1->toPlainText();
     EXPECT_EQ(s.size(), 510);
@@ -476,13 +573,20 @@ TEST_F(OutilTexte, TheMainWindowsCommandAsksAddOrReplaceOnlyWithADocument) {
     menu->trigger();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("F_Representation", "lib360"));
-    EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNo);
+    EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNoCancel);
     EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Question);
     EXPECT_EQ(AjouterTexte, 0);
     messages.answer(ku::MsgResult::Yes);
     menu->trigger();
     EXPECT_EQ(AjouterTexte, -1);
     EXPECT_EQ(montre, 3);
+    // Cancel, or the question closed: no window, the flag kept.
+    messages.answer(ku::MsgResult::Cancel);
+    menu->trigger();
+    messages.close();
+    menu->trigger();
+    EXPECT_EQ(montre, 3);
+    EXPECT_EQ(AjouterTexte, -1);
 }
 
 TEST(ModuleTexte, SpacingReadBackAndZoomFit) {
