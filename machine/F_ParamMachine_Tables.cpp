@@ -31,7 +31,11 @@ const QString kPrefixe = QStringLiteral("table_");
 void F_ParamMachine::LireControles(TableMachine::EnregistrementTable& e) const {
     for (const TableMachine::DefinitionCle& d : TableMachine::Cles()) {
         switch (d.genre) {
-            case Genre::TB: e.DefinirTexte(d.index, TB_SAV(d.index)->text()); break;
+            case Genre::TB: {
+                auto deduite = valeurDeduite_.find(d.index);
+                e.DefinirTexte(d.index, deduite != valeurDeduite_.end() ? deduite->second : TB_SAV(d.index)->text());
+                break;
+            }
             case Genre::Combo: {
                 const QComboBox* c = Combo_SAV(d.index);
                 e.DefinirNbElements(d.index, c->count());
