@@ -134,6 +134,10 @@ public:
     QProgressBar* ProgressBar_Avancement = nullptr;
 
     QLineEdit* TB_SAV(int Index) const;
+    // The number a text box stands for, as the table saves it: its text, or
+    // for a box derived from its partner (steps per revolution, step angle)
+    // the exact value it shows rounded.
+    QString ValeurTB(int Index) const;
     QComboBox* Combo_SAV(int Index) const;
     QCheckBox* CB_SAV(int Index) const;
     QRadioButton* Option_SAV(int Index) const;

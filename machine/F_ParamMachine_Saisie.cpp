@@ -57,10 +57,7 @@ bool TexteFormate(int index, const QString& texte, QString* resultat) {
     QString r;
     // A pattern pads the number the user typed, it never cuts a digit off:
     // the machine runs with what was typed.
-    auto motif = [&](const char* m) {
-        const QString f = Nombres::Format(v, QString::fromLatin1(m), loc);
-        return Nombres::LireNombre(f, 0.0) == v ? f : Nombres::TexteDouble(v, loc);
-    };
+    auto motif = [&](const char* m) { return Nombres::FormatSansPerte(v, QString::fromLatin1(m), loc); };
     if (index >= 0 && index <= 2) r = motif("#0.0000");
     else if (index >= 6 && index <= 8) r = motif("#0.00");
     else if (index >= 12 && index <= 21) r = motif("#0.0");
