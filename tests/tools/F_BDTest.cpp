@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "core/Dossiers.h"
 #include "core/ModuleINI.h"
 #include "core/Traduction.h"
+#include "main_window/Materiaux.h"
 #include "support/Messages.h"
 #include "tools/F_BD.h"
 
@@ -263,6 +265,51 @@ TEST_F(F_BDTest, TextsThatWouldSplitAPresetAreRefused) {
         ASSERT_EQ(champs.size(), 9) << nom;
         EXPECT_EQ(champs[c.colonne], c.accepte ? tape : Module_BD::Champs(avant)[c.colonne]) << nom;
         EXPECT_EQ(champs[1], QStringLiteral("0.5")) << nom;
+    }
+}
+
+// Numbers typed key by key into the cells on a point and on a comma desktop:
+// what the preset keeps and what the main window applies from it.
+TEST_F(F_BDTest, NumbersTypedKeyByKeyAreTheNumbersApplied) {
+    const QString avant = Lu(1);
+    struct Cas {
+        int colonne;
+        const char* tape;
+        double applique;  // NaN: refused at OK
+        double Module_Materiaux::FicheMatiere::*champ;
+    } cas[] = {
+        {1, "0.225", 0.225, &Module_Materiaux::FicheMatiere::rayon},
+        {1, "0,225", 0.225, &Module_Materiaux::FicheMatiere::rayon},
+        {1, "2", 2, &Module_Materiaux::FicheMatiere::rayon},
+        {1, "-1", std::nan(""), &Module_Materiaux::FicheMatiere::rayon},
+        {3, "-0,225", -0.225, &Module_Materiaux::FicheMatiere::profondeur},
+        {4, "-25600", -25600, &Module_Materiaux::FicheMatiere::passe},
+        {5, "12.5", 12.5, &Module_Materiaux::FicheMatiere::vitesseH},
+        {6, "25600", 25600, &Module_Materiaux::FicheMatiere::vitesseV},
+        {7, "2,5", 2.5, &Module_Materiaux::FicheMatiere::largeurEncoche},
+        {8, "0.225", 0.225, &Module_Materiaux::FicheMatiere::miniEncoche},
+    };
+    for (bool virgule : {false, true}) {
+        QLocale::setDefault(virgule ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+        for (const Cas& c : cas) {
+            const std::string nom = std::string(virgule ? "fr " : "C ") + std::to_string(c.colonne) + " " + c.tape;
+            Ecrire(1, avant);
+            messages.clear();
+            auto& w = Ouvrir();
+            Aller(0, c.colonne);
+            Touche(Qt::Key_Backspace);
+            Saisir(QString::fromLatin1(c.tape));
+            w.Btn_OK->click();
+            if (std::isnan(c.applique)) {
+                EXPECT_EQ(messages.shown().size(), 1u) << nom;
+                EXPECT_EQ(Lu(1), avant) << nom;
+                continue;
+            }
+            EXPECT_TRUE(messages.shown().empty()) << nom;
+            const Module_Materiaux::FicheMatiere fiche = Module_Materiaux::AnalyserFiche(Lu(1));
+            EXPECT_FALSE(fiche.endommagee) << nom;
+            EXPECT_EQ(fiche.*c.champ, c.applique) << nom;
+        }
     }
 }
 
