@@ -452,6 +452,31 @@ TEST_F(ParamMachine, NumbersTypedKeyByKeyAreKeptAsTyped) {
             if (c.boite == 19) EXPECT_NEAR(CourseY, c.enregistre, 1e-12) << nom;
             EXPECT_TRUE(messages.shown().empty()) << nom;
         }
+        // The speed test's boxes: start, end, step and distance.
+        const struct {
+            int boite;
+            const char* tape;
+            const char* cle;
+        } essais[] = {{1, "0,225", "F_ParamMachine_VitDep"}, {2, "25600", "F_ParamMachine_VitArr"},
+                      {3, "0.5", "F_ParamMachine_Incr"},     {4, "-12,5", "F_ParamMachine_Depl"}};
+        {
+            F_ParamMachine f;
+            f.Form_Load();
+            f.show();
+            QApplication::setActiveWindow(&f);
+            f.SSTab1->setCurrentIndex(2);
+            for (const auto& e : essais) {
+                QLineEdit* b = f.TB_Param[size_t(e.boite)];
+                QTest::mouseClick(b, Qt::LeftButton);
+                QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(b, QString::fromLatin1(e.tape));
+                QTest::keyClick(b, Qt::Key_Tab);
+            }
+            f.close();
+        }
+        for (const auto& e : essais)
+            EXPECT_EQ(Nombre(Module_INI::INI_Lire(QLatin1String(e.cle), QString())), Nombre(QString::fromLatin1(e.tape)))
+                << (virgule ? "fr " : "C ") << e.cle;
     }
 }
 
