@@ -995,6 +995,8 @@ TEST_F(Fraisage, SpeedsTypedKeyByKeyAreTheSpeedsUsed) {
         EXPECT_FLOAT_EQ(Vitesse_Mat_H, 8.33f) << virgule;
         EXPECT_EQ(f->TB_Vit_Mat_H->text(), d("8.33")) << virgule;
         EXPECT_EQ(f->TB_Vit_Mat_V->text(), d("2.0")) << virgule;
+        // The speed step buttons write their steps as the desktop does.
+        EXPECT_EQ(f->CB_VitMat[3]->text(), d("+0.1")) << virgule;
         const struct {
             QLineEdit* F_Fraisage::*boite;
             const char* tape;
