@@ -149,4 +149,14 @@ static QString Texte(double x, int chiffres, const QLocale& locale) {
 QString TexteSimple(float x, const QLocale& locale) { return Texte(x, 7, locale); }
 QString TexteDouble(double x, const QLocale& locale) { return Texte(x, 15, locale); }
 
+QString FormatSansPerte(double x, const QString& motif, const QLocale& locale) {
+    const QString t = Format(x, motif, locale);
+    return LireNombre(t, std::nan("")) == x ? t : TexteDouble(x, locale);
+}
+
+QString FormatSansPerte(float x, const QString& motif, const QLocale& locale) {
+    const QString t = Format(x, motif, locale);
+    return float(LireNombre(t, std::nan(""))) == x ? t : TexteSimple(x, locale);
+}
+
 }  // namespace Nombres

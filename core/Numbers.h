@@ -29,6 +29,13 @@ double Round(double x, int decimales = 0);
 // halves go away from zero. The locale gives the decimal separator.
 QString Format(double x, const QString& motif, const QLocale& locale = QLocale());
 
+// A number the program keeps, shown with a pattern that never cuts it: the
+// pattern's text when it reads back as the same number, else the default
+// text below with every digit (so 0.225 under "#0.00" stays "0.225"). The
+// float form compares at 32 bits.
+QString FormatSansPerte(double x, const QString& motif, const QLocale& locale = QLocale());
+QString FormatSansPerte(float x, const QString& motif, const QLocale& locale = QLocale());
+
 // Default text of a 32-bit float (7 significant digits) and of a 64-bit float
 // (15), without trailing zeros, in the locale's decimal separator.
 QString TexteSimple(float x, const QLocale& locale = QLocale());

@@ -41,16 +41,20 @@ namespace Module_ParamMachine {
 // 2 decimals, as the locale writes it. Empty when the text is no number, or
 // 0, or the result is not finite: the partner then stays as it is.
 QString TextePartenaire(const QString& texte);
+// The same quotient with every digit kept (15 significant digits): the value
+// the partner box stands for and is saved with.
+QString PartenaireExact(const QString& texte);
 
 // The motor time-out box: the smaller of its number and 127 as text; empty
 // when the text is no number.
 QString TexteTempsMoteurs(const QString& texte);
 
 // The text a box of that index shows once it loses the focus: the number
-// rounded half to even and written with its pattern ("#0.0000" for 0 to 2,
-// "#0.00" for 6 to 8, "#0.0" for 12 to 21, "#0" for 3 to 5 and 9 to 11,
-// "#0" at most 100 for 31 and 32, the number as typed for 30). False when
-// the text is not a number (either decimal separator is accepted).
+// written with its pattern ("#0.0000" for 0 to 2, "#0.00" for 6 to 8, "#0.0"
+// for 12 to 21, "#0" for 3 to 5), or with all its digits when the pattern
+// would cut one off; rounded half to even to a whole number for 9 to 11,
+// and at most 100 for 31 and 32; the number as typed for 30. False when the
+// text is not a number (either decimal separator is accepted).
 bool TexteFormate(int index, const QString& texte, QString* resultat);
 
 // A table name as the window makes it (upper case), or a reason to refuse
@@ -60,8 +64,8 @@ bool TexteFormate(int index, const QString& texte, QString* resultat);
 int RefusNomTable(const QString& nom);
 
 // The speed limits the window gives the program while its boxes are edited:
-// the number of the text rounded half to even to 2 decimals; false when the
-// text is no number (the limit then stays as it was).
+// the number of the text; false when the text is no number (the limit then
+// stays as it was).
 bool VitesseLimite(const QString& texte, float* vitesse);
 
 }  // namespace Module_ParamMachine
@@ -130,6 +134,10 @@ public:
     QProgressBar* ProgressBar_Avancement = nullptr;
 
     QLineEdit* TB_SAV(int Index) const;
+    // The number a text box stands for, as the table saves it: its text, or
+    // for a box derived from its partner (steps per revolution, step angle)
+    // the exact value it shows rounded.
+    QString ValeurTB(int Index) const;
     QComboBox* Combo_SAV(int Index) const;
     QCheckBox* CB_SAV(int Index) const;
     QRadioButton* Option_SAV(int Index) const;
@@ -203,6 +211,10 @@ private:
     std::array<QRadioButton*, 2> option_{};
     QSlider* sld_ = nullptr;
     std::map<int, QString> dernierNombre_;  // per box, the last text that was a number
+    // Boxes 3 to 8 whose number is derived from their partner: the exact
+    // value they stand for and are saved with (the box shows it rounded).
+    std::map<int, QString> valeurDeduite_;
+    bool deductionEnCours_ = false;
     bool fermetureAcceptee_ = false;
     bool dejaFerme_ = false;
 };

@@ -36,6 +36,14 @@ QString TextePartenaire(const QString& texte) {
     return Nombres::TexteDouble(r, QLocale());
 }
 
+QString PartenaireExact(const QString& texte) {
+    double v = 0;
+    if (!Nombres::LireNombre(texte, &v) || v == 0.0) return QString();
+    const double r = 360.0 / v;
+    if (!std::isfinite(r)) return QString();
+    return Nombres::TexteDouble(r, QLocale());
+}
+
 QString TexteTempsMoteurs(const QString& texte) {
     double v = 0;
     if (!Nombres::LireNombre(texte, &v)) return QString();
@@ -47,10 +55,14 @@ bool TexteFormate(int index, const QString& texte, QString* resultat) {
     if (!Nombres::LireNombre(texte, &v)) return false;
     const QLocale loc;
     QString r;
-    if (index >= 0 && index <= 2) r = Nombres::Format(Nombres::Round(v, 4), QStringLiteral("#0.0000"), loc);
-    else if (index >= 6 && index <= 8) r = Nombres::Format(Nombres::Round(v, 2), QStringLiteral("#0.00"), loc);
-    else if (index >= 12 && index <= 21) r = Nombres::Format(Nombres::Round(v, 1), QStringLiteral("#0.0"), loc);
-    else if ((index >= 3 && index <= 5) || (index >= 9 && index <= 11))
+    // A pattern pads the number the user typed, it never cuts a digit off:
+    // the machine runs with what was typed.
+    auto motif = [&](const char* m) { return Nombres::FormatSansPerte(v, QString::fromLatin1(m), loc); };
+    if (index >= 0 && index <= 2) r = motif("#0.0000");
+    else if (index >= 6 && index <= 8) r = motif("#0.00");
+    else if (index >= 12 && index <= 21) r = motif("#0.0");
+    else if (index >= 3 && index <= 5) r = motif("#0");
+    else if (index >= 9 && index <= 11)
         r = Nombres::Format(Nombres::Round(v), QStringLiteral("#0"), loc);
     else if (index == 31 || index == 32)
         r = Nombres::Format(std::min(Nombres::Round(v), 100.0), QStringLiteral("#0"), loc);
@@ -73,9 +85,9 @@ int RefusNomTable(const QString& nom) {
 bool VitesseLimite(const QString& texte, float* vitesse) {
     double v = 0;
     if (!Nombres::LireNombre(texte, &v)) return false;
-    const double r = Nombres::Round(v, 2);
-    if (!std::isfinite(float(r))) return false;
-    *vitesse = float(r);
+    // The number typed, as the table saves it and the program reads it back.
+    if (!std::isfinite(float(v))) return false;
+    *vitesse = float(v);
     return true;
 }
 
@@ -92,12 +104,24 @@ void F_ParamMachine::TB_SAV_Change(int Index) {
     double v = 0;
     if (Nombres::LireNombre(texte, &v)) dernierNombre_[Index] = texte;
 
-    // Steps per revolution and step angle of one axis rewrite each other;
-    // setting a box to the text it shows raises nothing, so the pair settles.
-    if (Index >= 3 && Index <= 8) {
-        const QString partenaire = Module_ParamMachine::TextePartenaire(texte);
-        QLineEdit* autre = TB_SAV(Index <= 5 ? Index + 3 : Index - 3);
-        if (!partenaire.isEmpty() && autre->text() != partenaire) autre->setText(partenaire);
+    // Steps per revolution and step angle of one axis: the box the user
+    // types in is the pair's value; its partner is derived from it, shown
+    // rounded and kept exact. The partner's own change derives nothing back,
+    // so the typed box is never rewritten.
+    if (Index >= 3 && Index <= 8 && !deductionEnCours_) {
+        valeurDeduite_.erase(Index);
+        const int p = Index <= 5 ? Index + 3 : Index - 3;
+        const QString exact = Module_ParamMachine::PartenaireExact(texte);
+        const QString affiche = Module_ParamMachine::TextePartenaire(texte);
+        if (!exact.isEmpty() && !affiche.isEmpty()) {
+            valeurDeduite_[p] = exact;
+            QLineEdit* autre = TB_SAV(p);
+            if (autre->text() != affiche) {
+                deductionEnCours_ = true;
+                autre->setText(affiche);
+                deductionEnCours_ = false;
+            }
+        }
     }
     // The card holds the motor time-out in 127 seconds at most.
     if (Index == 30) {
@@ -121,6 +145,9 @@ void F_ParamMachine::TB_SAV_Change(int Index) {
 void F_ParamMachine::TB_SAV_LostFocus(int Index) {
     QLineEdit* b = TB_SAV(Index);
     if (!b || b->text().isEmpty()) return;
+    // A box derived from its partner shows a rounded number and keeps the
+    // exact one; formatting it would make the rounded one the pair's value.
+    if (valeurDeduite_.count(Index)) return;
     double v = 0;
     QString formate;
     if (!Nombres::LireNombre(b->text(), &v) || !Module_ParamMachine::TexteFormate(Index, b->text(), &formate)) {

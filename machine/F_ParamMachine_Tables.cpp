@@ -31,7 +31,7 @@ const QString kPrefixe = QStringLiteral("table_");
 void F_ParamMachine::LireControles(TableMachine::EnregistrementTable& e) const {
     for (const TableMachine::DefinitionCle& d : TableMachine::Cles()) {
         switch (d.genre) {
-            case Genre::TB: e.DefinirTexte(d.index, TB_SAV(d.index)->text()); break;
+            case Genre::TB: e.DefinirTexte(d.index, ValeurTB(d.index)); break;
             case Genre::Combo: {
                 const QComboBox* c = Combo_SAV(d.index);
                 e.DefinirNbElements(d.index, c->count());
@@ -43,6 +43,11 @@ void F_ParamMachine::LireControles(TableMachine::EnregistrementTable& e) const {
             case Genre::Sld: e.DefinirValeur(d.genre, d.index, Sld_SAV(d.index)->value()); break;
         }
     }
+}
+
+QString F_ParamMachine::ValeurTB(int Index) const {
+    auto deduite = valeurDeduite_.find(Index);
+    return deduite != valeurDeduite_.end() ? deduite->second : TB_SAV(Index)->text();
 }
 
 TableMachine::EnregistrementTable F_ParamMachine::LireControles() const {

@@ -76,7 +76,7 @@ std::array<float, 3> Distance(int Index, int axe, double pas, bool orientationIn
 std::optional<QString> TexteVitesse(const QString& texte) {
     const std::optional<double> v = Nombre(texte);
     if (!v) return std::nullopt;
-    return Nombres::TexteDouble(Nombres::Round(*v, 2), QLocale());
+    return Nombres::TexteDouble(*v, QLocale());
 }
 
 int PasPerdus(int compteur) { return std::max(0, compteur - 1); }
@@ -247,8 +247,8 @@ void F_PasPerdus::Cmd_Depl_Click(int Index) {
     const int axe = Axe();
     double pas = 0.0;
     if (Index == 1) {
-        const std::optional<double> p = Module_PasPerdus::PasMoteur(reglages_.TB_SAV(axe)->text(),
-                                                                    reglages_.TB_SAV(3 + axe)->text());
+        const std::optional<double> p = Module_PasPerdus::PasMoteur(reglages_.ValeurTB(axe),
+                                                                    reglages_.ValeurTB(3 + axe));
         if (!p) {
             ku::MsgBox(T("lib002"), ku::MsgButtons::Ok, ku::MsgIcon::Warning);
             return;

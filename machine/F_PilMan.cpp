@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,7 @@
 
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
+#include "core/Numbers.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
 #include "core/Traduction.h"
@@ -165,7 +167,7 @@ void F_PilMan::CreerControles() {
     // 1 to 4 and 9.
     const char* touches[4] = {"F5", "F6", "F7", "F8"};
     const QString symboles[4] = {QStringLiteral("\u221E"), QStringLiteral("10"), QStringLiteral("1"),
-                                 QStringLiteral("0.1")};
+                                 Nombres::Format(0.1, QStringLiteral("0.0"), QLocale())};
     for (int i = 1; i <= 4; ++i) {
         Carre[size_t(10 + i)] = new Module_PilMan::Carre(10 + i, QLatin1String(touches[i - 1]), symboles[i - 1], false, this);
         Carre[size_t(i)] = new Module_PilMan::Carre(i, QLatin1String(touches[i - 1]), symboles[i - 1], true, this);

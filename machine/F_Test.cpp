@@ -30,8 +30,9 @@ std::optional<double> Nombre(const QString& texte) {
     return v;
 }
 
-QLineEdit* Boite(QWidget* parent, const char* nom, const char* texte) {
-    auto* b = new QLineEdit(QString::fromLatin1(texte), parent);
+// A box with its first number, written as the desktop writes numbers.
+QLineEdit* Boite(QWidget* parent, const char* nom, double valeur) {
+    auto* b = new QLineEdit(Nombres::Format(valeur, QStringLiteral("0.0"), QLocale()), parent);
     b->setObjectName(QString::fromLatin1(nom));
     b->setAlignment(Qt::AlignRight);
     b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 12);
@@ -89,11 +90,11 @@ F_Test::F_Test(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     auto* grille = new QGridLayout;
-    TB_X = Boite(this, "TB_X", "100.0");
-    TB_Y = Boite(this, "TB_Y", "0.0");
-    TB_Z = Boite(this, "TB_Z", "0.0");
-    TB_Vitesse = Boite(this, "TB_Vitesse", "12.0");
-    TB_VDeb = Boite(this, "TB_VDeb", "12.0");
+    TB_X = Boite(this, "TB_X", 100.0);
+    TB_Y = Boite(this, "TB_Y", 0.0);
+    TB_Z = Boite(this, "TB_Z", 0.0);
+    TB_Vitesse = Boite(this, "TB_Vitesse", 12.0);
+    TB_VDeb = Boite(this, "TB_VDeb", 12.0);
     TB_VDeb->setReadOnly(true);
     const std::pair<QLineEdit*, const char*> lignes[] = {
         {TB_X, "X mm"}, {TB_Y, "Y mm"}, {TB_Z, "Z mm"}, {TB_Vitesse, "V lin mm/s"}, {TB_VDeb, "V début / fin"}};

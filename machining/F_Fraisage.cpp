@@ -160,7 +160,9 @@ void F_Fraisage::CreerControles() {
     static const char* const textesPas[5] = {"", "\xE2\x88\x92" "1", "\xE2\x88\x92" "0.1", "+0.1", "+1"};
     static const char* const bulles[5] = {"", "tt113", "tt114", "tt115", "tt116"};
     for (int i = 1; i <= 4; ++i) {
-        auto* b = Nommer(new QPushButton(QString::fromUtf8(textesPas[i]), Frame_Vitesse),
+        // The steps are numbers: written as the desktop writes them.
+        const QString texte = QString::fromUtf8(textesPas[i]).replace(QLatin1Char('.'), QLocale().decimalPoint());
+        auto* b = Nommer(new QPushButton(texte, Frame_Vitesse),
                          QStringLiteral("CB_VitMat_%1").arg(i), "0", bulles[i]);
         b->setAutoDefault(false);
         b->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("+0.1")) + 14);
@@ -398,8 +400,9 @@ void F_Fraisage::Form_Load() {
     FichierNC = Module1::SansExtension(FichierCourant) + QStringLiteral("nc");
 
     // 8.
-    TB_Vit_Mat_H->setText(Nombres::Format(Vitesse_Mat_H, QStringLiteral("0.0"), locale));
-    TB_Vit_Mat_V->setText(Nombres::Format(Vitesse_Mat_V, QStringLiteral("0.0"), locale));
+    // The box's text is the speed the job runs at: no digit of it is cut.
+    TB_Vit_Mat_H->setText(Nombres::FormatSansPerte(Vitesse_Mat_H, QStringLiteral("0.0"), locale));
+    TB_Vit_Mat_V->setText(Nombres::FormatSansPerte(Vitesse_Mat_V, QStringLiteral("0.0"), locale));
 
     // 9.
     Module_Interface::MoteursOff();

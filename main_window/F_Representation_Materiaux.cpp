@@ -4,6 +4,7 @@
 // new milling depth, and recomputes and redraws the offset paths.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
@@ -30,6 +31,14 @@ void F_Representation::CB_BD_Click() {
     // A preset removed from the settings since the list was filled: nothing
     // of it is applied.
     if (!Module_Materiaux::LireFiche(n, &fiche)) return;
+    // A damaged preset's fields are shifted: applied, it would give a tool
+    // radius or a depth nobody typed.
+    if (fiche.endommagee) {
+        ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib364")), ku::MsgButtons::Ok, ku::MsgIcon::Warning);
+        const QSignalBlocker bloque(CB_BD);
+        CB_BD->setCurrentIndex(0);
+        return;
+    }
 
     const QLocale l;
     RayonFraise = fiche.rayon;

@@ -224,7 +224,7 @@ void F_Representation::TB_Profondeur_LostFocus() {
         ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib361")));
         return;
     }
-    TB_Profondeur->setText(Nombres::Format(v, QStringLiteral("0.00"), l));
+    TB_Profondeur->setText(Nombres::FormatSansPerte(v, QStringLiteral("0.00"), l));
     MemoProfondeur = TB_Profondeur->text();
     TB_Profondeur->setModified(false);
     Module_Parametres::ProfondeurSelection(v);

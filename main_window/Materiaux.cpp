@@ -13,6 +13,8 @@ double ValeurChamp(const QString& champ) {
     return Nombres::Val(t);
 }
 
+bool Endommage(const QString& valeur) { return valeur.count(QLatin1Char('\t')) > 8; }
+
 FicheMatiere AnalyserFiche(const QString& valeur) {
     QStringList c = valeur.split(QLatin1Char('\t'));
     while (c.size() < 9) c.append(QString());
@@ -26,6 +28,7 @@ FicheMatiere AnalyserFiche(const QString& valeur) {
     f.vitesseV = ValeurChamp(c[6]);
     f.largeurEncoche = ValeurChamp(c[7]);
     f.miniEncoche = ValeurChamp(c[8]);
+    f.endommagee = Endommage(valeur);
     return f;
 }
 

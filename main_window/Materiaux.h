@@ -18,13 +18,20 @@ struct FicheMatiere {
     double vitesseV = 0;        // plunging speed, mm/s
     double largeurEncoche = 0;  // attachment-tab width, mm
     double miniEncoche = 0;     // tab height above the final depth, mm
+    bool endommagee = false;    // more than nine fields: see Endommage
 };
+
+// True when a stored preset value holds more than nine fields: a "&&" stored
+// in one of its texts was read back as a break between fields, and every
+// later field is shifted. Such a preset is never applied.
+bool Endommage(const QString& valeur);
 
 // A numeric field: every "," read as ".", then the leading number (blanks
 // skipped); a field that does not begin with a number gives 0.
 double ValeurChamp(const QString& champ);
 
-// The nine fields of a value; missing fields are empty, further ones ignored.
+// The nine fields of a value; missing fields are empty, further ones ignored
+// (and the preset marked damaged).
 FicheMatiere AnalyserFiche(const QString& valeur);
 
 // The preset "DB" n from the settings file itself, never from a project's

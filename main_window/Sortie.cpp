@@ -9,6 +9,7 @@
 #include "core/ModuleINI.h"
 #include "core/Projet.h"
 #include "core/Utilitaires.h"
+#include "main_window/Materiaux.h"
 
 namespace Module_Sortie {
 
@@ -70,7 +71,10 @@ QStringList Noms() {
     for (int n = 1;; ++n) {
         const QString v = Module_INI::INI_Lire(Cle(n), kAbsent);
         if (v == kAbsent) break;
-        noms << v.section(QLatin1Char('\t'), 0, 0);
+        // A damaged preset shows as such: its name may be cut short too.
+        const QString nom = v.section(QLatin1Char('\t'), 0, 0);
+        noms << (Endommage(v) ? Module_INI::Traduction(QStringLiteral("F_Representation"), QStringLiteral("lib363")).arg(nom)
+                              : nom);
     }
     return noms;
 }

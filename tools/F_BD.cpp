@@ -24,6 +24,7 @@
 #include "core/Numbers.h"
 #include "core/Traduction.h"
 #include "main_window/F_Representation.h"
+#include "main_window/Materiaux.h"
 #include "main_window/Sortie.h"
 #include "platform/desktop/Ecran.h"
 #include "tools/ExecutionModale.h"
@@ -65,8 +66,11 @@ QString ChampPropre(const QString& champ) {
     while (c.endsWith(QLatin1Char('\n')) || c.endsWith(QLatin1Char('\r'))) c.chop(1);
     for (QChar& ch : c)
         if (ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) ch = QLatin1Char(' ');
-    while (c.contains(QLatin1String("&&"))) c.replace(QLatin1String("&&"), QLatin1String("&"));
     return c;
+}
+
+bool ChampRefuse(int champ, const QString& texte) {
+    return texte.contains(QLatin1String("&&")) || (champ < NB_CHAMPS - 1 && texte.endsWith(QLatin1Char('&')));
 }
 
 bool ChampNumerique(int champ) { return champ == 1 || (champ >= 3 && champ <= 8); }
@@ -299,10 +303,18 @@ void F_BD::Form_Load() {
     const QStringList presets = Module_BD::LirePresets();
     const QSignalBlocker bloque(MSFlexGrid1);
     MSFlexGrid1->setRowCount(0);
-    for (int i = 0; i < presets.size(); ++i) AjouterLigne(i, Module_BD::Champs(presets[i]));
+    QStringList endommages;
+    for (int i = 0; i < presets.size(); ++i) {
+        AjouterLigne(i, Module_BD::Champs(presets[i]));
+        if (Module_Materiaux::Endommage(presets[i])) endommages << QString::number(i + 1);
+    }
     // The blank row in which a new preset is typed.
     AjouterLigne(int(presets.size()), QStringList());
     Numeroter();
+    // Their fields are shifted: the user mends them before they are saved.
+    if (!endommages.isEmpty())
+        ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib003")).arg(endommages.join(QStringLiteral(", "))),
+                   ku::MsgButtons::Ok, ku::MsgIcon::Warning, QStringLiteral("KU-DVK"));
 }
 
 void F_BD::ElargirColonnes() {
@@ -376,8 +388,10 @@ void F_BD::Colorer(int ligne, int colonne, bool courante) {
 }
 
 void F_BD::CelluleQuittee(int ligne, int colonne, int ancienneLigne, int ancienneColonne) {
-    // An edit left open on the cell being left is confirmed there.
-    if (EditionEnCours() && (ligneEditee_ != ligne || colonneEditee_ != colonne)) ValiderEditeur();
+    // An edit left open on the cell being left is confirmed there; a text
+    // that cannot be stored is dropped, the cell keeps what it held.
+    if (EditionEnCours() && (ligneEditee_ != ligne || colonneEditee_ != colonne) && !ValiderEditeur())
+        FermerEditeur();
     if (ancienneLigne >= 0 && ancienneColonne >= 0) Colorer(ancienneLigne, ancienneColonne, false);
     if (ligne >= 0 && colonne >= 0) Colorer(ligne, colonne, true);
     if (ligne >= 0) MSFlexGrid1_SelChange(ligne, colonne);
@@ -417,25 +431,43 @@ void F_BD::FermerEditeur() {
     ligneEditee_ = colonneEditee_ = -1;
 }
 
-void F_BD::ValiderEditeur() {
-    if (ligneEditee_ < 0) return;
+bool F_BD::ValiderEditeur() {
+    if (ligneEditee_ < 0) return true;
     QString texte = txtSaisie->text();
+    if (Module_BD::ChampRefuse(colonneEditee_, texte)) {
+        RefuserCellule(ligneEditee_, colonneEditee_);
+        return false;
+    }
     // Numbers are written with a decimal comma; names and tools keep their dots.
     if (Module_BD::ChampNumerique(colonneEditee_)) texte.replace(QLatin1Char('.'), QLatin1Char(','));
     DefinirCellule(ligneEditee_, colonneEditee_, texte);
     FermerEditeur();
+    return true;
+}
+
+void F_BD::RefuserCellule(int ligne, int colonne) {
+    const QTableWidgetItem* titre = MSFlexGrid1->horizontalHeaderItem(colonne);
+    ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib002"))
+                   .arg(ligne + 1)
+                   .arg(titre ? titre->text().simplified() : QString::number(colonne + 1)),
+               ku::MsgButtons::Ok, ku::MsgIcon::Warning, QStringLiteral("KU-DVK"));
 }
 
 void F_BD::txtSaisie_KeyPress(int caractere) {
     if (fermeture_ || !EditionEnCours()) return;
     if (caractere == 13) {
-        ValiderEditeur();
+        // A text refused keeps the editor open on its cell, to be mended.
+        if (!ValiderEditeur()) {
+            txtSaisie->setFocus();
+            return;
+        }
         Suivante();
     } else if (caractere == 27) {
         FermerEditeur();
     } else if (caractere == 0) {
-        // The editor lost the focus to another control: what was typed counts.
-        ValiderEditeur();
+        // The editor lost the focus to another control: what was typed
+        // counts, or, refused, is dropped and the cell keeps what it held.
+        if (!ValiderEditeur()) FermerEditeur();
     }
 }
 
@@ -498,7 +530,11 @@ void F_BD::MSFlexGrid1_KeyPress(int caractere) {
             break;
         case 22:
             // Pasted as it is, but a TAB or a line break would split the preset.
-            if (r >= 0 && c >= 0) DefinirCellule(r, c, Module_BD::ChampPropre(QApplication::clipboard()->text()));
+            if (r >= 0 && c >= 0) {
+                const QString texte = Module_BD::ChampPropre(QApplication::clipboard()->text());
+                if (Module_BD::ChampRefuse(c, texte)) RefuserCellule(r, c);
+                else DefinirCellule(r, c, texte);
+            }
             break;
         case 8:
             OuvrirEditeur(QString());
@@ -527,7 +563,7 @@ void F_BD::MSFlexGrid1_MouseDown(Qt::MouseButton bouton, int ligne, const QPoint
 void F_BD::mnu_DB_Insert_Click() {
     const int m = ligneRetenue_;
     if (m < 0 || m >= MSFlexGrid1->rowCount()) return;
-    if (EditionEnCours()) ValiderEditeur();
+    if (EditionEnCours() && !ValiderEditeur()) FermerEditeur();
     {
         const QSignalBlocker bloque(MSFlexGrid1);
         AjouterLigne(m, QStringList());
@@ -558,9 +594,19 @@ void F_BD::Recolorer() {
 }
 
 void F_BD::Btn_OK_Click() {
-    if (EditionEnCours()) ValiderEditeur();
+    if (EditionEnCours() && !ValiderEditeur()) return;
     const QString separateur = QLocale().decimalPoint();
     const int lignes = MSFlexGrid1->rowCount() - 1;  // the blank last row is never saved
+    // No cell may hold what the settings file would read back as a break
+    // between fields.
+    for (int r = 0; r < lignes; ++r)
+        for (int c = 0; c < Module_BD::NB_CHAMPS; ++c)
+            if (Module_BD::ChampRefuse(c, Cellule(r, c))) {
+                MSFlexGrid1->setCurrentCell(r, c);
+                RefuserCellule(r, c);
+                MSFlexGrid1->setFocus();
+                return;
+            }
     for (int r = 0; r < lignes; ++r) {
         for (int champ : {1, 3, 4, 5, 6}) {
             QString t = Cellule(r, champ);

@@ -33,10 +33,14 @@ inline constexpr int NB_CHAMPS = 9;
 QStringList LirePresets();
 // The nine fields of a preset value (missing ones empty, extra ones dropped).
 QStringList Champs(const QString& valeur);
-// A field as it can be stored: a TAB or a line break would split the preset
-// into the wrong fields, and "&&" is how the settings file writes a TAB, so
-// they become a space and "&".
+// A pasted field as it can be stored: a TAB or a line break would split the
+// preset into the wrong fields, so each becomes a space.
 QString ChampPropre(const QString& champ);
+// True when a field's text cannot be stored as it is: the settings file
+// writes the TAB between two fields as "&&", so a field holding "&&", or
+// ending with "&" when another field follows it, would come back split
+// elsewhere. The text is refused, never changed.
+bool ChampRefuse(int champ, const QString& texte);
 // True for the fields that hold numbers (radius, depths, speeds, tab sizes).
 bool ChampNumerique(int champ);
 // The check of OK for one field: fields 1 (radius, >= 0), 3 and 4 (depths,
@@ -107,8 +111,12 @@ private:
     void AjouterLigne(int ligne, const QStringList& champs);
     void Numeroter();
     void OuvrirEditeur(const QString& texte);
-    // Writes the editor's text into the cell it was opened on and closes it.
-    void ValiderEditeur();
+    // Writes the editor's text into the cell it was opened on and closes it;
+    // a text that cannot be stored is refused with a message naming the cell
+    // (false), the editor then stays open.
+    bool ValiderEditeur();
+    // The message that names a cell whose text cannot be stored.
+    void RefuserCellule(int ligne, int colonne);
     void FermerEditeur();
     void Suivante();
     void Precedente();

@@ -106,7 +106,12 @@ QStringList DossiersTraduction() {
     return {Dossiers::Programme(), QStringLiteral(KU_INSTALL_DATA_DIR), QStringLiteral(KU_SOURCE_DATA_DIR)};
 }
 
-double NombreMRU(const QString& texte) { return std::clamp(Nombres::Val(texte), 0.0, 9.0); }
+double NombreMRU(const QString& texte) {
+    // The key filter writes the desktop's decimal separator: either is read.
+    QString t = texte;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return std::clamp(Nombres::Val(t), 0.0, 9.0);
+}
 
 }  // namespace Module_ParamAppli
 
@@ -348,8 +353,9 @@ void F_ParamAppli::VScroll_MRU_Change() {
 void F_ParamAppli::HScroll_TimerInterval_Change() { TimerInterval = int16_t(PositionIntervalle()); }
 
 void F_ParamAppli::TB_MRU_Validate() {
-    TB_MRU->setText(Nombres::TexteDouble(NombreMRU(TB_MRU->text()), QLocale::c()));
+    // A count of files: the box shows the whole number the list keeps.
     gMaxMRU = int32_t(Nombres::Round(NombreMRU(TB_MRU->text())));
+    TB_MRU->setText(QString::number(gMaxMRU));
 }
 
 void F_ParamAppli::LB_Langues_Click() {

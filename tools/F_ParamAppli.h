@@ -40,8 +40,8 @@ QStringList CodesLangues(const QStringList& dossiers);
 // translation files live.
 QStringList DossiersTraduction();
 
-// The recent-files count typed in the box: its leading number ("." as the
-// decimal point), 0 for none, kept between 0 and 9.
+// The recent-files count typed in the box: its leading number ("." or ","
+// as the decimal separator), 0 for none, kept between 0 and 9.
 double NombreMRU(const QString& texte);
 
 }  // namespace Module_ParamAppli

@@ -22,10 +22,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <deque>
 
 #include "core/Dossiers.h"
 #include "core/EtatDocument.h"
+#include "core/Numbers.h"
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
@@ -272,10 +274,10 @@ TEST_F(ParamMachine, TextBoxRulesWithoutTheWindow) {
         const char* texte;
         const char* attendu;
     } cas[] = {
-        {0, "5.08", "5,0800"},   {2, "1,23456", "1,2346"}, {6, "1,8", "1,80"},  {7, "1,085", "1,08"},
-        {3, "333,33", "333"},    {4, "2,5", "2"},          {9, "3,5", "4"},     {12, "6", "6,0"},
-        {15, "12,25", "12,2"},   {21, "0", "0,0"},         {31, "150", "100"},  {32, "55", "55"},
-        {30, "0150", "150"},     {18, "-2", "-2,0"},
+        {0, "5.08", "5,0800"},   {2, "1,23456", "1,23456"}, {6, "1,8", "1,80"},  {7, "1,085", "1,085"},
+        {3, "333,33", "333,33"}, {4, "2,5", "2,5"},          {9, "3,5", "4"},     {12, "6", "6,0"},
+        {15, "12,25", "12,25"},  {21, "0", "0,0"},           {31, "150", "100"},  {32, "55", "55"},
+        {30, "0150", "150"},     {18, "-2", "-2,0"},          {5, "3200", "3200"}, {8, "0,225", "0,225"},
     };
     for (const auto& c : cas) {
         QString r;
@@ -311,7 +313,7 @@ TEST_F(ParamMachine, LinkedBoxesAndTheirFormatting) {
 
     Taper(f, 3, "333", false);
     EXPECT_EQ(f.TB_SAV(6)->text(), QStringLiteral("1,08"));
-    EXPECT_EQ(f.TB_SAV(3)->text(), QStringLiteral("333,33")) << "the pair settles while typing";
+    EXPECT_EQ(f.TB_SAV(3)->text(), QStringLiteral("333")) << "the box typed in is never rewritten by its partner";
     f.TB_SAV_LostFocus(3);
     EXPECT_EQ(f.TB_SAV(3)->text(), QStringLiteral("333"));
     EXPECT_EQ(f.TB_SAV(6)->text(), QStringLiteral("1,08"));
@@ -325,9 +327,9 @@ TEST_F(ParamMachine, LinkedBoxesAndTheirFormatting) {
 
     // The speed limits follow the boxes at once, with either separator.
     Taper(f, 16, "12,345", false);
-    EXPECT_FLOAT_EQ(VitesseMaxY, 12.34f);
+    EXPECT_FLOAT_EQ(VitesseMaxY, 12.345f);
     f.TB_SAV_LostFocus(16);
-    EXPECT_EQ(f.TB_SAV(16)->text(), QStringLiteral("12,3"));
+    EXPECT_EQ(f.TB_SAV(16)->text(), QStringLiteral("12,345")) << "no digit typed is cut off";
 
     // The focus leaving a box formats it, through a real focus change.
     f.show();
@@ -340,6 +342,142 @@ TEST_F(ParamMachine, LinkedBoxesAndTheirFormatting) {
     EXPECT_EQ(f.TB_SAV(0)->text(), QStringLiteral("5,0810"));
     f.hide();
     EXPECT_TRUE(messages.shown().empty());
+}
+
+// Types into a box of the shown window as a person does: a click into it,
+// the old text selected and replaced key by key, then Tab to the next box.
+void TaperAuClavier(F_ParamMachine& f, int index, const QString& texte) {
+    QLineEdit* b = f.TB_SAV(index);
+    for (int t = 0; t < f.SSTab1->count(); ++t)
+        if (f.SSTab1->widget(t)->isAncestorOf(b)) f.SSTab1->setCurrentIndex(t);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(b, texte);
+    QTest::keyClick(b, Qt::Key_Tab);
+}
+
+double Nombre(const QString& texte) { return Nombres::LireNombre(texte, std::nan("")); }
+
+// Steps per revolution or step angle of each axis, typed key by key on a
+// comma and on a point desktop: what the table keeps for both boxes, and the
+// steps per mm the card then moves with (5 mm per revolution, full steps:
+// the card counts whole steps per revolution).
+TEST_F(ParamMachine, StepsOrAngleTypedKeyByKeyAreWhatTheMachineUses) {
+    struct Cas {
+        int boite;  // 3 steps per revolution, 6 step angle (X; Y and Z follow)
+        const char* tape;
+        double pas, angle, pasParMm;
+    } cas[] = {
+        {3, "200", 200, 1.8, 40},          {3, "400", 400, 0.9, 80},
+        {3, "1600", 1600, 0.225, 320},     {3, "3200", 3200, 0.1125, 640},
+        {3, "5000", 5000, 0.072, 1000},    {3, "6400", 6400, 0.05625, 1280},
+        {3, "10000", 10000, 0.036, 2000},  {3, "12800", 12800, 0.028125, 2560},
+        {3, "25600", 25600, 0.0140625, 5120}, {3, "333", 333, 360.0 / 333, 66.6},
+        {6, "0.225", 1600, 0.225, 320},    {6, "0,225", 1600, 0.225, 320},
+        {6, "1.8", 200, 1.8, 40},          {6, "1,8", 200, 1.8, 40},
+        {6, "0,9", 400, 0.9, 80},          {6, "7.5", 48, 7.5, 9.6},
+        {6, "1,08", 360 / 1.08, 1.08, 66.6}, {6, "0,1125", 3200, 0.1125, 640},
+    };
+    for (bool virgule : {true, false}) {
+        for (size_t i = 0; i < std::size(cas); ++i) {
+            {
+                const Cas& c = cas[i];
+                const int axe = int(i % 3);  // every box of the pairs gets its share of the values
+                const std::string nom = std::string(virgule ? "fr " : "C ") + "axis " + std::to_string(axe) + " box " +
+                                        std::to_string(c.boite + axe) + " typed " + c.tape;
+                QFile::remove(Dossiers::FichierIni());
+                kutest::BancCarte banc;
+                if (virgule) LocaleVirgule();
+                else LocaleC();
+                Module_INI::INI_Ecrire(QStringLiteral("TableDefaut"), QStringLiteral("ESSAI"));
+                for (int a = 0; a < 3; ++a) {
+                    Ecrire("ESSAI", QStringLiteral("TB_SAV_%1").arg(a), "5");
+                    // Slow enough for the card at every resolution typed.
+                    Ecrire("ESSAI", QStringLiteral("TB_SAV_%1").arg(12 + a), "1");
+                    Ecrire("ESSAI", QStringLiteral("TB_SAV_%1").arg(15 + a), "1");
+                }
+                {
+                    F_ParamMachine f;
+                    f.Form_Load();
+                    f.show();
+                    QApplication::setActiveWindow(&f);
+                    TaperAuClavier(f, c.boite + axe, QString::fromLatin1(c.tape));
+                    EXPECT_EQ(Nombre(f.TB_SAV(c.boite + axe)->text()), Nombre(QString::fromLatin1(c.tape)))
+                        << nom << ": the box typed in shows what was typed";
+                    f.close();
+                }
+                EXPECT_NEAR(Nombre(Lu("ESSAI", QStringLiteral("TB_SAV_%1").arg(3 + axe))), c.pas, c.pas * 1e-12) << nom;
+                EXPECT_NEAR(Nombre(Lu("ESSAI", QStringLiteral("TB_SAV_%1").arg(6 + axe))), c.angle, c.angle * 1e-12) << nom;
+                const double demult[] = {banc.carte->X_Demult, banc.carte->Y_Demult, banc.carte->Z_demult};
+                EXPECT_NEAR(1.0 / demult[axe], c.pasParMm, 1e-9) << nom;
+                EXPECT_TRUE(messages.shown().empty()) << nom;
+            }
+        }
+    }
+}
+
+// The other number boxes of a table typed key by key: the number saved and
+// the one the program works with.
+TEST_F(ParamMachine, NumbersTypedKeyByKeyAreKeptAsTyped) {
+    struct Cas {
+        int boite;
+        const char* tape;
+        double enregistre;  // the number the table holds
+    } cas[] = {
+        {0, "5,08", 5.08},     {0, "1.23456", 1.23456}, {1, "25600", 25600}, {2, "0,225", 0.225},
+        {9, "3,5", 4},         {9, "-2", -2},           {15, "12,345", 12.345}, {16, "0.225", 0.225},
+        {17, "25600", 25600},  {12, "7,25", 7.25},      {18, "-5", -5},      {19, "25600", 25600},
+        {20, "1.05", 1.05},    {21, "0,225", 0.225},    {31, "55", 55},      {30, "127", 127},
+    };
+    for (bool virgule : {true, false}) {
+        for (const Cas& c : cas) {
+            const std::string nom =
+                std::string(virgule ? "fr " : "C ") + "box " + std::to_string(c.boite) + " typed " + c.tape;
+            QFile::remove(Dossiers::FichierIni());
+            if (virgule) LocaleVirgule();
+            else LocaleC();
+            Reglages();
+            F_ParamMachine f;
+            f.Form_Load();
+            f.show();
+            QApplication::setActiveWindow(&f);
+            TaperAuClavier(f, c.boite, QString::fromLatin1(c.tape));
+            f.close();
+            const QString cle = QStringLiteral("TB_SAV_%1").arg(c.boite);
+            EXPECT_NEAR(Nombre(Lu("MOUSSE", cle)), c.enregistre, 1e-12) << nom;
+            // What the program reads back from the table.
+            Module1::LireTable(QStringLiteral("MOUSSE"));
+            if (c.boite == 0) EXPECT_NEAR(MmParTourX, c.enregistre, 1e-12) << nom;
+            if (c.boite == 15) EXPECT_FLOAT_EQ(VitesseMaxX, float(c.enregistre)) << nom;
+            if (c.boite == 19) EXPECT_NEAR(CourseY, c.enregistre, 1e-12) << nom;
+            EXPECT_TRUE(messages.shown().empty()) << nom;
+        }
+        // The speed test's boxes: start, end, step and distance.
+        const struct {
+            int boite;
+            const char* tape;
+            const char* cle;
+        } essais[] = {{1, "0,225", "F_ParamMachine_VitDep"}, {2, "25600", "F_ParamMachine_VitArr"},
+                      {3, "0.5", "F_ParamMachine_Incr"},     {4, "-12,5", "F_ParamMachine_Depl"}};
+        {
+            F_ParamMachine f;
+            f.Form_Load();
+            f.show();
+            QApplication::setActiveWindow(&f);
+            f.SSTab1->setCurrentIndex(2);
+            for (const auto& e : essais) {
+                QLineEdit* b = f.TB_Param[size_t(e.boite)];
+                QTest::mouseClick(b, Qt::LeftButton);
+                QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(b, QString::fromLatin1(e.tape));
+                QTest::keyClick(b, Qt::Key_Tab);
+            }
+            f.close();
+        }
+        for (const auto& e : essais)
+            EXPECT_EQ(Nombre(Module_INI::INI_Lire(QLatin1String(e.cle), QString())), Nombre(QString::fromLatin1(e.tape)))
+                << (virgule ? "fr " : "C ") << e.cle;
+    }
 }
 
 TEST_F(ParamMachine, TextThatIsNoNumberIsRefused) {

@@ -117,9 +117,10 @@ TEST(PasPerdusLogique, StepSizeMovesAndCount) {
     EXPECT_EQ(Module_PasPerdus::PasPerdus(1), 0);
     EXPECT_EQ(Module_PasPerdus::PasPerdus(0), 0) << "no click yet is no lost step, not -1";
 
-    EXPECT_EQ(*TexteVitesse("12.3456"), kutest::Decimal("12.35"));
+    EXPECT_EQ(*TexteVitesse("12.3456"), kutest::Decimal("12.3456"));
     EXPECT_EQ(*TexteVitesse("12,5"), kutest::Decimal("12.5"));
-    EXPECT_EQ(*TexteVitesse("0.125"), kutest::Decimal("0.12"));
+    EXPECT_EQ(*TexteVitesse("0.125"), kutest::Decimal("0.125"));
+    EXPECT_EQ(*TexteVitesse("25600"), QStringLiteral("25600"));
     EXPECT_FALSE(TexteVitesse("-"));
 }
 
@@ -272,7 +273,7 @@ TEST_F(FenetrePasPerdus, CardGoneDuringAMove) {
     EXPECT_FALSE(f->isVisible());
 }
 
-TEST_F(FenetrePasPerdus, SpeedBoxTakesDecimalsAndIsRoundedOnLeaving) {
+TEST_F(FenetrePasPerdus, SpeedBoxTakesDecimalsAndKeepsThemOnLeaving) {
     Ouvrir();
     f->TB_Vitesse->setFocus();
     f->TB_Vitesse->selectAll();
@@ -280,7 +281,7 @@ TEST_F(FenetrePasPerdus, SpeedBoxTakesDecimalsAndIsRoundedOnLeaving) {
     QTest::keyClicks(f->TB_Vitesse, "12.3456");
     EXPECT_EQ(f->TB_Vitesse->text(), QStringLiteral("12.3456")) << "left alone while typing";
     QTest::keyClick(f->TB_Vitesse, Qt::Key_Return);
-    EXPECT_EQ(f->TB_Vitesse->text(), QStringLiteral("12.35"));
+    EXPECT_EQ(f->TB_Vitesse->text(), QStringLiteral("12.3456")) << "no digit typed is cut off";
     EXPECT_EQ(banc->sim->MouvementsRecus(), 0u) << "Enter starts no move";
 
     // In a locale with a comma the separator typed becomes a comma.
@@ -291,7 +292,7 @@ TEST_F(FenetrePasPerdus, SpeedBoxTakesDecimalsAndIsRoundedOnLeaving) {
     QTest::keyClicks(f->TB_Vitesse, "7.125");
     EXPECT_EQ(f->TB_Vitesse->text(), QStringLiteral("7,125"));
     f->TB_Vitesse_LostFocus();
-    EXPECT_EQ(f->TB_Vitesse->text(), QStringLiteral("7,12"));
+    EXPECT_EQ(f->TB_Vitesse->text(), QStringLiteral("7,125"));
     QLocale::setDefault(QLocale::c());
     SeparateurDecimal = QStringLiteral(".");
 }

@@ -20,6 +20,7 @@
 #include "core/Numbers.h"
 #include "core/Reglages.h"
 #include "core/RunFlags.h"
+#include "core/Utilitaires.h"
 #include "machine/F_Test.h"
 #include "main_window/F_Representation.h"
 #include "support/BancCarte.h"
@@ -227,4 +228,41 @@ TEST_F(Test1, OpenedByTheMainWindowsHiddenButton) {
     fr->Command1->click();
     EXPECT_EQ(ouvertures, 1);
     delete fr;
+}
+
+// The move typed key by key on a point and on a comma desktop: the boxes
+// open with their numbers in the desktop's form, and the card moves by the
+// distances typed (0.01 mm per step).
+TEST_F(Test1, DistancesTypedKeyByKeyAreTheMoveSent) {
+    const struct {
+        const char *x, *y, *z, *v;
+        std::array<int64_t, 3> pas;
+    } cas[] = {
+        {"2,5", "0", "0", "12", {250, 0, 0}},
+        {"-0.25", "1.75", "0", "5,5", {-25, 175, 0}},
+        {"0", "0", "-3", "0.5", {0, 0, -300}},
+        {"0,01", "-0,01", "0,01", "2", {1, -1, 1}},
+    };
+    for (bool virgule : {false, true}) {
+        QLocale::setDefault(virgule ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+        SeparateurDecimal = virgule ? QStringLiteral(",") : QStringLiteral(".");
+        f = std::make_unique<F_Test>();
+        f->show();
+        EXPECT_EQ(f->TB_X->text(), virgule ? QStringLiteral("100,0") : QStringLiteral("100.0"));
+        EXPECT_EQ(f->TB_Vitesse->text(), virgule ? QStringLiteral("12,0") : QStringLiteral("12.0"));
+        for (const auto& c : cas) {
+            const auto avant = banc->sim->PositionVraie();
+            for (auto [b, t] : {std::pair{f->TB_X, c.x}, {f->TB_Y, c.y}, {f->TB_Z, c.z}, {f->TB_Vitesse, c.v}}) {
+                b->setFocus();
+                b->selectAll();
+                QTest::keyClicks(b, QString::fromLatin1(t));
+                EXPECT_EQ(Nombres::LireNombre(b->text(), 0.0), Nombres::LireNombre(QString::fromLatin1(t), 0.0)) << t;
+            }
+            Envoyer();
+            const auto apres = banc->sim->PositionVraie();
+            for (int a = 0; a < 3; ++a) EXPECT_EQ(apres[size_t(a)] - avant[size_t(a)], c.pas[size_t(a)]) << c.x << " " << virgule;
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+    SeparateurDecimal = QStringLiteral(".");
 }

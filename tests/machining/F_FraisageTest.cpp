@@ -978,3 +978,45 @@ TEST_F(ExportGcode, HeightsAndPassesAreWrittenExactly) {
         Fermer();
     }
 }
+
+namespace {
+
+// The speed boxes on a point and on a comma desktop: a speed kept with two
+// decimals (a built-in preset's 8.33) stays what the job runs at when the
+// window opens, and a speed typed key by key is the speed used.
+TEST_F(Fraisage, SpeedsTypedKeyByKeyAreTheSpeedsUsed) {
+    for (bool virgule : {false, true}) {
+        QLocale::setDefault(virgule ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+        SeparateurDecimal = virgule ? QStringLiteral(",") : QStringLiteral(".");
+        const auto d = [virgule](const char* t) { return QString::fromLatin1(t).replace(QLatin1Char('.'), virgule ? QStringLiteral(",") : QStringLiteral(".")); };
+        Ecrire("Vitesse_Mat_H", "8.33");
+        Ecrire("Vitesse_Mat_V", "2");
+        Ouvrir();
+        EXPECT_FLOAT_EQ(Vitesse_Mat_H, 8.33f) << virgule;
+        EXPECT_EQ(f->TB_Vit_Mat_H->text(), d("8.33")) << virgule;
+        EXPECT_EQ(f->TB_Vit_Mat_V->text(), d("2.0")) << virgule;
+        // The speed step buttons write their steps as the desktop does.
+        EXPECT_EQ(f->CB_VitMat[3]->text(), d("+0.1")) << virgule;
+        const struct {
+            QLineEdit* F_Fraisage::*boite;
+            const char* tape;
+            float garde;
+        } cas[] = {{&F_Fraisage::TB_Vit_Mat_H, "0,225", 0.225f}, {&F_Fraisage::TB_Vit_Mat_H, "12.5", 12.5f},
+                   {&F_Fraisage::TB_Vit_Mat_H, "25600", 25600.0f}, {&F_Fraisage::TB_Vit_Mat_V, "0.225", 0.225f},
+                   {&F_Fraisage::TB_Vit_Mat_V, "3", 3.0f}};
+        for (const auto& c : cas) {
+            QLineEdit* b = f->*c.boite;
+            b->setFocus();
+            b->selectAll();
+            QTest::keyClicks(b, QString::fromLatin1(c.tape));
+            QTest::keyClick(b, Qt::Key_Return);
+            EXPECT_FLOAT_EQ(b == f->TB_Vit_Mat_H ? Vitesse_Mat_H : Vitesse_Mat_V, c.garde) << c.tape << " " << virgule;
+            EXPECT_EQ(float(Nombres::LireNombre(b->text(), 0.0)), c.garde) << c.tape << " " << virgule;
+        }
+        Fermer();
+    }
+    QLocale::setDefault(QLocale::c());
+    SeparateurDecimal = QStringLiteral(".");
+}
+
+}  // namespace

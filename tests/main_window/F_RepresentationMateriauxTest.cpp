@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "main_window/Materiaux.h"
+#include "tools/F_BD.h"
 #include "support/Fichiers.h"
 #include "support/Locale.h"
 #include "tests/main_window/PanneauFixture.h"
@@ -78,6 +79,29 @@ TEST_F(Materiaux, APresetSetsTheParametersAndTheToolPage) {
     EXPECT_EQ(MiniEncoche, 0.0);
     EXPECT_EQ(LargeurEncoche, 1.0);
     EXPECT_EQ(ProfPasse, -0.5);
+}
+
+// A preset whose name and tool held "&&" when an older version stored it
+// reads back as eleven fields: shown as damaged, chosen it applies nothing
+// (its tool radius would read 0, the path would lie on the drawn line).
+TEST_F(Materiaux, ADamagedPresetIsShownSoAndNeverApplied) {
+    Francais();
+    DeuxCarres();
+    Preset(2, QStringLiteral("Bois R\tD\t0.8\tfraise \t foret\t-4\t-2\t2\t2\t2\t4"));
+    Module_BD::RemplirListe(f->CB_BD);  // as the database window leaves it
+    EXPECT_EQ(f->CB_BD->itemText(2), Module_INI::Traduction("F_Representation", "lib363").arg("Bois R"));
+    const double rayon = RayonFraise, profondeur = TableSequences[0].Profondeur;
+    const QString texteRayon = f->TB_RayonFraise->text();
+    Modifie = 0;
+    f->CB_BD->setCurrentIndex(1);
+    QTest::keyClick(f->CB_BD, Qt::Key_Down);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("F_Representation", "lib364"));
+    EXPECT_EQ(RayonFraise, rayon);
+    EXPECT_EQ(f->TB_RayonFraise->text(), texteRayon);
+    EXPECT_EQ(TableSequences[0].Profondeur, profondeur);
+    EXPECT_EQ(Modifie, 0);
+    EXPECT_EQ(f->CB_BD->currentIndex(), 0) << "the list shows no preset chosen";
 }
 
 // The presets a fresh install writes hold "0.5" and "8.33"; on a French or

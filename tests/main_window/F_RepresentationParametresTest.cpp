@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/Numbers.h"
+
 #include "tests/main_window/PanneauFixture.h"
 
 namespace {
@@ -113,6 +115,65 @@ TEST_F(Parametres, EachBoxValidatesItsOwnWay) {
     EXPECT_EQ(Reglage("ProfPasse"), QStringLiteral("-0,5"));
     EXPECT_EQ(Reglage("MiniEncoche"), QStringLiteral("0,2"));
     EXPECT_EQ(Modifie, -1);
+}
+
+// Each box of the tool page and the depth of the selection typed key by key
+// on a comma and on a point desktop, then Enter: the number the program
+// works with and the one the settings keep are the number typed.
+TEST_F(Parametres, NumbersTypedKeyByKeyAreKeptAsTyped) {
+    DeuxCarres({" A", " B"});
+    const struct {
+        QLineEdit* F_Representation::*champ;
+        const char* cle;  // the setting it is saved under; nullptr: the sequences' depth
+        const char* tape;
+        double garde;
+    } cas[] = {
+        {&F_Representation::TB_RayonFraise, "RayonFraise", "2", 2},
+        {&F_Representation::TB_RayonFraise, "RayonFraise", "0,225", 0.225},
+        {&F_Representation::TB_RayonFraise, "RayonFraise", "0.225", 0.225},
+        {&F_Representation::TB_LargeurEncoche, "LargeurEncoche", "25600", 25600},
+        {&F_Representation::TB_LargeurEncoche, "LargeurEncoche", "1,5", 1.5},
+        {&F_Representation::TB_HautDeg, "HautDeg", "0.225", 0.225},
+        {&F_Representation::TB_HautDeg, "HautDeg", "25600", 25600},
+        {&F_Representation::TB_ProfPasse, "ProfPasse", "-0,225", -0.225},
+        {&F_Representation::TB_ProfPasse, "ProfPasse", "-25600", -25600},
+        {&F_Representation::TB_MiniEncoche, "MiniEncoche", "0,225", 0.225},
+        {&F_Representation::TB_Profondeur, nullptr, "-0,225", -0.225},
+        {&F_Representation::TB_Profondeur, nullptr, "-3.1416", -3.1416},
+        {&F_Representation::TB_Profondeur, nullptr, "-25600", -25600},
+    };
+    for (bool virgule : {true, false}) {
+        if (virgule) Francais();
+        else Anglais();
+        for (const auto& c : cas) {
+            const std::string nom = std::string(virgule ? "fr " : "C ") + (c.cle ? c.cle : "depth") + " " + c.tape;
+            messages.clear();
+            QLineEdit* e = f->*c.champ;
+            f->activateWindow();
+            e->setFocus();
+            if (c.cle == nullptr) f->TB_Profondeur_GotFocus();
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(c.tape));
+            QTest::keyClick(e, Qt::Key_Return);
+            EXPECT_TRUE(messages.shown().empty()) << nom;
+            double affiche = 0;
+            EXPECT_TRUE(Nombres::LireNombre(e->text(), &affiche)) << nom;
+            EXPECT_EQ(affiche, c.garde) << nom << ": the box shows the number kept";
+            if (!c.cle) {
+                EXPECT_EQ(TableSequences[0].Profondeur, c.garde) << nom;
+                EXPECT_EQ(TableSequences[1].Profondeur, c.garde) << nom;
+                continue;
+            }
+            const double utilise = e == f->TB_RayonFraise      ? RayonFraise
+                                   : e == f->TB_LargeurEncoche ? LargeurEncoche
+                                   : e == f->TB_HautDeg        ? double(HautDeg)
+                                   : e == f->TB_ProfPasse      ? ProfPasse
+                                                               : MiniEncoche;
+            if (e == f->TB_HautDeg) EXPECT_EQ(float(utilise), float(c.garde)) << nom;
+            else EXPECT_EQ(utilise, c.garde) << nom;
+            EXPECT_EQ(float(Nombres::LireNombre(Reglage(c.cle), 0.0)), float(c.garde)) << nom;
+        }
+    }
 }
 
 // Leaving a box whose value did not change (as it was, or typed again)

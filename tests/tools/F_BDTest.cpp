@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "core/Dossiers.h"
 #include "core/ModuleINI.h"
 #include "core/Traduction.h"
+#include "main_window/Materiaux.h"
 #include "support/Messages.h"
 #include "tools/F_BD.h"
 
@@ -202,9 +204,122 @@ TEST_F(F_BDTest, CopyAndPasteCells) {
     Touche(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(w.Cellule(0, 5), QStringLiteral("Diamant"));  // checked only at OK
     // A pasted TAB or line break would split the preset into other fields.
-    QApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc&&d\n"));
+    QApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc&d\n"));
     Touche(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(w.Cellule(0, 5), QStringLiteral("a b  c&d"));
+    // So would "&&", the settings file's TAB: refused, the cell named.
+    QApplication::clipboard()->setText(QStringLiteral("R&&D"));
+    Aller(1, 0);
+    Touche(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.Cellule(1, 0), QStringLiteral("CTP"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("F_BD", "lib002").arg(2).arg("Matière"));
+}
+
+// Texts typed key by key into the name and tool cells: a preset is stored
+// with its fields joined by TAB, which the settings file writes "&&", so a
+// text that would read back as another break between fields is refused with
+// a message naming its cell; one "&" inside a text is kept.
+TEST_F(F_BDTest, TextsThatWouldSplitAPresetAreRefused) {
+    const QString avant = Lu(1);
+    struct Cas {
+        int colonne;
+        const char* tape;
+        bool accepte;
+    } cas[] = {
+        {0, "Bois R&&D", false}, {2, "fraise && foret", false}, {0, "&&Bois", false}, {2, "fraise&&", false},
+        {0, "&&", false},        {0, "Bois &", false},          {0, "R&D", true},      {2, "& foret", true},
+        {0, "&", false},         {2, "fraise & foret", true},   {8, "4&&", false},     {8, "4&", true},
+    };
+    for (const Cas& c : cas) {
+        const QString tape = QString::fromUtf8(c.tape);
+        const std::string nom = std::to_string(c.colonne) + " " + c.tape;
+        Ecrire(1, avant);
+        messages.clear();
+        auto& w = Ouvrir();
+        Aller(0, c.colonne);
+        Touche(Qt::Key_Backspace);  // the cell retyped from scratch
+        Saisir(tape);
+        if (c.accepte) {
+            EXPECT_TRUE(messages.shown().empty()) << nom;
+            EXPECT_EQ(w.Cellule(0, c.colonne), tape) << nom;
+        } else {
+            ASSERT_EQ(messages.shown().size(), 1u) << nom;
+            const QString titre = G()->horizontalHeaderItem(c.colonne)->text().simplified();
+            EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("F_BD", "lib002").arg(1).arg(titre)) << nom;
+            // The editor stays on the cell, with what was typed, to be mended.
+            EXPECT_TRUE(w.EditionEnCours()) << nom;
+            EXPECT_EQ(w.txtSaisie->text(), tape) << nom;
+            EXPECT_EQ(G()->currentColumn(), c.colonne) << nom;
+            // OK refuses it again, and saves nothing.
+            w.Btn_OK->click();
+            EXPECT_EQ(messages.shown().size(), 2u) << nom;
+            EXPECT_TRUE(w.isVisible()) << nom;
+            EXPECT_EQ(Lu(1), avant) << nom;
+            QTest::keyClick(w.txtSaisie, Qt::Key_Escape);
+        }
+        w.Btn_OK->click();
+        EXPECT_FALSE(w.isVisible()) << nom;
+        // Read back, the preset has its nine fields, the text where it was typed.
+        const QStringList champs = Lu(1).split(QLatin1Char('\t'));
+        ASSERT_EQ(champs.size(), 9) << nom;
+        EXPECT_EQ(champs[c.colonne], c.accepte ? tape : Module_BD::Champs(avant)[c.colonne]) << nom;
+        EXPECT_EQ(champs[1], QStringLiteral("0.5")) << nom;
+    }
+}
+
+// Numbers typed key by key into the cells on a point and on a comma desktop:
+// what the preset keeps and what the main window applies from it.
+TEST_F(F_BDTest, NumbersTypedKeyByKeyAreTheNumbersApplied) {
+    const QString avant = Lu(1);
+    struct Cas {
+        int colonne;
+        const char* tape;
+        double applique;  // NaN: refused at OK
+        double Module_Materiaux::FicheMatiere::*champ;
+    } cas[] = {
+        {1, "0.225", 0.225, &Module_Materiaux::FicheMatiere::rayon},
+        {1, "0,225", 0.225, &Module_Materiaux::FicheMatiere::rayon},
+        {1, "2", 2, &Module_Materiaux::FicheMatiere::rayon},
+        {1, "-1", std::nan(""), &Module_Materiaux::FicheMatiere::rayon},
+        {3, "-0,225", -0.225, &Module_Materiaux::FicheMatiere::profondeur},
+        {4, "-25600", -25600, &Module_Materiaux::FicheMatiere::passe},
+        {5, "12.5", 12.5, &Module_Materiaux::FicheMatiere::vitesseH},
+        {6, "25600", 25600, &Module_Materiaux::FicheMatiere::vitesseV},
+        {7, "2,5", 2.5, &Module_Materiaux::FicheMatiere::largeurEncoche},
+        {8, "0.225", 0.225, &Module_Materiaux::FicheMatiere::miniEncoche},
+    };
+    for (bool virgule : {false, true}) {
+        QLocale::setDefault(virgule ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+        for (const Cas& c : cas) {
+            const std::string nom = std::string(virgule ? "fr " : "C ") + std::to_string(c.colonne) + " " + c.tape;
+            Ecrire(1, avant);
+            messages.clear();
+            auto& w = Ouvrir();
+            Aller(0, c.colonne);
+            Touche(Qt::Key_Backspace);
+            Saisir(QString::fromLatin1(c.tape));
+            w.Btn_OK->click();
+            if (std::isnan(c.applique)) {
+                EXPECT_EQ(messages.shown().size(), 1u) << nom;
+                EXPECT_EQ(Lu(1), avant) << nom;
+                continue;
+            }
+            EXPECT_TRUE(messages.shown().empty()) << nom;
+            const Module_Materiaux::FicheMatiere fiche = Module_Materiaux::AnalyserFiche(Lu(1));
+            EXPECT_FALSE(fiche.endommagee) << nom;
+            EXPECT_EQ(fiche.*c.champ, c.applique) << nom;
+        }
+    }
+}
+
+// A preset stored with more than nine fields (a "&&" written by an older
+// version): the grid tells which rows to mend.
+TEST_F(F_BDTest, ADamagedPresetIsPointedOutOnLoad) {
+    Ecrire(2, Preset({"Bois R", "D", "0.8", "fraise ", " foret", "-4", "-2", "2", "2", "2", "4"}));
+    Ouvrir();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("F_BD", "lib003").arg("2"));
 }
 
 TEST_F(F_BDTest, RowMenuInsertsAndDeletes) {

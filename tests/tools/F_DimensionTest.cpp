@@ -304,4 +304,52 @@ TEST_F(F_DimensionTest, CancelEnterEscapeAndCloseBox) {
     }
 }
 
+// The X ratio typed key by key on a point and on a comma desktop, then
+// "Valider": the ratio box keeps the number typed and the drawing is scaled
+// by it; the initial width shows in the desktop's form.
+TEST_F(F_DimensionTest, RatiosTypedKeyByKeyAreTheScaleApplied) {
+    struct {
+        const char* tape;
+        double rapport;  // 0: refused, the drawing left as it was
+    } cas[] = {{"2", 2}, {"0,5", 0.5}, {"0.5", 0.5}, {"0,225", 0.225}, {"-0.5", -0.5}, {"25600", 0}, {"1,2345678", 1.2345678}};
+    const auto depart = trace;
+    trace[1].X = trace[2].X = 24.93708f;
+    const auto large = trace;
+    for (bool virgule : {false, true}) {
+        QLocale::setDefault(virgule ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+        SeparateurDecimal = virgule ? QStringLiteral(",") : QStringLiteral(".");
+        for (const auto& c : cas) {
+            const std::string nom = std::string(virgule ? "fr " : "C ") + c.tape;
+            trace = large;
+            messages.clear();
+            auto f = Fenetre();
+            EXPECT_EQ(f->TB_H_Initial->text(), virgule ? QStringLiteral("24,93708") : QStringLiteral("24.93708")) << nom;
+            EXPECT_EQ(f->TB_H_Resultat->text(), virgule ? QStringLiteral("24,94") : QStringLiteral("24.94")) << nom;
+            f->CB_Proportions->setChecked(false);
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+            f->TB_H_Rapport->setFocus();
+            f->TB_H_Rapport->selectAll();
+            QTest::keyClicks(f->TB_H_Rapport, QLatin1String(c.tape));
+            QTest::keyClick(f->TB_H_Rapport, Qt::Key_Tab);
+            double lu = 0;
+            EXPECT_TRUE(Nombres::LireNombre(f->TB_H_Rapport->text(), &lu)) << nom;
+            EXPECT_EQ(lu, Nombres::LireNombre(QLatin1String(c.tape), 0.0)) << nom << ": the ratio kept";
+            QTest::mouseClick(f->Btn_OK, Qt::LeftButton);
+            if (c.rapport == 0) {
+                EXPECT_EQ(Cle(), Module_INI::Traduction("F_Dimension", "lib002")) << nom;
+                EXPECT_EQ(trace[1].X, large[1].X) << nom;
+                f->close();
+                continue;
+            }
+            EXPECT_TRUE(messages.shown().empty()) << nom;
+            EXPECT_EQ(trace[1].X, float(Nombres::Round(c.rapport * double(large[1].X), 3))) << nom;
+            EXPECT_EQ(trace[2].Y, large[2].Y) << nom;
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+    SeparateurDecimal = QStringLiteral(".");
+    trace = depart;
+}
+
 }  // namespace

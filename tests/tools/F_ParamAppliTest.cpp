@@ -15,6 +15,7 @@
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
 #include "core/Traduction.h"
+#include "core/Utilitaires.h"
 #include "support/Messages.h"
 #include "tools/F_ParamAppli.h"
 
@@ -119,9 +120,25 @@ TEST_F(F_ParamAppliTest, RecentFilesCountFromTheBoxAndTheBar) {
     EXPECT_EQ(gMaxMRU, 9);
     EXPECT_EQ(f.PositionMRU(), 4);
     EXPECT_TRUE(f.isVisible());  // Enter in the box does not close the window
-    f.TB_MRU->setText(QStringLiteral("2.6"));
-    f.TB_MRU_Validate();
-    EXPECT_EQ(gMaxMRU, 3);
+    // Typed key by key on a point and on a comma desktop: the box shows the
+    // whole count the list keeps.
+    struct {
+        const char* tape;
+        int garde;
+    } cas[] = {{"2.6", 3}, {"2,6", 3}, {"25600", 9}, {"0,225", 0}, {"-5", 5}, {"3", 3}};
+    for (bool virgule : {false, true}) {
+        SeparateurDecimal = virgule ? QStringLiteral(",") : QStringLiteral(".");
+        QLocale::setDefault(virgule ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+        for (const auto& c : cas) {
+            f.TB_MRU->selectAll();
+            QTest::keyClicks(f.TB_MRU, QString::fromLatin1(c.tape));
+            QTest::keyClick(f.TB_MRU, Qt::Key_Return);
+            EXPECT_EQ(gMaxMRU, c.garde) << c.tape << " " << virgule;
+            EXPECT_EQ(f.TB_MRU->text(), QString::number(c.garde)) << c.tape << " " << virgule;
+        }
+    }
+    SeparateurDecimal = QStringLiteral(".");
+    QLocale::setDefault(QLocale::c());
     f.TB_MRU->setText(QString());
     f.TB_MRU_Validate();
     EXPECT_EQ(f.TB_MRU->text(), QStringLiteral("0"));
