@@ -40,6 +40,8 @@
 #include "main_window/F_Representation.h"
 #include "platform/desktop/Ecran.h"
 #include "support/BancCarte.h"
+#include "support/DisquePlein.h"
+#include "support/Fichiers.h"
 #include "support/Messages.h"
 
 using kutest::MessageRecorder;
@@ -976,5 +978,32 @@ TEST_F(ExportGcode, HeightsAndPassesAreWrittenExactly) {
         ASSERT_FALSE(attendu.isEmpty());
         EXPECT_EQ(Lire(chemin), attendu);
         Fermer();
+    }
+}
+
+TEST_F(ExportGcode, AFullDiskLeavesTheOldProgramAndSaysWhy) {
+    kutest::DisquePlein disque;
+    KU_EXIGER_DISQUE(disque);
+    kutest::BancCarte b;
+    b.sim->Debrancher();
+    Ouvrir();
+    for (bool existe : {false, true}) {
+        const QString chemin = disque.Chemin(QStringLiteral("carre.nc"));
+        const QByteArray ancien(1833, 'a');
+        QFile::remove(chemin);
+        if (existe) kutest::Poser(chemin, ancien);
+        disque.Remplir();
+        messages.clear();
+        reponses << chemin;
+        f->Btn_Gener_GCODE_Click();
+        ASSERT_EQ(messages.shown().size(), 1u) << existe;
+        const QString texte = messages.shown()[0].text;
+        EXPECT_TRUE(texte.startsWith(T("lib073"))) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(chemin)) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
+        EXPECT_EQ(QFile::exists(chemin), existe);
+        EXPECT_EQ(Lire(chemin), existe ? ancien : QByteArray());
+        EXPECT_EQ(disque.Contenu(), existe ? QStringList{QStringLiteral("carre.nc")} : QStringList{});
+        disque.Liberer();
     }
 }
