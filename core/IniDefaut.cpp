@@ -54,7 +54,7 @@ bool CreerIniDefaut(const QString& nomOS) {
 
     Fichiers::Echec echec;
     if (Fichiers::Ecrire(fichier, Cp1252::EncoderEchappe(Cp1252::JoindreCrLf(l)), &echec)) return true;
-    ku::MsgBox(Module1::MessageEcriture(Traduction(QStringLiteral("erreurs"), QStringLiteral("reglages_ecriture")),
+    ku::MsgBox(Module1::MessageEcriture(Traduction(QStringLiteral("erreurs"), QStringLiteral("reglages_defaut_ecriture")),
                                         echec),
                ku::MsgButtons::Ok, ku::MsgIcon::Critical);
     return false;

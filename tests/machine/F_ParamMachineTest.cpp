@@ -733,14 +733,8 @@ TEST_F(ParamMachine, ATableThatDoesNotFitIsToldOnceAndKeptForTheSession) {
             disque.Remplir();
             f.close();
         }
-        ASSERT_EQ(messages.shown().size(), 1u) << existe;
-        const QString texte = messages.shown()[0].text;
-        EXPECT_TRUE(texte.contains(ini)) << texte.toStdString();
-        EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
-        EXPECT_EQ(QFile::exists(ini), existe);
-        EXPECT_EQ(kutest::Lire(ini), avant);
-        EXPECT_EQ(disque.Contenu(Dossiers::Programme()),
-                  existe ? QStringList{QStringLiteral("KU-DVK.ini")} : QStringList{});
+        kutest::DisquePlein::VerifierRefus(messages.shown(), ini, avant,
+                                           Module_INI::Traduction("erreurs", "reglages_ecriture"));
         // Kept in memory: the program goes on with the table as typed...
         EXPECT_EQ(Lu(TableCourante, QStringLiteral("TB_SAV_19")), QStringLiteral("450.0"));
         // ...and the next write, with room again, brings it to the file.

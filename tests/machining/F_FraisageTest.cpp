@@ -996,14 +996,7 @@ TEST_F(ExportGcode, AFullDiskLeavesTheOldProgramAndSaysWhy) {
         messages.clear();
         reponses << chemin;
         f->Btn_Gener_GCODE_Click();
-        ASSERT_EQ(messages.shown().size(), 1u) << existe;
-        const QString texte = messages.shown()[0].text;
-        EXPECT_TRUE(texte.startsWith(T("lib073"))) << texte.toStdString();
-        EXPECT_TRUE(texte.contains(chemin)) << texte.toStdString();
-        EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
-        EXPECT_EQ(QFile::exists(chemin), existe);
-        EXPECT_EQ(Lire(chemin), existe ? ancien : QByteArray());
-        EXPECT_EQ(disque.Contenu(), existe ? QStringList{QStringLiteral("carre.nc")} : QStringList{});
+        kutest::DisquePlein::VerifierRefus(messages.shown(), chemin, existe ? ancien : QByteArray(), T("lib073"));
         disque.Liberer();
     }
 }

@@ -379,14 +379,8 @@ TEST_F(FenetreFichier, ASaveThatDoesNotFitKeepsTheOldProjectAndTheDrawingModifie
         Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return projet; });
         f->Menu("mnu_Save")->trigger();
         Module1::SetDialogueFichierHandler({});
-        ASSERT_EQ(messages.shown().size(), 1u) << existe;
-        const QString texte = messages.shown()[0].text;
-        EXPECT_TRUE(texte.startsWith(Module_INI::Traduction("erreurs", "projet_ecriture"))) << texte.toStdString();
-        EXPECT_TRUE(texte.contains(projet)) << texte.toStdString();
-        EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
-        EXPECT_EQ(QFile::exists(projet), existe);
-        EXPECT_EQ(kutest::Lire(projet), existe ? ancien : QByteArray());
-        EXPECT_EQ(disque.Contenu(), existe ? QStringList{QStringLiteral("ancien.DVK")} : QStringList{});
+        kutest::DisquePlein::VerifierRefus(messages.shown(), projet, existe ? ancien : QByteArray(),
+                                           Module_INI::Traduction("erreurs", "projet_ecriture"));
         EXPECT_NE(Modifie, 0);
         EXPECT_EQ(f->windowTitle(), legende);
         disque.Liberer();
@@ -454,15 +448,8 @@ TEST_F(FenetreDisquePlein, ASettingThatDoesNotFitIsToldOnceAndKeptForTheSession)
         messages.clear();
         TaperRayon(*f, QStringLiteral("4"));
         TaperRayon(*f, QStringLiteral("5"));
-        ASSERT_EQ(messages.shown().size(), 1u) << existe;
-        const QString texte = messages.shown()[0].text;
-        EXPECT_TRUE(texte.startsWith(Module_INI::Traduction("erreurs", "reglages_ecriture"))) << texte.toStdString();
-        EXPECT_TRUE(texte.contains(ini)) << texte.toStdString();
-        EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
-        EXPECT_EQ(QFile::exists(ini), existe);
-        EXPECT_EQ(kutest::Lire(ini), avant);
-        EXPECT_EQ(disque.Contenu(Dossiers::Programme()),
-                  existe ? QStringList{QStringLiteral("KU-DVK.ini")} : QStringList{});
+        kutest::DisquePlein::VerifierRefus(messages.shown(), ini, avant,
+                                           Module_INI::Traduction("erreurs", "reglages_ecriture"));
         // Kept in memory, and written with the next change once there is room.
         EXPECT_EQ(Module_INI::INI_LireValeur("RayonFraise", 0), 5.0);
         disque.Liberer();

@@ -7,12 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
+
+#include "core/MessageService.h"
+#include "support/Fichiers.h"
 
 namespace kutest {
 
@@ -60,6 +66,25 @@ public:
                             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         l.removeAll(QStringLiteral(".remplissage"));
         return l;
+    }
+
+    // What a save that did not fit must leave: one message, beginning with
+    // `debut` when given, that names the file and the full disk; the file as
+    // it was (absent when `avant` is null) and nothing beside it.
+    static void VerifierRefus(const std::vector<ku::Message>& montres, const QString& fichier,
+                              const QByteArray& avant, const QString& debut = QString()) {
+        ASSERT_EQ(montres.size(), 1u) << fichier.toStdString();
+        const QString& texte = montres[0].text;
+        if (!debut.isEmpty()) EXPECT_TRUE(texte.startsWith(debut)) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(fichier)) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
+        const bool existait = !avant.isNull();
+        EXPECT_EQ(QFile::exists(fichier), existait) << fichier.toStdString();
+        EXPECT_EQ(Lire(fichier), avant) << fichier.toStdString();
+        const QFileInfo fi(fichier);
+        QStringList reste = QDir(fi.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        reste.removeAll(QStringLiteral(".remplissage"));
+        EXPECT_EQ(reste, existait ? QStringList{fi.fileName()} : QStringList{}) << fichier.toStdString();
     }
 
 private:

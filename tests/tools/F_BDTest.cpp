@@ -339,14 +339,8 @@ TEST_F(F_BDTest, PresetsThatDoNotFitAreToldOnceAndKeptForTheSession) {
         disque.Remplir();
         messages.clear();
         w.Btn_OK->click();
-        ASSERT_EQ(messages.shown().size(), 1u) << existe;
-        const QString texte = messages.shown()[0].text;
-        EXPECT_TRUE(texte.contains(ini)) << texte.toStdString();
-        EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
-        EXPECT_EQ(QFile::exists(ini), existe);
-        EXPECT_EQ(kutest::Lire(ini), avant);
-        EXPECT_EQ(disque.Contenu(Dossiers::Programme()),
-                  existe ? QStringList{QStringLiteral("KU-DVK.ini")} : QStringList{});
+        kutest::DisquePlein::VerifierRefus(messages.shown(), ini, avant,
+                                           Module_INI::Traduction("erreurs", "reglages_ecriture"));
         // The presets typed stay in force for the session.
         EXPECT_EQ(Lu(1), Preset({"Balsa", "1", "outil", "-2", "-1", "5", "2", "3", "1"}));
         // With room again, the next write brings them to the file.

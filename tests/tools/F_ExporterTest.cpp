@@ -269,15 +269,8 @@ TEST_F(F_ExporterTest, AFullDiskLeavesTheOldExportAndSaysWhy) {
             disque.Remplir();
             messages.clear();
             auto f = Exporter(dxf, false);
-            ASSERT_EQ(messages.shown().size(), 1u) << dxf << existe;
-            const QString texte = messages.shown()[0].text;
-            EXPECT_TRUE(texte.startsWith(T("lib007"))) << texte.toStdString();
-            EXPECT_TRUE(texte.contains(reponse)) << texte.toStdString();
-            EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
+            kutest::DisquePlein::VerifierRefus(messages.shown(), reponse, existe ? ancien : QByteArray(), T("lib007"));
             EXPECT_TRUE(f->isVisible());
-            EXPECT_EQ(QFile::exists(reponse), existe);
-            EXPECT_EQ(kutest::Lire(reponse), existe ? ancien : QByteArray());
-            EXPECT_EQ(disque.Contenu(), existe ? QStringList{QFileInfo(reponse).fileName()} : QStringList{});
             disque.Liberer();
             QFile::remove(reponse);
         }
