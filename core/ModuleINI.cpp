@@ -83,8 +83,10 @@ bool Enregistrer(std::unique_ptr<ProfilPrive::Edition> e) {
         Signales().remove(e->Fichier());
         return true;
     }
-    if (ini && e->Lu()) NonEcrit() = std::move(e);
-    SignalerEchec(echec, ini ? "reglages_ecriture" : "fichier_ecriture");
+    // A file that could not even be read is not kept: it holds nothing of it.
+    const bool garde = ini && e->Lu();
+    if (garde) NonEcrit() = std::move(e);
+    SignalerEchec(echec, garde ? "reglages_ecriture" : "fichier_ecriture");
     return false;
 }
 
