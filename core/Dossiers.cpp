@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/fichiers/Ecriture.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,10 +51,13 @@ void CopierFichiersLivres() {
         if (QFileInfo::exists(cible) || QFileInfo(cible).isSymLink()) continue;
         const QString source = Donnee(nom);
         if (source.isEmpty()) continue;
-        // QFile::copy never replaces an existing file and writes through a
-        // temporary file, so a failed copy leaves nothing half-written; a
-        // failure only means Help or the recent file will say it is missing.
-        if (!QFile::copy(source, cible)) continue;
+        // Written whole or not at all, so a failed copy leaves nothing
+        // half-written; a failure only means Help or the recent file will say
+        // it is missing.
+        QFile f(source);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray octets = f.readAll();
+        if (f.error() != QFileDevice::NoError || !Fichiers::Ecrire(cible, octets)) continue;
         // A copy from a read-only install must stay the user's to change.
         QFile::setPermissions(cible, QFile::permissions(cible) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     }

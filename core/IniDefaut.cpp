@@ -1,8 +1,8 @@
 // The default settings file, written at the first start.
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/Dossiers.h"
+#include "core/MessageErreur.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "platform/ini/Cp1252.h"
@@ -52,12 +52,11 @@ bool CreerIniDefaut(const QString& nomOS) {
       << QStringLiteral("Combo_Table=KU-DVK") << (accepte ? QStringLiteral("OptionLPT=20") : QStringLiteral("OptionLPT=0"))
       << QString();
 
-    QSaveFile f(fichier);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(Cp1252::EncoderEchappe(Cp1252::JoindreCrLf(l)));
-        if (f.commit()) return true;
-    }
-    ku::MsgBox(fichier + QStringLiteral(": ") + f.errorString(), ku::MsgButtons::Ok, ku::MsgIcon::Critical);
+    Fichiers::Echec echec;
+    if (Fichiers::Ecrire(fichier, Cp1252::EncoderEchappe(Cp1252::JoindreCrLf(l)), &echec)) return true;
+    ku::MsgBox(Module1::MessageEcriture(Traduction(QStringLiteral("erreurs"), QStringLiteral("reglages_defaut_ecriture")),
+                                        echec),
+               ku::MsgButtons::Ok, ku::MsgIcon::Critical);
     return false;
 }
 

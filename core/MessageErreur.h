@@ -1,8 +1,11 @@
 #pragma once
-// The text shown for an error number of the geometry library, from the
-// translation files.
+// The texts shown for errors that the platform layer gives as numbers: an
+// error number of the geometry library, and the system's reason why a file
+// could not be written.
 #include <QString>
 #include <cstdint>
+
+#include "platform/fichiers/Ecriture.h"
 
 namespace Mekadra {
 
@@ -11,3 +14,16 @@ namespace Mekadra {
 QString MessageErreur(int32_t code, const QString& typeFichier);
 
 }  // namespace Mekadra
+
+namespace Module1 {
+
+// The system's reason for a failed write (an errno value) in the user's
+// language: "Plus de place sur le disque", "Accès refusé"...; a number the
+// program has no words for is shown as such.
+QString RaisonEcriture(int code);
+
+// `texte`, then on a line of its own the file and the reason:
+// "<texte>\n<path> : <reason>".
+QString MessageEcriture(const QString& texte, const Fichiers::Echec& echec);
+
+}  // namespace Module1

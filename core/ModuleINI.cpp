@@ -1,14 +1,15 @@
 #include "core/ModuleINI.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QMap>
 #include <QSet>
 #include <memory>
 
 #include "core/Dossiers.h"
+#include "core/MessageErreur.h"
 #include "core/MessageService.h"
 #include "core/Numbers.h"
 #include "platform/ini/Cp1252.h"
@@ -29,13 +30,64 @@ const QString kEtEt = QStringLiteral("&&");
 QString VersTab(QString v) { return v.replace(kEtEt, kTab); }
 QString DepuisTab(QString v) { return v.replace(kTab, kEtEt); }
 
-// A failed write of the settings file is told once per file and run, not at
-// each of the dozens of writes that follow it.
-void SignalerEchec(const QString& fichier, const QString& erreur) {
-    static QSet<QString> dejaSignales;
-    if (dejaSignales.contains(fichier)) return;
-    dejaSignales.insert(fichier);
-    ku::MsgBox(erreur, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
+// A failed write of a file is told once, not at each of the dozens of
+// writes that follow it; once the file is written again, a later failure is
+// told again.
+QSet<QString>& Signales() {
+    static QSet<QString> s;
+    return s;
+}
+
+void SignalerEchec(const Fichiers::Echec& echec, const char* cle) {
+    if (Signales().contains(echec.chemin)) return;
+    Signales().insert(echec.chemin);
+    ku::MsgBox(Module1::MessageEcriture(Traduction(QStringLiteral("erreurs"), QLatin1String(cle)), echec),
+               ku::MsgButtons::Ok, ku::MsgIcon::Critical);
+}
+
+// The failure of the last write into an undo snapshot's file, which the
+// snapshot writer reports itself.
+Fichiers::Echec& EchecMiroir() {
+    static Fichiers::Echec e;
+    return e;
+}
+
+bool EstIni(const QString& fichier) { return QDir::cleanPath(fichier) == Dossiers::FichierIni(); }
+
+// The settings file as it should be, when it could not be written: reads
+// take it, later writes go on from it and try the file again, so a change
+// that could not be saved stays in force and reaches the file as soon as it
+// can be written.
+std::unique_ptr<ProfilPrive::Edition>& NonEcrit() {
+    static std::unique_ptr<ProfilPrive::Edition> e;
+    if (e && !EstIni(e->Fichier())) e.reset();  // another program folder
+    return e;
+}
+
+// A file of settings as the program holds it: the settings file not yet
+// written, or a fresh reading.
+std::unique_ptr<ProfilPrive::Edition> EditionDe(const QString& fichier) {
+    if (EstIni(fichier) && NonEcrit()) return std::make_unique<ProfilPrive::Edition>(*NonEcrit());
+    return std::make_unique<ProfilPrive::Edition>(fichier);
+}
+
+bool Existe(const QString& fichier) { return (EstIni(fichier) && NonEcrit()) || QFileInfo::exists(fichier); }
+
+// Writes the file; the settings file that cannot be written is kept in
+// memory. Either failure is told once.
+bool Enregistrer(std::unique_ptr<ProfilPrive::Edition> e) {
+    Fichiers::Echec echec;
+    const bool ini = EstIni(e->Fichier());
+    if (e->Enregistrer(&echec)) {
+        if (ini) NonEcrit().reset();
+        Signales().remove(e->Fichier());
+        return true;
+    }
+    // A file that could not even be read is not kept: it holds nothing of it.
+    const bool garde = ini && e->Lu();
+    if (garde) NonEcrit() = std::move(e);
+    SignalerEchec(echec, garde ? "reglages_ecriture" : "fichier_ecriture");
+    return false;
 }
 
 // The pending writes of the open LotIni series.
@@ -58,32 +110,28 @@ EtatLot& Lot() {
 ProfilPrive::Edition* IniEnLot() {
     EtatLot& l = Lot();
     if (l.profondeur == 0) return nullptr;
-    if (!l.ini) l.ini = std::make_unique<ProfilPrive::Edition>(Dossiers::FichierIni());
+    if (!l.ini) l.ini = EditionDe(Dossiers::FichierIni());
     return l.ini.get();
 }
 
+// A mirror target: a file that is not the settings file. An undo snapshot's
+// file is a scratch file of the session, not flushed to the disk.
 bool EcrireTexte(const QString& fichier, const QStringList& lignes) {
-    QSaveFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly)) {
-        SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
-        return false;
+    Fichiers::Echec echec;
+    if (Fichiers::Ecrire(fichier, Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)), &echec, !EcritureAnnulation)) {
+        Signales().remove(fichier);
+        return true;
     }
-    f.write(Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)));
-    if (!f.commit()) {
-        SignalerEchec(fichier, fichier + QStringLiteral(": ") + f.errorString());
-        return false;
-    }
-    return true;
+    if (EcritureAnnulation) EchecMiroir() = echec;
+    else SignalerEchec(echec, "fichier_ecriture");
+    return false;
 }
 
 // Writes what the series holds and forgets it, so that later reads go to the
 // files again.
 void ViderLot() {
     EtatLot& l = Lot();
-    if (l.ini && l.iniModifie) {
-        QString erreur;
-        if (!l.ini->Enregistrer(&erreur)) SignalerEchec(l.ini->Fichier(), erreur);
-    }
+    if (l.ini && l.iniModifie) Enregistrer(std::move(l.ini));
     l.ini.reset();
     l.iniModifie = false;
     for (auto it = l.miroirs.cbegin(); it != l.miroirs.cend(); ++it)
@@ -98,6 +146,7 @@ bool& SansFichierIni() {
 
 QString LireIni(const QString& section, const QString& cle, const QString& defaut) {
     if (auto* e = IniEnLot()) return e->Lire(section, cle, defaut);
+    if (NonEcrit()) return NonEcrit()->Lire(section, cle, defaut);
     return ProfilPrive::Lire(Dossiers::FichierIni(), section, cle, defaut);
 }
 
@@ -107,9 +156,9 @@ void EcrireIni(const QString& section, const QString& cle, const QString& valeur
         Lot().iniModifie = true;
         return;
     }
-    QString erreur;
-    if (!ProfilPrive::Ecrire(Dossiers::FichierIni(), section, cle, valeur, &erreur))
-        SignalerEchec(Dossiers::FichierIni(), erreur);
+    auto e = EditionDe(Dossiers::FichierIni());
+    e->Ecrire(section, cle, valeur);
+    Enregistrer(std::move(e));
 }
 
 void SupprimerIni(const QString& section, const QString& cle) {
@@ -118,16 +167,19 @@ void SupprimerIni(const QString& section, const QString& cle) {
         Lot().iniModifie = true;
         return;
     }
-    QString erreur;
-    if (!ProfilPrive::SupprimerCle(Dossiers::FichierIni(), section, cle, &erreur))
-        SignalerEchec(Dossiers::FichierIni(), erreur);
+    if (!Existe(Dossiers::FichierIni())) return;
+    auto e = EditionDe(Dossiers::FichierIni());
+    e->SupprimerCle(section, cle);
+    Enregistrer(std::move(e));
 }
 
 // Lines of a text file that may be replaced: empty and false when the file is
 // missing, read-only or unreadable.
 bool LignesModifiables(const QString& fichier, QStringList* lignes) {
     QFileInfo fi(fichier);
-    if (!fi.isFile() || !fi.isWritable()) return false;
+    // Made read-only: left alone, whatever the rights of the program.
+    constexpr auto ecriture = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!fi.isFile() || !fi.isWritable() || !(fi.permissions() & ecriture)) return false;
     int numero = 0;
     QString texte = LireFichierTexte(fichier, &numero);
     if (numero != 0) return false;  // never replace a file that could not be read
@@ -340,19 +392,19 @@ void INI_EcrireSection(const QString& section, const QString& cle, const QString
 void INI_CopierSection(const QString& source, const QString& cible, const QString& fichier) {
     if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
     if (source.trimmed().compare(cible.trimmed(), Qt::CaseInsensitive) == 0) return;
-    const auto entrees = ProfilPrive::Entrees(fichier, source);
+    auto e = EditionDe(fichier);
+    const auto entrees = e->Entrees(source);
     if (entrees.isEmpty()) return;
-    ProfilPrive::Edition e(fichier);
-    for (const auto& [cle, valeur] : entrees) e.Ecrire(cible, cle.toUpper(), valeur);
-    QString erreur;
-    if (!e.Enregistrer(&erreur)) SignalerEchec(fichier, erreur);
+    for (const auto& [cle, valeur] : entrees) e->Ecrire(cible, cle.toUpper(), valeur);
+    Enregistrer(std::move(e));
 }
 
 void INI_RenommerSection(const QString& ancien, const QString& nouveau, const QString& fichier) {
     if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
     if (ancien.trimmed().compare(nouveau.trimmed(), Qt::CaseInsensitive) == 0) {
         // Same section: only the spelling of its name changes.
-        ProfilPrive::RenommerSection(fichier, ancien, nouveau);
+        auto e = EditionDe(fichier);
+        if (e->RenommerSection(ancien, nouveau)) Enregistrer(std::move(e));
         return;
     }
     INI_CopierSection(ancien, nouveau, fichier);
@@ -361,18 +413,29 @@ void INI_RenommerSection(const QString& ancien, const QString& nouveau, const QS
 
 void INI_SupprimerSection(const QString& section, const QString& fichier) {
     if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
-    QString erreur;
-    if (!ProfilPrive::SupprimerSection(fichier, section, &erreur)) SignalerEchec(fichier, erreur);
+    if (!Existe(fichier)) return;
+    auto e = EditionDe(fichier);
+    e->SupprimerSection(section);
+    Enregistrer(std::move(e));
 }
 
 QStringList INI_ListerSections(const QString& nomFichier) {
     if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
-    return ProfilPrive::Sections(Dossiers::Programme() + QLatin1Char('/') + nomFichier);
+    const QString fichier = Dossiers::Programme() + QLatin1Char('/') + nomFichier;
+    if (EstIni(fichier) && NonEcrit()) return NonEcrit()->Sections();
+    return ProfilPrive::Sections(fichier);
 }
 
 void RemplacerLigneFichier(const QString& fichier, const QString& recherche, const QString& nouvelleLigne) {
     if (Lot().profondeur > 0) ViderLot();  // the whole file is worked on below
     Remplacer(fichier, recherche, nouvelleLigne, Recherche::Contient);
+}
+
+bool EchecInstantane(Fichiers::Echec* echec) {
+    if (EchecMiroir().code == 0) return false;
+    if (echec) *echec = EchecMiroir();
+    EchecMiroir() = {};
+    return true;
 }
 
 QString LireFichierTexte(const QString& fichier, int* numeroErreur, QString* descriptionErreur) {

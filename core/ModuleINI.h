@@ -7,12 +7,20 @@
 // memory, which a save writes into its file (or into the undo snapshot being
 // written).
 //
+// A settings file that cannot be written (a full disk, a read-only folder)
+// stays as it was on disk; the program keeps it in memory as it should be,
+// reads it from there and writes it whole with the next write that succeeds.
+// The user is told once, with the file and the system's reason, until the
+// file is written again.
+//
 // Values: a TAB in a value is stored as "&&" and turned back into TAB when
 // read. Booleans of the application section are "Vrai"/"Faux", check boxes of
 // a machine table "1"/"0". Numbers are written with the locale's decimal
 // separator and read back with either "." or ",".
 #include <QString>
 #include <QStringList>
+
+#include "platform/fichiers/Ecriture.h"
 
 // Project context. Blank: settings live in the settings file alone. "Chargt":
 // the project reader's marker: reads are overridden from FichierCourant,
@@ -138,6 +146,9 @@ QStringList INI_ListerSections(const QString& nomFichier);
 // read-only file is left alone.
 void RemplacerLigneFichier(const QString& fichier, const QString& recherche,
                            const QString& nouvelleLigne);
+// True once after a write into an undo snapshot's file failed (the snapshot
+// writer reports it; nothing is shown here), with the file and the reason.
+bool EchecInstantane(Fichiers::Echec* echec);
 // The whole file as Windows-1252 text; empty with the error number and
 // description when it cannot be read.
 QString LireFichierTexte(const QString& fichier, int* numeroErreur = nullptr,

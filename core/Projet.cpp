@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "core/Decalages.h"
 #include "core/Dossiers.h"
 #include "core/Drawing.h"
+#include "core/MessageErreur.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
@@ -508,13 +509,19 @@ namespace {
 // The settings lines of a project: the settings groups write themselves, and
 // the project mirror, pointed at a scratch file for the time being, collects
 // their "$$" lines. A snapshot mirrors what it always mirrors (the recent-files
-// length too); a project only what the project context lets through.
-QStringList LignesReglages() {
+// length too); a project only what the project context lets through. False
+// when the scratch file could not be made or written: a project is never
+// written without its settings.
+bool LignesReglages(QStringList* resultat, Fichiers::Echec* echec) {
     QString dossier = Dossiers::Temporaire();
     if (dossier.isEmpty()) dossier = QDir::tempPath();
     QTemporaryFile brouillon(dossier + QStringLiteral("/projet-XXXXXX.tmp"));
     brouillon.setAutoRemove(false);
-    if (!brouillon.open()) return {};
+    if (!brouillon.open()) {
+        *echec = {brouillon.fileTemplate(), errno};
+        return false;
+    }
+    Module_INI::EchecInstantane(nullptr);  // nothing of an earlier write
     const QString chemin = brouillon.fileName();
     brouillon.close();
 
@@ -535,11 +542,14 @@ QStringList LignesReglages() {
     FichierAnnulation = annulation;
 
     // A snapshot's lines went to the scratch file, a project's to its state in memory.
-    const QStringList lignes = EcritureAnnulation ? Cp1252::Lignes(Module_INI::LireFichierTexte(chemin))
-                                                  : Module_INI::LignesProjet(chemin);
+    const bool ecrit = !Module_INI::EchecInstantane(echec);
+    if (ecrit) {
+        *resultat = EcritureAnnulation ? Cp1252::Lignes(Module_INI::LireFichierTexte(chemin))
+                                       : Module_INI::LignesProjet(chemin);
+    }
     Module_INI::OublierProjet(chemin);
     QFile::remove(chemin);
-    return lignes;
+    return ecrit;
 }
 
 }  // namespace
@@ -552,31 +562,30 @@ bool EnregistrerProjet(const QString& chemin, bool avecAvancement, QString* erre
         aff.DebutAvancement(3);
         aff.Rafraichir();
     }
-    const QStringList reglages = LignesReglages();
+    Fichiers::Echec echec;
+    QStringList reglages;
+    bool ok = LignesReglages(&reglages, &echec);
     if (avecAvancement) aff.EtapeAvancement(1);
-    const QByteArray texte = Projet::Texte(reglages, TraceInitial, NbPoints, TableSequences, LargeurEncoche,
-                                           MiniEncoche, Projet::SeparateurLocale());
-    if (avecAvancement) {
-        aff.EtapeAvancement(2);
-        aff.Rafraichir();
-    }
-
-    QString raison;
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) {
-        raison = f.errorString();
-    } else {
-        f.write(texte);
-        if (!f.commit()) raison = f.errorString();
+    if (ok) {
+        const QByteArray texte = Projet::Texte(reglages, TraceInitial, NbPoints, TableSequences, LargeurEncoche,
+                                               MiniEncoche, Projet::SeparateurLocale());
+        if (avecAvancement) {
+            aff.EtapeAvancement(2);
+            aff.Rafraichir();
+        }
+        // An undo snapshot is a scratch file of the session: its writes are
+        // checked, but it is not flushed to the disk.
+        ok = Fichiers::Ecrire(chemin, texte, &echec, !EcritureAnnulation);
     }
     if (avecAvancement) {
         aff.EtapeAvancement(3);
         aff.FinAvancement();
         aff.PointeurNormal();
     }
-    if (raison.isEmpty()) return true;
-    const QString message = Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_ecriture")) +
-                            QLatin1Char('\n') + chemin + QStringLiteral(" : ") + raison;
+    if (ok) return true;
+    echec.chemin = chemin;  // the scratch file of the settings lines is no concern of the user's
+    const QString message = Module1::MessageEcriture(
+        Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_ecriture")), echec);
     if (erreur) *erreur = message;
     else ku::MsgBox(message, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
     return false;

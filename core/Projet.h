@@ -12,8 +12,9 @@
 // either "." or ",", so a project reads the same whatever the locale of the
 // writer and of the reader. Undo snapshots are project files too.
 //
-// The whole text is built in memory and written in one go (QSaveFile), so an
-// interrupted or failed save never leaves a half-written project behind.
+// The whole text is built in memory and written in one go through the checked
+// file writer (Fichiers::Ecrire), so an interrupted or failed save never
+// leaves a half-written project behind: the old file stays as it was.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

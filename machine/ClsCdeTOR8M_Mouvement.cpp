@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
+#include "core/MessageErreur.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
@@ -203,15 +205,22 @@ int16_t ClsCdeTOR8M::CommandeDATA(int32_t X_Pas, int32_t Y_Pas, int32_t Z_Pas, f
             for (uint8_t b : Trame) texte += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
             strChaineCde = texte;
             ku::MsgBox(strChaineCde);
-            QFile f(QDir::current().filePath(QStringLiteral("debug.txt")));
-            if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                f.write(strChaineCde.toLatin1() + "\r\n");
-                f.close();
-            } else {
-                ku::MsgBox(Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib005")) +
-                               QStringLiteral("\n") + f.fileName() + QStringLiteral("\n") + f.errorString(),
-                           ku::MsgButtons::Ok, ku::MsgIcon::Warning);
+            // The dump grows by one line, written whole with what it held:
+            // a failed write leaves the earlier lines as they were.
+            const QString chemin = QDir::current().filePath(QStringLiteral("debug.txt"));
+            QFile f(chemin);
+            QByteArray octets;
+            Fichiers::Echec echec{chemin, EACCES};
+            bool ecrit = false;
+            if (!f.exists() || f.open(QIODevice::ReadOnly)) {
+                if (f.isOpen()) octets = f.readAll();
+                ecrit = f.error() == QFileDevice::NoError &&
+                        Fichiers::Ecrire(chemin, octets + strChaineCde.toLatin1() + "\r\n", &echec);
             }
+            if (!ecrit)
+                ku::MsgBox(Module1::MessageEcriture(
+                               Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib005")), echec),
+                           ku::MsgButtons::Ok, ku::MsgIcon::Warning);
             return -1;
         }
 

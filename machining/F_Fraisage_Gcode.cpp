@@ -5,6 +5,7 @@
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
+#include "core/MessageErreur.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
@@ -76,9 +77,9 @@ void F_Fraisage::Btn_Gener_GCODE_Click() {
     // 7. Written whole: a failed write leaves any earlier file as it was.
     const Module_Fraisage::ProgrammeGcode p =
         Module_Fraisage::Programme(TableDeplacements, TB_Vit_Mat_H->text(), TB_Vit_Mat_V->text(), TravailDeplacements);
-    QString raison;
-    if (!Module_Fraisage::EcrireFichierGcode(chemin, p.lignes, &raison)) {
-        Erreur(T("lib073") + QLatin1Char('\n') + chemin + QStringLiteral(" : ") + raison);
+    Fichiers::Echec echec;
+    if (!Module_Fraisage::EcrireFichierGcode(chemin, p.lignes, &echec)) {
+        Erreur(Module1::MessageEcriture(T("lib073"), echec));
         return;
     }
     LongueurParcoursNC = p.LongueurParcoursNC;

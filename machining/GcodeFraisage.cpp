@@ -2,7 +2,6 @@
 #include "machining/GcodeFraisage.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 
 #include "core/ModuleINI.h"
@@ -131,23 +130,8 @@ ProgrammeGcode Programme(const std::vector<Deplacement>& table, const QString& t
     return p;
 }
 
-bool EcrireFichierGcode(const QString& chemin, const QStringList& lignes, QString* raison) {
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (raison) *raison = f.errorString();
-        return false;
-    }
-    const QByteArray octets = Cp1252::Encoder(Cp1252::JoindreCrLf(lignes));
-    if (f.write(octets) != octets.size()) {
-        if (raison) *raison = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (raison) *raison = f.errorString();
-        return false;
-    }
-    return true;
+bool EcrireFichierGcode(const QString& chemin, const QStringList& lignes, Fichiers::Echec* echec) {
+    return Fichiers::Ecrire(chemin, Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)), echec);
 }
 
 }  // namespace Module_Fraisage

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/fichiers/Ecriture.h"
 #include "platform/geometry/Deplacement.h"
 
 namespace Module_Fraisage {
@@ -77,7 +78,7 @@ ProgrammeGcode Programme(const std::vector<Deplacement>& table, const QString& t
 
 // Writes the lines into the file, Windows-1252, each ended by CR LF; an
 // existing file is replaced only once the new one is complete. False with the
-// reason when the file cannot be written.
-bool EcrireFichierGcode(const QString& chemin, const QStringList& lignes, QString* raison = nullptr);
+// file and the system's reason when it cannot be written.
+bool EcrireFichierGcode(const QString& chemin, const QStringList& lignes, Fichiers::Echec* echec = nullptr);
 
 }  // namespace Module_Fraisage

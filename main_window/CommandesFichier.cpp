@@ -341,9 +341,10 @@ bool Annuler(Hote& h) {
 
 bool EcrireInstantane(Hote& h, QString* erreur) {
     const int n = Module_Annulation::EcrireEtape(erreur);
-    if (n == 0) return false;
+    // Without the newest step an undo would not go back where the user
+    // expects: it waits for the next step that is written.
     h.ActiverAnnuler(n > 1);
-    return true;
+    return n != 0;
 }
 
 float ZoomAjuste(float xmin, float xmax, float ymin, float ymax, float w, float h, float marge) {

@@ -131,9 +131,10 @@ void F_Representation::InitialiserCanevas() {
     redessin_.Instantane = [this](QString* erreur) {
         if (EcritureInstantane) return EcritureInstantane(erreur);
         const int n = Module_Annulation::EcrireEtape(erreur);
-        if (n == 0) return false;
+        // Without the newest step an undo would not go back where the user
+        // expects: it waits for the next step that is written.
         ActiverCommande(QStringLiteral("mnu_Undo"), n > 1);
-        return true;
+        return n != 0;
     };
 
     if (QAction* a = Menu(QStringLiteral("mnu_ZoomPlus")))

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/Dossiers.h"
 #include "core/ModuleINI.h"
 #include "core/Projet.h"
 #include "core/Utilitaires.h"
 #include "main_window/Materiaux.h"
+#include "platform/fichiers/Ecriture.h"
 
 namespace Module_Sortie {
 
@@ -19,10 +19,7 @@ bool CopierSauvegarde(const QString& dossier) {
     if (!source.open(QIODevice::ReadOnly)) return false;
     const QByteArray octets = source.readAll();
     if (source.error() != QFileDevice::NoError) return false;
-    QSaveFile cible(QDir(dossier).filePath(QStringLiteral("KU-DVK.inisav")));
-    if (!cible.open(QIODevice::WriteOnly)) return false;
-    cible.write(octets);
-    return cible.commit();
+    return Fichiers::Ecrire(QDir(dossier).filePath(QStringLiteral("KU-DVK.inisav")), octets);
 }
 
 bool PreparerDefauts() {

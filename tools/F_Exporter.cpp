@@ -272,7 +272,7 @@ void F_Exporter::Btn_Gener_Fichier_Click() {
         const Module_Export::Fichier& echec = fichiers[size_t(r.ecrits)];
         QString texte = T("lib007") + QLatin1Char('\n') + QDir::toNativeSeparators(echec.chemin) + QLatin1Char('\n') +
                         Mekadra::MessageErreur(r.erreur, type);
-        if (!r.raison.isEmpty()) texte += QStringLiteral(" (") + r.raison + QLatin1Char(')');
+        if (r.raison != 0) texte += QStringLiteral(" (") + Module1::RaisonEcriture(r.raison) + QLatin1Char(')');
         if (r.ecrits > 0)
             texte += QLatin1Char('\n') + T("lib010") + QLatin1Char(' ') + QString::number(r.ecrits);
         Message(texte, ku::MsgIcon::Critical);

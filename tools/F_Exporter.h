@@ -59,7 +59,7 @@ std::vector<Fichier> Fichiers(const QString& chemin, bool decale, bool parSequen
 struct Resultat {
     int ecrits = 0;     // files written
     int32_t erreur = 0; // the library's error number of the failed file, 0 when all were written
-    QString raison;     // the system's reason for that failure
+    int raison = 0;     // the system's error number (errno) of that failure, 0 when it gave none
 };
 Resultat Ecrire(const std::vector<Fichier>& fichiers);
 

@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "platform/desktop/Icones.h"
+#include "platform/fichiers/Ecriture.h"
 
 namespace Bureau {
 namespace {
@@ -39,10 +39,7 @@ bool EcrireSiChange(const QString& chemin, const QByteArray& contenu) {
     if (existant.open(QIODevice::ReadOnly) && existant.readAll() == contenu) return false;
     existant.close();
     QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(contenu);
-    return f.commit();
+    return Fichiers::Ecrire(chemin, contenu);
 }
 
 QByteArray Png(const QImage& img) {

@@ -1,9 +1,10 @@
 // Writers of point files (DAT) and of DXF R12 drawings, in Windows-1252 with
-// CR LF, written whole and renamed over the target.
-#include <QSaveFile>
+// CR LF, written through the checked file writer: a file that cannot be
+// written whole stays as it was.
 #include <charconv>
 
 #include "platform/geometry/Lecture.h"
+#include "platform/fichiers/Ecriture.h"
 #include "platform/geometry/Mekadra.h"
 
 namespace Mekadra::Interne {
@@ -53,24 +54,16 @@ void parRuns(const std::vector<PointTrace>& p, F f) {
     }
 }
 
-int32_t enregistre(const QString& chemin, const std::string& texte, int32_t n, QString* raison) {
-    QSaveFile f(chemin);
-    auto echec = [&] {
-        if (raison) *raison = f.errorString();
-        return ERR_ECRITURE;
-    };
-    if (!f.open(QIODevice::WriteOnly)) return echec();
-    if (f.write(texte.data(), qint64(texte.size())) != qint64(texte.size())) {
-        const int32_t e = echec();
-        f.cancelWriting();
-        return e;
-    }
-    return f.commit() ? n : echec();
+int32_t enregistre(const QString& chemin, const std::string& texte, int32_t n, int* raison) {
+    Fichiers::Echec echec;
+    if (Fichiers::Ecrire(chemin, QByteArray::fromRawData(texte.data(), qsizetype(texte.size())), &echec)) return n;
+    if (raison) *raison = echec.code;
+    return ERR_ECRITURE;
 }
 
 }  // namespace
 
-int32_t ecrireDat(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete, QString* raison) {
+int32_t ecrireDat(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete, int* raison) {
     std::string o;
     o.reserve(p.size() * 24 + 300);
     o += ligneCp1252(entete);
@@ -89,7 +82,7 @@ int32_t ecrireDat(const std::vector<PointTrace>& p, const QString& chemin, const
     return enregistre(chemin, o, int32_t(p.size()), raison);
 }
 
-int32_t ecrireDxf(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete, QString* raison) {
+int32_t ecrireDxf(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete, int* raison) {
     std::string o;
     o.reserve(p.size() * 48 + 2000);
     auto g = [&](int code, std::string_view v) {

@@ -263,10 +263,10 @@ int32_t lirePercage(std::string_view t, Dessin& d);
 int32_t lireEps(std::string_view t, Dessin& d);
 int32_t lireDat(std::string_view t, Dessin& d);
 
-// Writers. On failure *raison (when given) receives the system's reason.
+// Writers. On failure *raison (when given) receives the system's error number (errno).
 int32_t ecrireDat(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete,
-                  QString* raison = nullptr);
+                  int* raison = nullptr);
 int32_t ecrireDxf(const std::vector<PointTrace>& p, const QString& chemin, const QString& entete,
-                  QString* raison = nullptr);
+                  int* raison = nullptr);
 
 }  // namespace Mekadra::Interne

@@ -70,7 +70,7 @@ int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, floa
 }
 
 int32_t EcrireFichier(const std::vector<PointTrace>& points, const QString& chemin, const QString& entete,
-                      QString* raison) {
+                      int* raison) {
     const QString c = cheminPropre(chemin);
     if (c.isEmpty()) return ERR_OUVERTURE;
     const QString ext = QFileInfo(c).suffix().toUpper();

@@ -52,9 +52,10 @@ int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, floa
 
 // Writes a DAT or DXF file chosen by the path's extension. Returns the number
 // of points written, or a negative error number; then *raison (when given)
-// holds the system's reason, which the error number alone cannot tell.
+// holds the system's error number (errno), which the library's number alone
+// cannot tell (Module1::RaisonEcriture gives its words).
 int32_t EcrireFichier(const std::vector<PointTrace>& points, const QString& chemin, const QString& entete,
-                      QString* raison = nullptr);
+                      int* raison = nullptr);
 
 // Offset path of one sequence. 0 on failure; otherwise the array holds the
 // offset path, each run of equal sequence codes one piece.

@@ -2,7 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
 
 #include "platform/ini/Cp1252.h"
 
@@ -21,18 +22,8 @@ QStringList LireLignes(const QString& fichier, bool* ok = nullptr) {
     return Cp1252::Lignes(Cp1252::Decoder(f.readAll()));
 }
 
-bool EcrireLignes(const QString& fichier, const QStringList& lignes, QString* erreur) {
-    QSaveFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (erreur) *erreur = QStringLiteral("%1: %2").arg(fichier, f.errorString());
-        return false;
-    }
-    f.write(Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)));
-    if (!f.commit()) {
-        if (erreur) *erreur = QStringLiteral("%1: %2").arg(fichier, f.errorString());
-        return false;
-    }
-    return true;
+bool EcrireLignes(const QString& fichier, const QStringList& lignes, Fichiers::Echec* echec) {
+    return Fichiers::Ecrire(fichier, Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)), echec);
 }
 
 // Section name when the line opens a section, else a null string.
@@ -131,6 +122,50 @@ void SupprimerSectionDans(QStringList& l, const QString& section) {
     }
 }
 
+bool Refuser(const QString& fichier, int code, Fichiers::Echec* echec) {
+    if (echec) *echec = {fichier, code};
+    return false;
+}
+
+QStringList SectionsDans(const QStringList& lignes) {
+    QStringList r;
+    for (const QString& ligne : lignes) {
+        QString n = NomSection(ligne);
+        if (n.isNull()) continue;
+        bool deja = false;
+        for (const QString& x : r)
+            if (Egal(x, n)) { deja = true; break; }
+        if (!deja) r.append(n);
+    }
+    return r;
+}
+
+QList<QPair<QString, QString>> EntreesDans(const QStringList& l, const QString& section) {
+    QList<QPair<QString, QString>> r;
+    int fin = 0;
+    int s = TrouverSection(l, section, &fin);
+    if (s < 0) return r;
+    for (int i = s + 1; i < fin; ++i) {
+        QString k, v;
+        if (!Cle(l[i], &k, &v) || k.isEmpty()) continue;
+        bool deja = false;
+        for (const auto& p : r)
+            if (Egal(p.first, k)) { deja = true; break; }
+        if (!deja) r.append({k, v});
+    }
+    return r;
+}
+
+// False when another section already has the new name, or the old one is missing.
+bool RenommerDans(QStringList& l, const QString& ancien, const QString& nouveau) {
+    int s = TrouverSection(l, ancien, nullptr);
+    if (s < 0) return false;
+    int autre = TrouverSection(l, nouveau, nullptr);
+    if (autre >= 0 && autre != s) return false;
+    l[s] = QLatin1Char('[') + Cp1252::Echapper(nouveau.trimmed()) + QLatin1Char(']');
+    return true;
+}
+
 }  // namespace
 
 QString Lire(const QString& fichier, const QString& section, const QString& cle, const QString& defaut) {
@@ -144,68 +179,38 @@ bool Existe(const QString& fichier, const QString& section, const QString& cle) 
 }
 
 bool Ecrire(const QString& fichier, const QString& section, const QString& cle, const QString& valeur,
-            QString* erreur) {
+            Fichiers::Echec* echec) {
     Edition e(fichier);
     e.Ecrire(section, cle, valeur);
-    return e.Enregistrer(erreur);
+    return e.Enregistrer(echec);
 }
 
-bool SupprimerCle(const QString& fichier, const QString& section, const QString& cle, QString* erreur) {
+bool SupprimerCle(const QString& fichier, const QString& section, const QString& cle, Fichiers::Echec* echec) {
     if (!QFileInfo::exists(fichier)) return true;
     Edition e(fichier);
     e.SupprimerCle(section, cle);
-    return e.Enregistrer(erreur);
+    return e.Enregistrer(echec);
 }
 
-bool SupprimerSection(const QString& fichier, const QString& section, QString* erreur) {
+bool SupprimerSection(const QString& fichier, const QString& section, Fichiers::Echec* echec) {
     if (!QFileInfo::exists(fichier)) return true;
     Edition e(fichier);
     e.SupprimerSection(section);
-    return e.Enregistrer(erreur);
+    return e.Enregistrer(echec);
 }
 
-bool RenommerSection(const QString& fichier, const QString& ancien, const QString& nouveau, QString* erreur) {
+bool RenommerSection(const QString& fichier, const QString& ancien, const QString& nouveau,
+                     Fichiers::Echec* echec) {
     bool lu = true;
     QStringList l = LireLignes(fichier, &lu);
-    int s = lu ? TrouverSection(l, ancien, nullptr) : -1;
-    if (s < 0) return false;
-    int autre = TrouverSection(l, nouveau, nullptr);
-    if (autre >= 0 && autre != s) {
-        if (erreur) *erreur = QStringLiteral("%1: [%2] exists").arg(fichier, nouveau);
-        return false;
-    }
-    l[s] = QLatin1Char('[') + Cp1252::Echapper(nouveau.trimmed()) + QLatin1Char(']');
-    return EcrireLignes(fichier, l, erreur);
+    if (!lu || !RenommerDans(l, ancien, nouveau)) return Refuser(fichier, lu ? EEXIST : EACCES, echec);
+    return EcrireLignes(fichier, l, echec);
 }
 
-QStringList Sections(const QString& fichier) {
-    QStringList r;
-    for (const QString& ligne : LireLignes(fichier)) {
-        QString n = NomSection(ligne);
-        if (n.isNull()) continue;
-        bool deja = false;
-        for (const QString& x : r)
-            if (Egal(x, n)) { deja = true; break; }
-        if (!deja) r.append(n);
-    }
-    return r;
-}
+QStringList Sections(const QString& fichier) { return SectionsDans(LireLignes(fichier)); }
 
 QList<QPair<QString, QString>> Entrees(const QString& fichier, const QString& section) {
-    QList<QPair<QString, QString>> r;
-    QStringList l = LireLignes(fichier);
-    int fin = 0;
-    int s = TrouverSection(l, section, &fin);
-    if (s < 0) return r;
-    for (int i = s + 1; i < fin; ++i) {
-        QString k, v;
-        if (!Cle(l[i], &k, &v) || k.isEmpty()) continue;
-        bool deja = false;
-        for (const auto& p : r)
-            if (Egal(p.first, k)) { deja = true; break; }
-        if (!deja) r.append({k, v});
-    }
-    return r;
+    return EntreesDans(LireLignes(fichier), section);
 }
 
 Lecture::Lecture(const QString& fichier) : lignes_(LireLignes(fichier)) {}
@@ -242,12 +247,20 @@ void Edition::SupprimerCle(const QString& section, const QString& cle) {
 
 void Edition::SupprimerSection(const QString& section) { SupprimerSectionDans(lignes_, section); }
 
-bool Edition::Enregistrer(QString* erreur) {
-    if (!lu_) {
-        if (erreur) *erreur = QStringLiteral("%1: cannot be read").arg(fichier_);
-        return false;
-    }
-    return EcrireLignes(fichier_, lignes_, erreur);
+QStringList Edition::Sections() const { return SectionsDans(lignes_); }
+
+QList<QPair<QString, QString>> Edition::Entrees(const QString& section) const {
+    return EntreesDans(lignes_, section);
+}
+
+bool Edition::RenommerSection(const QString& ancien, const QString& nouveau) {
+    return RenommerDans(lignes_, ancien, nouveau);
+}
+
+bool Edition::Enregistrer(Fichiers::Echec* echec) {
+    // A file that could not be read is never replaced by what little is known of it.
+    if (!lu_) return Refuser(fichier_, EACCES, echec);
+    return EcrireLignes(fichier_, lignes_, echec);
 }
 
 }  // namespace ProfilPrive

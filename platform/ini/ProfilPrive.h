@@ -7,7 +7,8 @@
 // the key at the end of its section, the section at the end of the file.
 // Files are Windows-1252 with CR LF (what the code page lacks as "&#x<hex>;",
 // Cp1252::EncoderEchappe); readers accept CR LF, LF and CR; every
-// write is made whole to a temporary file renamed over the target.
+// write goes through the checked file writer (Fichiers::Ecrire), so a file
+// that cannot be written whole stays as it was.
 //
 // This layer stores the text as given: the TAB/"&&" convention of the
 // settings belongs to the settings store above it.
@@ -15,6 +16,8 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include "platform/fichiers/Ecriture.h"
 
 namespace ProfilPrive {
 
@@ -28,22 +31,22 @@ bool Existe(const QString& fichier, const QString& section, const QString& cle);
 
 // Writes key=value, creating the file and the section as needed. Returns
 // false (and leaves the file as it was) when the file cannot be written;
-// *erreur then gets the path and the reason.
+// *echec then gets the path and the system's reason.
 bool Ecrire(const QString& fichier, const QString& section, const QString& cle,
-            const QString& valeur, QString* erreur = nullptr);
+            const QString& valeur, Fichiers::Echec* echec = nullptr);
 
 // Removes the first key of that name from the section (nothing when absent).
 bool SupprimerCle(const QString& fichier, const QString& section, const QString& cle,
-                  QString* erreur = nullptr);
+                  Fichiers::Echec* echec = nullptr);
 
 // Removes the section, its header and all its lines (every section of that
 // name, so that a later duplicate does not take its place).
-bool SupprimerSection(const QString& fichier, const QString& section, QString* erreur = nullptr);
+bool SupprimerSection(const QString& fichier, const QString& section, Fichiers::Echec* echec = nullptr);
 
 // Changes the name on the section's header line, keeping its lines in place.
 // Refused (false) when another section already has the new name.
 bool RenommerSection(const QString& fichier, const QString& ancien, const QString& nouveau,
-                     QString* erreur = nullptr);
+                     Fichiers::Echec* echec = nullptr);
 
 // Names of all sections in file order (a repeated name once); empty when the
 // file is missing or holds none.
@@ -74,8 +77,15 @@ public:
     void Ecrire(const QString& section, const QString& cle, const QString& valeur);
     void SupprimerCle(const QString& section, const QString& cle);
     void SupprimerSection(const QString& section);
-    bool Enregistrer(QString* erreur = nullptr);
+    bool Enregistrer(Fichiers::Echec* echec = nullptr);
     const QString& Fichier() const { return fichier_; }
+    // False when the file exists but could not be read: then it holds
+    // nothing of the file and is never written.
+    bool Lu() const { return lu_; }
+    // As the functions of the same names, on the text held.
+    QStringList Sections() const;
+    QList<QPair<QString, QString>> Entrees(const QString& section) const;
+    bool RenommerSection(const QString& ancien, const QString& nouveau);
 
 private:
     QString fichier_;

@@ -39,6 +39,7 @@
 #include "machine/PreParametrage.h"
 #include "main_window/F_Representation.h"
 #include "support/BancCarte.h"
+#include "support/DisquePlein.h"
 #include "support/Fichiers.h"
 #include "support/Messages.h"
 
@@ -849,4 +850,34 @@ TEST_F(ParamMachine, MainWindowCommand) {
     fr->close();
     delete fr.data();
     Module_Carte::LibererCarte();
+}
+
+TEST_F(ParamMachine, ATableThatDoesNotFitIsToldOnceAndKeptForTheSession) {
+    kutest::DisquePlein disque;
+    KU_EXIGER_DISQUE(disque);
+    kutest::DossierProgramme programme(disque.Chemin(QStringLiteral("KU-DVK")));
+    const QString ini = Dossiers::FichierIni();
+    for (bool existe : {true, false}) {
+        QFile::remove(ini);
+        // Without a settings file the window saves what it shows as the
+        // current table, into a new file.
+        if (existe) Reglages();
+        const QByteArray avant = kutest::Lire(ini);
+        messages.clear();
+        {
+            F_ParamMachine f;
+            f.Form_Load();
+            Taper(f, 19, "450");
+            disque.Remplir();
+            f.close();
+        }
+        kutest::DisquePlein::VerifierRefus(messages.shown(), ini, avant,
+                                           Module_INI::Traduction("erreurs", "reglages_ecriture"));
+        // Kept in memory: the program goes on with the table as typed...
+        EXPECT_EQ(Lu(TableCourante, QStringLiteral("TB_SAV_19")), QStringLiteral("450.0"));
+        // ...and the next write, with room again, brings it to the file.
+        disque.Liberer();
+        Module_INI::INI_Ecrire(QStringLiteral("F_ParamMachine_Left"), QStringLiteral("0"));
+        EXPECT_TRUE(kutest::Lire(ini).contains("TB_SAV_19=450.0")) << existe;
+    }
 }

@@ -40,6 +40,8 @@
 #include "main_window/F_Representation.h"
 #include "platform/desktop/Ecran.h"
 #include "support/BancCarte.h"
+#include "support/DisquePlein.h"
+#include "support/Fichiers.h"
 #include "support/Messages.h"
 
 using kutest::MessageRecorder;
@@ -1020,3 +1022,22 @@ TEST_F(Fraisage, SpeedsTypedKeyByKeyAreTheSpeedsUsed) {
 }
 
 }  // namespace
+TEST_F(ExportGcode, AFullDiskLeavesTheOldProgramAndSaysWhy) {
+    kutest::DisquePlein disque;
+    KU_EXIGER_DISQUE(disque);
+    kutest::BancCarte b;
+    b.sim->Debrancher();
+    Ouvrir();
+    for (bool existe : {false, true}) {
+        const QString chemin = disque.Chemin(QStringLiteral("carre.nc"));
+        const QByteArray ancien(1833, 'a');
+        QFile::remove(chemin);
+        if (existe) kutest::Poser(chemin, ancien);
+        disque.Remplir();
+        messages.clear();
+        reponses << chemin;
+        f->Btn_Gener_GCODE_Click();
+        kutest::DisquePlein::VerifierRefus(messages.shown(), chemin, existe ? ancien : QByteArray(), T("lib073"));
+        disque.Liberer();
+    }
+}

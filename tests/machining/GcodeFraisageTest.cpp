@@ -201,15 +201,15 @@ TEST(FichierGcode, WrittenWholeInWindows1252WithCrLf) {
 
 TEST(FichierGcode, FailedWriteKeepsTheEarlierFileAndTellsWhy) {
     QTemporaryDir dossier;
-    QString raison;
+    Fichiers::Echec raison;
     EXPECT_FALSE(EcrireFichierGcode(dossier.filePath(QStringLiteral("absent/x.nc")), {QStringLiteral("M02")}, &raison));
-    EXPECT_FALSE(raison.isEmpty());
+    EXPECT_NE(raison.code, 0);
     EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("absent/x.nc"))));
     // A folder in place of the file: nothing replaces it.
     const QString dossierCible = dossier.filePath(QStringLiteral("cible.nc"));
     ASSERT_TRUE(QDir().mkpath(dossierCible));
-    raison.clear();
+    raison = {};
     EXPECT_FALSE(EcrireFichierGcode(dossierCible, {QStringLiteral("M02")}, &raison));
-    EXPECT_FALSE(raison.isEmpty());
+    EXPECT_NE(raison.code, 0);
     EXPECT_TRUE(QFileInfo(dossierCible).isDir());
 }

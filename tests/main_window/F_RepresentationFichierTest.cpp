@@ -34,7 +34,9 @@
 #include "main_window/Vue.h"
 #include "platform/desktop/Ecran.h"
 #include "main_window/F_Representation.h"
+#include "platform/ini/Cp1252.h"
 #include "support/FenetrePrincipale.h"
+#include "support/DisquePlein.h"
 #include "support/Fichiers.h"
 #include "support/Messages.h"
 #include "tools/ExecutionModale.h"
@@ -361,4 +363,101 @@ TEST_F(FenetreFichier, SaveWritesTheChangedParameterIntoTheProject) {
     EXPECT_EQ(RayonFraise, 4.0);
 }
 
+TEST_F(FenetreFichier, ASaveThatDoesNotFitKeepsTheOldProjectAndTheDrawingModified) {
+    kutest::DisquePlein disque;
+    KU_EXIGER_DISQUE(disque);
+    OuvrirCarre();
+    f->Menu("mnu_Optimisation")->trigger();
+    ASSERT_NE(Modifie, 0);
+    const QString legende = f->windowTitle();
+    for (bool existe : {false, true}) {
+        const QString projet = disque.Chemin(existe ? QStringLiteral("ancien.DVK") : QStringLiteral("neuf.DVK"));
+        const QByteArray ancien = QByteArray("$$RayonFraise=3\r\n").repeated(80);
+        if (existe) kutest::Poser(projet, ancien);
+        disque.Remplir();
+        messages.clear();
+        Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return projet; });
+        f->Menu("mnu_Save")->trigger();
+        Module1::SetDialogueFichierHandler({});
+        kutest::DisquePlein::VerifierRefus(messages.shown(), projet, existe ? ancien : QByteArray(),
+                                           Module_INI::Traduction("erreurs", "projet_ecriture"));
+        EXPECT_NE(Modifie, 0);
+        EXPECT_EQ(f->windowTitle(), legende);
+        disque.Liberer();
+    }
+    // The quit still offers to save the drawing.
+    messages.clear();
+    messages.answer(ku::MsgResult::Cancel);
+    f->close();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].buttons, ku::MsgButtons::YesNoCancel);
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(FenetreFichier, UndoStepsThatDoNotFitAreToldOnceAndTheWorkGoesOn) {
+    kutest::DisquePlein disque;
+    KU_EXIGER_DISQUE(disque);
+    // The undo steps go to the temporary folder, here on the small disk.
+    qputenv("TMPDIR", QFile::encodeName(disque.Chemin()));
+    Module_Annulation::Purger();
+    OuvrirCarre();
+    TaperRayon(*f, QStringLiteral("2"));
+    ASSERT_TRUE(f->Bouton("mnu_Undo")->isEnabled());
+    disque.Remplir();
+    messages.clear();
+    TaperRayon(*f, QStringLiteral("4"));
+    TaperRayon(*f, QStringLiteral("5"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const QString texte = messages.shown()[0].text;
+    EXPECT_TRUE(texte.startsWith(Module_INI::Traduction("F_Representation", "annulation_echec"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
+    EXPECT_EQ(RayonFraise, 5.0);
+    EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
+    // With room again the steps are written and undo comes back.
+    disque.Liberer();
+    TaperRayon(*f, QStringLiteral("6"));
+    EXPECT_TRUE(f->Bouton("mnu_Undo")->isEnabled());
+    EXPECT_EQ(messages.shown().size(), 1u);
+    Module_Annulation::Purger();
+    qputenv("TMPDIR", QFile::encodeName(home.path()));
+}
+
+// The main window whose program folder is on a small disk.
+class FenetreDisquePlein : public FenetreFichier {
+protected:
+    kutest::DisquePlein disque;
+    std::unique_ptr<kutest::DossierProgramme> programme;
+    void SetUp() override {
+        KU_EXIGER_DISQUE(disque);
+        programme = std::make_unique<kutest::DossierProgramme>(disque.Chemin(QStringLiteral("KU-DVK")));
+        FenetreFichier::SetUp();
+    }
+    void TearDown() override {
+        FenetreFichier::TearDown();
+        programme.reset();
+    }
+};
+
+TEST_F(FenetreDisquePlein, ASettingThatDoesNotFitIsToldOnceAndKeptForTheSession) {
+    const QString ini = Dossiers::FichierIni();
+    OuvrirCarre();
+    for (bool existe : {true, false}) {
+        if (!existe) QFile::remove(ini);
+        const QByteArray avant = kutest::Lire(ini);
+        disque.Remplir();
+        messages.clear();
+        TaperRayon(*f, QStringLiteral("4"));
+        TaperRayon(*f, QStringLiteral("5"));
+        kutest::DisquePlein::VerifierRefus(messages.shown(), ini, avant,
+                                           Module_INI::Traduction("erreurs", "reglages_ecriture"));
+        // Kept in memory, and written with the next change once there is room.
+        EXPECT_EQ(Module_INI::INI_LireValeur("RayonFraise", 0), 5.0);
+        disque.Liberer();
+        TaperRayon(*f, QStringLiteral("6"));
+        EXPECT_TRUE(Cp1252::Decoder(kutest::Lire(ini)).contains(QStringLiteral("RayonFraise=6"))) << existe;
+        EXPECT_EQ(messages.shown().size(), 1u);
+    }
+}
+
 }  // namespace
+

@@ -16,6 +16,9 @@
 #include "core/ModuleINI.h"
 #include "core/Traduction.h"
 #include "main_window/Materiaux.h"
+#include "platform/ini/Cp1252.h"
+#include "support/DisquePlein.h"
+#include "support/Fichiers.h"
 #include "support/Messages.h"
 #include "tools/F_BD.h"
 
@@ -428,4 +431,40 @@ TEST_F(F_BDTest, DecimalPointsBecomeTheLocalesAtOk) {
     EXPECT_EQ(Lu(2), Preset({"CTP", "0,8", "Diamant", "-4,5", "-4,5", "2,5", "2", "2", "4.5"}));
 }
 
+TEST_F(F_BDTest, PresetsThatDoNotFitAreToldOnceAndKeptForTheSession) {
+    kutest::DisquePlein disque;
+    KU_EXIGER_DISQUE(disque);
+    kutest::DossierProgramme programme(disque.Chemin(QStringLiteral("KU-DVK")));
+    const QString ini = Dossiers::FichierIni();
+    for (bool existe : {true, false}) {
+        QFile::remove(ini);
+        if (existe) Ecrire(1, Preset({"Dépron 3 mm", "0.5", "2 lèvres", "-4", "-4", "8.33", "2", "5", "4"}));
+        const QByteArray avant = kutest::Lire(ini);
+        auto& w = Ouvrir();
+        // A first preset typed cell by cell; the last cell is left for the
+        // first one, so that no blank preset row is opened below.
+        Aller(0, 0);
+        for (const char* champ : {"Balsa", "1", "outil", "-2", "-1", "5", "2", "3"}) {
+            Touche(Qt::Key_Backspace);
+            Saisir(QString::fromUtf8(champ));
+        }
+        Touche(Qt::Key_Backspace);
+        QTest::keyClicks(w.txtSaisie, QStringLiteral("1"));
+        Aller(0, 0);
+        disque.Remplir();
+        messages.clear();
+        w.Btn_OK->click();
+        kutest::DisquePlein::VerifierRefus(messages.shown(), ini, avant,
+                                           Module_INI::Traduction("erreurs", "reglages_ecriture"));
+        // The presets typed stay in force for the session.
+        EXPECT_EQ(Lu(1), Preset({"Balsa", "1", "outil", "-2", "-1", "5", "2", "3", "1"}));
+        // With room again, the next write brings them to the file.
+        disque.Liberer();
+        Module_INI::INI_Ecrire(QStringLiteral("F_BD_Left"), QStringLiteral("0"));
+        EXPECT_TRUE(Cp1252::Decoder(kutest::Lire(ini)).contains(QStringLiteral("DB1=Balsa&&1&&outil"))) << existe;
+        f.reset();
+    }
+}
+
 }  // namespace
+

@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
 #include "platform/geometry/Mekadra.h"
+#include "support/DisquePlein.h"
+#include "support/Fichiers.h"
 #include "support/Messages.h"
 #include "tools/F_Exporter.h"
 
@@ -230,9 +232,7 @@ TEST_F(F_ExporterTest, RefusalsAndFailuresKeepTheWindowOpen) {
     const QString texte = messages.shown()[0].text;
     EXPECT_TRUE(texte.contains(QDir::toNativeSeparators(Chemin("absent/plan.dat"))));
     EXPECT_TRUE(texte.contains(Mekadra::MessageErreur(Mekadra::ERR_ECRITURE, "DAT")));
-    QSaveFile absent(Chemin("absent/plan.dat"));
-    EXPECT_FALSE(absent.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(texte.endsWith(QStringLiteral(" (") + absent.errorString() + ")")) << texte.toStdString();
+    EXPECT_TRUE(texte.endsWith(QStringLiteral(" (Dossier introuvable)"))) << texte.toStdString();
 
     // Offset paths asked for when there are none.
     TraceDecale.clear();
@@ -257,4 +257,25 @@ TEST_F(F_ExporterTest, ProgressCounterCycles) {
     EXPECT_EQ(CompteurAvancement, 0);
 }
 
+TEST_F(F_ExporterTest, AFullDiskLeavesTheOldExportAndSaysWhy) {
+    kutest::DisquePlein disque;
+    KU_EXIGER_DISQUE(disque);
+    for (bool dxf : {false, true}) {
+        for (bool existe : {false, true}) {
+            reponse = disque.Chemin(dxf ? QStringLiteral("plan.dxf") : QStringLiteral("plan.dat"));
+            QFile::remove(reponse);
+            const QByteArray ancien(7940, 'a');
+            if (existe) kutest::Poser(reponse, ancien);
+            disque.Remplir();
+            messages.clear();
+            auto f = Exporter(dxf, false);
+            kutest::DisquePlein::VerifierRefus(messages.shown(), reponse, existe ? ancien : QByteArray(), T("lib007"));
+            EXPECT_TRUE(f->isVisible());
+            disque.Liberer();
+            QFile::remove(reponse);
+        }
+    }
+}
+
 }  // namespace
+

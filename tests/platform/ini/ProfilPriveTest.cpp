@@ -98,9 +98,9 @@ TEST_F(ProfilPriveTest, AnUnreadableFileIsNeverReplaced) {
     QFile::setPermissions(f, QFileDevice::WriteOwner);
     QFile probe(f);
     if (probe.open(QIODevice::ReadOnly)) GTEST_SKIP() << "running with rights that read anything";
-    QString erreur;
-    EXPECT_FALSE(ProfilPrive::Ecrire(f, QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("2"), &erreur));
-    EXPECT_TRUE(erreur.contains(f));
+    Fichiers::Echec echec;
+    EXPECT_FALSE(ProfilPrive::Ecrire(f, QStringLiteral("S"), QStringLiteral("j"), QStringLiteral("2"), &echec));
+    EXPECT_EQ(echec.chemin, f);
     QFile::setPermissions(f, QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     EXPECT_EQ(Octets(), QByteArray("[S]\nk=1\n"));
 }
