@@ -16,12 +16,14 @@ for loc in "${LOCALES[@]}"; do
   fi
 done
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+JOBS="${KU_JOBS:-$(nproc)}"
+# KU_WERROR=ON (as CI sets it) fails the build on any compiler warning.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKU_WERROR="${KU_WERROR:-OFF}"
+cmake --build build -j"$JOBS"
 echoues=()
 for loc in "${LOCALES[@]}"; do
   echo "==== Tests under LC_ALL=$loc"
-  LC_ALL=$loc LANG=$loc LANGUAGE= ctest --test-dir build --output-on-failure -j"$(nproc)" || echoues+=("$loc")
+  LC_ALL=$loc LANG=$loc LANGUAGE= ctest --test-dir build --output-on-failure -j"$JOBS" || echoues+=("$loc")
 done
 if ((${#echoues[@]})); then
   echo "Tests failed under: ${echoues[*]}" >&2

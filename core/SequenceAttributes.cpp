@@ -142,6 +142,17 @@ void EncombrementTout(float& xmin, float& xmax, float& ymin, float& ymax, bool t
     ymax = y1;
 }
 
+AttributsSequence NouvelleSequence(const Code2& code, double profondeur) {
+    AttributsSequence a;
+    a.Code = code;
+    a.Poche = 0;
+    a.Profondeur = profondeur;
+    a.Fraiser = -1;
+    a.Decal = 1;
+    a.Selection = -1;
+    return a;
+}
+
 void EcrireAttributs(const Code2& code, int16_t poche, int16_t fraiser, double profondeur, int16_t decal) {
     AttributsSequence* cible = nullptr;
     for (AttributsSequence& a : TableSequences) {

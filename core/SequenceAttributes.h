@@ -55,6 +55,11 @@ void EncombrementTout(float& xmin, float& xmax, float& ymin, float& ymax, bool t
 
 // ---- Writes ----
 
+// The record of a sequence that has just come in (an import, a text added):
+// machined, not a pocket, offset by plus the radius, at depth `profondeur`,
+// selected.
+AttributsSequence NouvelleSequence(const Code2& code, double profondeur);
+
 // Sets the four attributes of the code's record, or adds one (reusing a blank
 // first record). Selection is never changed.
 void EcrireAttributs(const Code2& code, int16_t poche, int16_t fraiser, double profondeur, int16_t decal);

@@ -105,12 +105,6 @@ void TraduireListe(QObject* o, const Textes& t, const QString& tag) {
     }
 }
 
-bool DansBarreOutils(const QAction* a) {
-    for (QObject* o : a->associatedObjects())
-        if (qobject_cast<QToolBar*>(o)) return true;
-    return false;
-}
-
 void TraduireControle(QObject* o, const Textes& t) {
     bool aTag = false, aBulle = false;
     QString tag = Propriete(o, Module1::PROP_TAG, &aTag);

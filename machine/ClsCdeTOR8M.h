@@ -81,6 +81,9 @@ public:
     // Text of a position label: "0.00" below 10 in absolute value, "0.0"
     // otherwise, with the locale's decimal separator.
     static QString TextePosition(double mm);
+    // The card's code of output `i` (1 to 10) of machine table section
+    // `section`, as both the loaded table and a card slot's image hold it.
+    static uint8_t CodeSortie(const QString& section, int i);
 
     // ---- Link, version and status ----
     void Reset();

@@ -387,6 +387,21 @@ void ClsCdeTOR8M::StopResume(uint8_t CMD, uint8_t FDEC) {
 
 // ---- Machine table ----
 
+uint8_t ClsCdeTOR8M::CodeSortie(const QString& section, int i) {
+    // 128 for a step output, 64 when inverted, then the axis (1 X, 2 Y, 3 Z).
+    // A list left without a valid choice gives no axis and no step.
+    const QString n = QString::number(i);
+    const int v = int(Nombres::Round(Module_INI::INI_LireSectionValeur(section, QStringLiteral("Combo_SAV_") + n, 0.0)));
+    const int inv =
+        Module_INI::INI_LireSectionValeur(section, QStringLiteral("CB_SAV_") + QString::number(100 + i), 0.0) != 0 ? 1 : 0;
+    int axe = 0, pas = 0;
+    if (v >= 0 && v <= 5) {
+        axe = v / 2 + 1;
+        pas = v % 2;
+    }
+    return uint8_t(128 * pas + 64 * inv + axe);
+}
+
 void ClsCdeTOR8M::ChargerTable(const QString& nom) {
     Module_INI::LotIni lot;
     const QString s = QStringLiteral("table_") + nom;
@@ -426,19 +441,7 @@ void ClsCdeTOR8M::ChargerTable(const QString& nom) {
     TempoMoteurs = uint8_t(Nombres::Round(val(QStringLiteral("TB_SAV_30"), 0.0)));
     const double broche = val(QStringLiteral("TB_SAV_31"), 0.0);
     PourcentBroche = uint8_t(Nombres::Round(broche < 100 ? (broche > 0 ? broche : 0) : 100));
-    // Output map: 128 for a step output, 64 when inverted, then the axis
-    // (1 X, 2 Y, 3 Z). A list left without a valid choice gives no axis and
-    // no step.
-    for (int i = 1; i <= 10; ++i) {
-        const int v = int(Nombres::Round(val(cle("Combo_SAV_", i), 0.0)));
-        const int inv = val(cle("CB_SAV_", 100 + i), 0.0) != 0 ? 1 : 0;
-        int axe = 0, pas = 0;
-        if (v >= 0 && v <= 5) {
-            axe = v / 2 + 1;
-            pas = v % 2;
-        }
-        Sorties[size_t(i)] = uint8_t(128 * pas + 64 * inv + axe);
-    }
+    for (int i = 1; i <= 10; ++i) Sorties[size_t(i)] = CodeSortie(s, i);
     if (FacteurFrequence < 1) FacteurFrequence = 1;
     CalculTableVitesses(FacteurFrequence);
 }

@@ -79,18 +79,7 @@ bool ConstruireImage(const QString& nom, ImageTable& im, QString& probleme) {
     h[13] = 8;
     h[14] = 12;
 
-    // Output map: 128 for a step output, 64 when inverted, then the axis
-    // (1 X, 2 Y, 3 Z); a list without a valid choice gives no axis, no step.
-    for (int i = 1; i <= 10; ++i) {
-        const int v = int(Nombres::Round(val(cle("Combo_SAV_", i), 0.0)));
-        const int inv = val(cle("CB_SAV_", 100 + i), 0.0) != 0 ? 1 : 0;
-        int axe = 0, pas = 0;
-        if (v >= 0 && v <= 5) {
-            axe = v / 2 + 1;
-            pas = v % 2;
-        }
-        h[16 + i] = uint8_t(128 * pas + 64 * inv + axe);
-    }
+    for (int i = 1; i <= 10; ++i) h[16 + i] = ClsCdeTOR8M::CodeSortie(s, i);
     const double k = Nombres::Round(val(QStringLiteral("Combo_SAV_11"), 1.0)) + 1;
     if (hors(QStringLiteral("Combo_SAV_11"), k - 1, 0, 254)) return false;
     h[27] = uint8_t(k);

@@ -50,14 +50,7 @@ std::vector<AttributsSequence> AttributsImport(const std::vector<PointTrace>& po
     for (const PointTrace& p : points) {
         if (p.CodeSequence == memo) continue;
         memo = p.CodeSequence;
-        AttributsSequence a;
-        a.Code = memo;
-        a.Poche = 0;
-        a.Profondeur = ProfFraisage;
-        a.Fraiser = -1;
-        a.Decal = 1;
-        a.Selection = -1;
-        table.push_back(a);
+        table.push_back(Module_Sequence::NouvelleSequence(memo, ProfFraisage));
     }
     if (table.empty()) table.push_back(AttributsSequence{});  // the single blank record
     return table;

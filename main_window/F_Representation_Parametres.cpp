@@ -48,11 +48,11 @@ void F_Representation::ConnecterParametres() {
         std::function<void()> apresTouche;
     } boites[] = {
         {TB_RayonFraise, &F_Representation::TB_RayonFraise_Validate, ecrireMateriau},
-        {TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate},
-        {TB_PCPoche, &F_Representation::TB_PCPoche_Validate},
-        {TB_HautDeg, &F_Representation::TB_HautDeg_Validate},
-        {TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate},
-        {TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate},
+        {TB_LargeurEncoche, &F_Representation::TB_LargeurEncoche_Validate, {}},
+        {TB_PCPoche, &F_Representation::TB_PCPoche_Validate, {}},
+        {TB_HautDeg, &F_Representation::TB_HautDeg_Validate, {}},
+        {TB_ProfPasse, &F_Representation::TB_ProfPasse_Validate, {}},
+        {TB_MiniEncoche, &F_Representation::TB_MiniEncoche_Validate, {}},
     };
     for (const auto& b : boites) {
         auto valider = b.valider;

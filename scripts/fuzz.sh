@@ -11,7 +11,8 @@
 # Environment:
 #   FUZZ_BUILD  build folder, absolute or relative to the top of the
 #               repository (default build-fuzz)
-#   FUZZ_JOBS   targets run at once (default half the processors)
+#   KU_JOBS     build jobs, and twice the targets run at once (default the
+#               number of processors)
 #   FUZZ_FLAGS  more libFuzzer flags for every target
 # A target names its seeds on its first line: "// seeds: <folder or glob> ...",
 # paths from the top of the repository; a line "// flags: ..." among its first
@@ -24,7 +25,7 @@ SECS="${1:-30}"
 (($# > 0)) && shift
 B="${FUZZ_BUILD:-build-fuzz}"
 [[ "$B" = /* ]] || B="$PWD/$B"
-JOBS="${FUZZ_JOBS:-$(( $(nproc) / 2 ))}"
+JOBS="$(( ${KU_JOBS:-$(nproc)} / 2 ))"
 ((JOBS >= 1)) || JOBS=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -42,7 +43,7 @@ done
 gen=(); [ -f "$B/CMakeCache.txt" ] || gen=(-G Ninja)
 CC=clang CXX=clang++ cmake -S . -B "$B" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKU_FUZZ=ON \
   -DKU_BENCH=OFF >/dev/null
-cmake --build "$B" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" ||
+cmake --build "$B" -j"${KU_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}" ||
   { echo "fuzz: set-up failure: the targets could not be built in $B" >&2; exit 2; }
 mkdir -p "$B/crashes"
 

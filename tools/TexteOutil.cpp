@@ -63,16 +63,7 @@ bool Inserer(const std::vector<PointTrace>& points, int32_t nb, bool ajouter, do
     }
     // One record per new sequence, after the records there are (never over
     // one of them, whatever their number).
-    for (const Code2& c : nouvelles) {
-        AttributsSequence a;
-        a.Code = c;
-        a.Poche = 0;
-        a.Profondeur = profondeur;
-        a.Fraiser = -1;
-        a.Decal = 1;
-        a.Selection = -1;
-        TableSequences.push_back(a);
-    }
+    for (const Code2& c : nouvelles) TableSequences.push_back(Module_Sequence::NouvelleSequence(c, profondeur));
     NbPoints = int32_t(TraceInitial.size());
     Module_Sequence::TraceModifiee();
     return true;

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/geometry/Lecture.h"
 
@@ -23,20 +24,28 @@ QString cheminPropre(const QString& chemin) {
     return nul >= 0 ? chemin.left(nul) : chemin;
 }
 
-using Lecteur = int32_t (*)(std::string_view, Dessin&);
+// Every reader, with the upper-case extensions it takes (the common spellings
+// of its format, wider than the open dialog's list) and whether its drawing is
+// joined: a DXF holds loose entities whose ends meet, which are chained into
+// runs; every other format draws its runs as the pen moves.
+struct Format {
+    std::initializer_list<const char*> extensions;
+    int32_t (*lire)(std::string_view, Dessin&);
+    bool joindre;
+};
 
-Lecteur lecteurPour(const QString& ext) {
-    if (ext == QLatin1String("DXF")) return lireDxf;
-    if (ext == QLatin1String("PLT") || ext == QLatin1String("PRN") || ext == QLatin1String("HPGL") ||
-        ext == QLatin1String("HPG") || ext == QLatin1String("HGL"))
-        return lireHpgl;
-    if (ext == QLatin1String("DRD") || ext == QLatin1String("DRL") || ext == QLatin1String("XLN") ||
-        ext == QLatin1String("EXC"))
-        return lirePercage;
-    if (ext == QLatin1String("EPS") || ext == QLatin1String("PS") || ext == QLatin1String("EPSF") ||
-        ext == QLatin1String("AI"))
-        return lireEps;
-    if (ext == QLatin1String("DAT")) return lireDat;
+const Format kFormats[] = {
+    {{"DXF"}, lireDxf, true},
+    {{"PLT", "PRN", "HPGL", "HPG", "HGL"}, lireHpgl, false},
+    {{"DRD", "DRL", "XLN", "EXC"}, lirePercage, false},
+    {{"EPS", "PS", "EPSF", "AI"}, lireEps, false},
+    {{"DAT"}, lireDat, false},
+};
+
+const Format* formatPour(const QString& ext) {
+    for (const Format& f : kFormats)
+        for (const char* e : f.extensions)
+            if (ext == QLatin1String(e)) return &f;
     return nullptr;
 }
 
@@ -47,18 +56,18 @@ int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, floa
     const QString c = cheminPropre(chemin);
     if (c.isEmpty()) return ERR_OUVERTURE;
     const QString ext = QFileInfo(c).suffix().toUpper();
-    Lecteur lecteur = lecteurPour(ext);
-    if (!lecteur) return ERR_TYPE_INCONNU;
+    const Format* format = formatPour(ext);
+    if (!format) return ERR_TYPE_INCONNU;
     Source source;
     int32_t r = source.ouvre(c);
     if (r < 0) return r;
     Dessin dessin;
-    r = lecteur(source.texte(), dessin);
+    r = format->lire(source.texte(), dessin);
     if (r < 0) return r;
     if (dessin.nbPoints() < 2) return ERR_PEU_DE_POINTS;
     std::vector<PointTrace> res;
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    r = dessin.versPoints(res, x0, x1, y0, y1, lecteur == lireDxf);
+    r = dessin.versPoints(res, x0, x1, y0, y1, format->joindre);
     if (r < 0) return r;
     if (r < 2) return ERR_PEU_DE_POINTS;
     points.swap(res);

@@ -52,7 +52,7 @@ TEST(VersionPubliee, ReadAndCompared) {
         VersionLogiciel v;
         const bool lue = Module1::LireVersionPubliee(QString::fromLatin1(c.texte), &v);
         EXPECT_EQ(lue, c.lue) << c.texte;
-        if (lue) EXPECT_EQ(Module1::EstPlusRecente(v, programme), c.plusRecente) << c.texte;
+        if (lue) { EXPECT_EQ(Module1::EstPlusRecente(v, programme), c.plusRecente) << c.texte; }
     }
 }
 
@@ -278,10 +278,10 @@ TEST_F(Demarrage, NewerVersionAsksAndYesOpensTheSite) {
         messages.answer(c.reponse);
         d.VerifierVersionEnLigne();
         EXPECT_EQ(int(messages.shown().size()), c.questions) << c.document;
-        if (c.questions) EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("erreurs", "Lib091"));
+        if (c.questions) { EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("erreurs", "Lib091")); }
         EXPECT_EQ(d.adressesLues.size(), c.connecte ? 1 : 0) << c.document;
         EXPECT_EQ(d.sitesOuverts.size(), c.sites) << c.document;
-        if (c.sites) EXPECT_EQ(d.sitesOuverts[0], QStringLiteral("https://example.org/ku-dvk/"));
+        if (c.sites) { EXPECT_EQ(d.sitesOuverts[0], QStringLiteral("https://example.org/ku-dvk/")); }
     }
 }
 

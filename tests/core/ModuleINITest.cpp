@@ -298,7 +298,7 @@ TEST_F(ModuleINITest, RemplacerLigneFichier) {
     const bool lectureSeule = !QFileInfo(f).isWritable();  // not so for root
     RemplacerLigneFichier(f, QStringLiteral("a"), QStringLiteral("b"));
     QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (lectureSeule) EXPECT_EQ(Lire(f), QByteArray("a\r\n"));
+    if (lectureSeule) { EXPECT_EQ(Lire(f), QByteArray("a\r\n")); }
 }
 
 TEST_F(ModuleINITest, LireFichierTexteReportsErrors) {

@@ -23,7 +23,7 @@ TEST(Nombres, LireNombreAcceptsBothSeparators) {
     for (auto& c : cases) {
         double v = 0;
         EXPECT_EQ(LireNombre(QString::fromUtf8(c.in), &v), c.ok) << c.in;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.out) << c.in;
+        if (c.ok) { EXPECT_DOUBLE_EQ(v, c.out) << c.in; }
     }
     EXPECT_DOUBLE_EQ(LireNombre(QStringLiteral("x"), 4.0), 4.0);
 }

@@ -220,7 +220,7 @@ TEST_F(ProjetTest, NumberTextIsTheShortFormWheneverItReadsBack) {
             char buf[48];
             const QString t = QString::fromLatin1(buf, Projet::TexteNombre(buf, f, '.'));
             const QString court = Nombres::TexteSimple(f, QLocale::c());
-            if (float(Nombres::LireNombre(court, 0.0)) == f) ASSERT_EQ(t, court) << f;
+            if (float(Nombres::LireNombre(court, 0.0)) == f) { ASSERT_EQ(t, court) << f; }
             ASSERT_EQ(float(Nombres::LireNombre(t, 0.0)), f) << t.toStdString();
         }
     }

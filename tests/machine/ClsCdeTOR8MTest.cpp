@@ -122,8 +122,8 @@ TEST(ClsCdeTOR8M, MoveFrameTimesAndRamp) {
         EXPECT_EQ(Lire32(&c.Trame[11]), 2 * std::abs(k.y));
         EXPECT_EQ(c.Trame[27], k.debut) << k.x;
         EXPECT_EQ(c.Trame[28], k.fin) << k.x;
-        if (k.decel >= 0) EXPECT_EQ(Lire32(&c.Trame[29]), k.decel) << k.x;
-        if (k.temps >= 0) EXPECT_NEAR(t, k.temps, 5e-6) << k.x;
+        if (k.decel >= 0) { EXPECT_EQ(Lire32(&c.Trame[29]), k.decel) << k.x; }
+        if (k.temps >= 0) { EXPECT_NEAR(t, k.temps, 5e-6) << k.x; }
     }
     for (int i = 19; i <= 26; ++i) EXPECT_EQ(c.Trame[size_t(i)], 0);
     EXPECT_EQ(b.sim->Compter('D'), 0) << "compute-only sends nothing";
@@ -156,7 +156,7 @@ TEST(ClsCdeTOR8M, SentFrameIsTheComputedFrameWithMoveMode) {
     EXPECT_EQ(e.requete[27], 126);
     EXPECT_EQ(Lire32(&e.requete[29]), 22120);
     for (const auto& x : b.sim->Journal())
-        if (x.requete[1] != 'D') EXPECT_EQ(x.mode, 0) << char(x.requete[1]);
+        if (x.requete[1] != 'D') { EXPECT_EQ(x.mode, 0) << char(x.requete[1]); }
 }
 
 TEST(ClsCdeTOR8M, BufferStartsOnceAtTheSeventhMoveOrAtTheEnd) {
@@ -169,7 +169,7 @@ TEST(ClsCdeTOR8M, BufferStartsOnceAtTheSeventhMoveOrAtTheEnd) {
         for (int i = 0; i < k.moves; ++i) {
             float v = 5, t = 0;
             ASSERT_TRUE(c.CommandeDATA(10, 0, 0, v, t, 0));
-            if (i == 5) EXPECT_EQ(b.sim->Compter('B', 128), 0);
+            if (i == 5) { EXPECT_EQ(b.sim->Compter('B', 128), 0); }
         }
         EXPECT_EQ(b.sim->Compter('B', 128), k.goApresMouvements) << k.moves;
         while (!c.CommandeDATAend()) {}

@@ -261,7 +261,7 @@ TEST_P(DecoupeCarte, WholeJobEndsWhereThePlanEnds) {
         EXPECT_EQ(lignes[i].couleur, 0x123456);
         EXPECT_EQ(lignes[i].largeur, 3);
         EXPECT_TRUE(lignes[i].persistant);
-        if (i > 0) EXPECT_EQ(lignes[i].x1, lignes[i - 1].x2);
+        if (i > 0) { EXPECT_EQ(lignes[i].x1, lignes[i - 1].x2); }
     }
 }
 
@@ -287,7 +287,7 @@ TEST_P(DecoupeCarte, StopKeepsTheMovesLeftAndTheResumeEndsAtThePlannedPlace) {
         ASSERT_EQ(int32_t(ResteDeplacements.size()), NbDeplacements() - n + 1);
         EXPECT_EQ(ResteDeplacements.front().PasX, TableDeplacements[size_t(n - 1)].PasX);
         EXPECT_EQ(ResteDeplacements.back().X, TableDeplacements.back().X);
-        if (arret == dernier) EXPECT_EQ(ResteDeplacements.size(), 1u) << "a stop in the last move leaves it alone";
+        if (arret == dernier) { EXPECT_EQ(ResteDeplacements.size(), 1u) << "a stop in the last move leaves it alone"; }
 
         // Interrupted: the window stays red, the run button offers the resume.
         EXPECT_EQ(DeplacementEnCours, 0);

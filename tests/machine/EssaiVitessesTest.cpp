@@ -444,7 +444,7 @@ TEST_F(EssaiVitesses, BackAndForthAtRisingSpeedsEndsWhereItStarted) {
         EXPECT_EQ(m[i].x, i % 2 == 0 ? 2000 : -2000) << i;
         EXPECT_EQ(m[i].y, 0);
         EXPECT_EQ(m[i].z, 0);
-        if (i >= 2) EXPECT_LT(m[i].ticks, m[i - 2].ticks) << i;
+        if (i >= 2) { EXPECT_LT(m[i].ticks, m[i - 2].ticks) << i; }
     }
     EXPECT_EQ(NbDeplacements(), 2);
 

@@ -314,7 +314,7 @@ TEST_F(FenetrePasPerdus, EveryTextShownIsTranslatedInBothLanguages) {
         for (const char* cle : {"lib001", "lib002", "lib003"})
             EXPECT_NE(T(cle), QString::fromLatin1(cle)) << langue << " " << cle;
         EXPECT_GT(g.Label_Aide->text().size(), 100) << langue;
-        if (Langue == QLatin1String("en")) EXPECT_EQ(g.Cmd_Depl[1]->text(), QStringLiteral("- 1 step"));
+        if (Langue == QLatin1String("en")) { EXPECT_EQ(g.Cmd_Depl[1]->text(), QStringLiteral("- 1 step")); }
     }
     Langue = QStringLiteral("fr");
 }

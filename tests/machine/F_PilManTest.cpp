@@ -704,7 +704,7 @@ TEST_F(Fenetre, ReturnToOriginOverTheClearanceHeight) {
         EXPECT_FALSE(f->Lbl_Origine->Surlignee());
         // Planar feed: the jog speed, or the slower of X and Y for "Vmax".
         for (const Deplacement& d : TableDeplacements)
-            if (d.PasZ == 0) EXPECT_FLOAT_EQ(d.Vitesse, c.bouton == 0 ? 4.0f : 50.0f);
+            if (d.PasZ == 0) { EXPECT_FLOAT_EQ(d.Vitesse, c.bouton == 0 ? 4.0f : 50.0f); }
     }
 
     // No axis chosen: nothing moves, the label stays lit until the flash.

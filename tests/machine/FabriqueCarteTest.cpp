@@ -27,7 +27,7 @@ TEST(FabriqueCarte, SimulatorByDefaultNoCardOnRequest) {
         }
         Module_Carte::LibererCarte();
         EXPECT_FALSE(CarteTOR8M);
-        if (sim) EXPECT_TRUE(sim->Ferme()) << "released cards are let go";
+        if (sim) { EXPECT_TRUE(sim->Ferme()) << "released cards are let go"; }
     }
 }
 

@@ -37,7 +37,7 @@ TEST(KV3308, Version) {
         r.identiteKV3308 = c.identite;
         BancCarte b(r);
         EXPECT_EQ(b.carte->KV3308_Version(), QString::fromLatin1(c.texte));
-        if (c.carte) EXPECT_FALSE(b.sim->Carte3308().programmation) << "programming mode left";
+        if (c.carte) { EXPECT_FALSE(b.sim->Carte3308().programmation) << "programming mode left"; }
     }
 }
 
@@ -105,7 +105,7 @@ TEST(KV3308, DataMemoryAndBackToProgramMemory) {
     b.sim->ViderJournal();
     EXPECT_EQ(c.KV3308_Read_Data(0x0007), 0x1234);
     for (const auto& r : RequetesY(*b.sim))
-        if (r[2] == 2) EXPECT_EQ(r[3], 4) << "read with the program-memory command";
+        if (r[2] == 2) { EXPECT_EQ(r[3], 4) << "read with the program-memory command"; }
 }
 
 TEST(KV3308, ConfigurationWordKeepsLowVoltageProgramming) {

@@ -204,8 +204,9 @@ TEST(PilMan, BesideTheMainWindowWithoutCoveringIt) {
         const PlacementCote p = PlacerCote(c.principale, pilman, ecran, c.largeurMini, c.sauvee);
         EXPECT_EQ(p.principale, c.principaleApres) << c.cas;
         EXPECT_EQ(p.pilman, c.pilmanApres) << c.cas;
-        if (QString::fromLatin1(c.cas) != QLatin1String("cannot"))
+        if (QString::fromLatin1(c.cas) != QLatin1String("cannot")) {
             EXPECT_FALSE(QRect(p.pilman, pilman).intersects(p.principale)) << c.cas;
+        }
         EXPECT_TRUE(ecran.contains(QRect(p.pilman, pilman))) << c.cas;
     }
 }

@@ -8,12 +8,6 @@ using namespace Module_Gcode;
 
 namespace {
 
-std::vector<QStringView> Mots(const QString& ligne) {
-    std::vector<QStringView> m;
-    EXPECT_TRUE(DecoupeLigne(QStringView(ligne), m)) << ligne.toStdString();
-    return m;
-}
-
 TEST(GcodeDialecte, AcceptedAndRefusedLines) {
     struct Cas {
         const char* ligne;

@@ -80,7 +80,8 @@ public:
 
 private:
     Trace& Noter(Trace::Op op, int32_t couleur) {
-        Trace t{op};
+        Trace t;
+        t.op = op;
         t.couleur = couleur;
         t.style = Style;
         t.largeur = LargeurTrait;

@@ -36,7 +36,7 @@ TEST_F(Parametres, ToolRadiusTypedWithADotOnAFrenchSystem) {
     DeuxCarres();
     f->Option1_Click(1);
     f->activateWindow();
-    QTest::qWaitForWindowActive(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     f->TB_RayonFraise->setFocus();
     f->TB_RayonFraise->clear();
     QTest::keyClicks(f->TB_RayonFraise, QStringLiteral("2.5"));
@@ -184,7 +184,7 @@ TEST_F(Parametres, LeavingABoxWithItsValueUnchangedDoesNothing) {
     DeuxCarres();
     f->Option1_Click(1);
     f->activateWindow();
-    QTest::qWaitForWindowActive(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     const struct {
         QLineEdit* F_Representation::*champ;
         const char* autre;  // a value that changes it
@@ -228,7 +228,7 @@ TEST_F(Parametres, NegativeTabHeightStaysInEffectUnsaved) {
     DeuxCarres();
     f->Option1_Click(1);
     f->activateWindow();
-    QTest::qWaitForWindowActive(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     f->TB_MiniEncoche->setFocus();
     f->TB_MiniEncoche->setText(QStringLiteral("0,5"));
     QTest::keyClick(f->TB_MiniEncoche, Qt::Key_Return);
@@ -285,7 +285,7 @@ TEST_F(Parametres, EveryKeyInTheToolRadiusWritesTheMaterialGroup) {
     DeuxCarres();
     f->Option1_Click(1);
     f->activateWindow();
-    QTest::qWaitForWindowActive(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     f->TB_RayonFraise->setFocus();
     f->TB_RayonFraise->selectAll();
     for (const auto& [touche, hauteur] : {std::pair{Qt::Key_2, 42.0f}, {Qt::Key_Backspace, 43.0f}, {Qt::Key_A, 44.0f}}) {

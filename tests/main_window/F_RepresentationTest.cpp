@@ -533,8 +533,9 @@ TEST_F(Fenetre, TheWholeToolbarShowsBesideTheManualControlWindowAt1024) {
         ASSERT_TRUE(barre);
         EXPECT_TRUE(f->Combo_Zoom->isVisible()) << langue;
         for (QAction* a : barre->actions())
-            if (QWidget* w = barre->widgetForAction(a); w && !a->isSeparator())
+            if (QWidget* w = barre->widgetForAction(a); w && !a->isSeparator()) {
                 EXPECT_TRUE(w->isVisible()) << langue << ": " << a->objectName().toStdString();
+            }
     }
     Langue = QStringLiteral("fr");
 }

@@ -94,7 +94,7 @@ TEST_F(ModeleArbreTest, FindsTheNodeOfAPoint) {
     for (const auto& c : cas) {
         const QModelIndex n = c.modele->NoeudDuPoint(c.i, c.j);
         EXPECT_EQ(n.isValid(), c.tag.isValid()) << c.i << "/" << c.j;
-        if (n.isValid()) EXPECT_EQ(n.data(ModeleArbre::RoleTag), c.tag) << c.i << "/" << c.j;
+        if (n.isValid()) { EXPECT_EQ(n.data(ModeleArbre::RoleTag), c.tag) << c.i << "/" << c.j; }
     }
 }
 

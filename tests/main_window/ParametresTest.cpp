@@ -55,8 +55,9 @@ TEST(Parametres, VerdictOfEachBox) {
         const QString t = Module_Parametres::Normaliser(c.champ, QString::fromUtf8(c.texte), kVirgule);
         EXPECT_EQ(Module_Parametres::Examiner(c.champ, t, kVirgule, &v), c.verdict)
             << int(c.champ) << " " << c.texte;
-        if (c.verdict == Verdict::Accepter || c.verdict == Verdict::NegatifPris)
+        if (c.verdict == Verdict::Accepter || c.verdict == Verdict::NegatifPris) {
             EXPECT_DOUBLE_EQ(v, c.valeur) << c.texte;
+        }
     }
     // "." becomes the locale's separator, except in the clearance height.
     EXPECT_EQ(Module_Parametres::Normaliser(Champ::RayonFraise, "2.5", kVirgule), QStringLiteral("2,5"));

@@ -59,7 +59,7 @@ attendre() {  # what, expected exit, its exit, the output, the lines it must hol
 lancer() {  # build folder, targets...
   local b="$1"
   shift
-  (cd "$tmp" && PATH="$tmp/bin:$PATH" FUZZ_BUILD="$b" FUZZ_JOBS=2 "$racine/scripts/fuzz.sh" 1 "$@" 2>&1)
+  (cd "$tmp" && PATH="$tmp/bin:$PATH" FUZZ_BUILD="$b" KU_JOBS=4 "$racine/scripts/fuzz.sh" 1 "$@" 2>&1)
 }
 
 # An absolute folder: every kind of result at once; a finding wins the exit.

@@ -40,8 +40,8 @@ TEST(LectureDxf, BulgesBecomeArcsOnBothSides) {
     EXPECT_NEAR(y1, 10, 1e-6);
     for (size_t i = l.runs[0].debut; i < l.runs[0].debut + l.runs[0].n; ++i) {
         const PointTrace& p = l.p[i];
-        if (p.X > 10) EXPECT_NEAR(distance(p, 10, 5), 5, 1e-4);
-        if (p.X < 0) EXPECT_NEAR(distance(p, 0, 5), 5, 1e-4);
+        if (p.X > 10) { EXPECT_NEAR(distance(p, 10, 5), 5, 1e-4); }
+        if (p.X < 0) { EXPECT_NEAR(distance(p, 0, 5), 5, 1e-4); }
     }
     // A negative bulge turns clockwise: from (20,0) over the top to (30,0).
     l.bornes(1, x0, x1, y0, y1);
@@ -83,7 +83,7 @@ TEST(LectureDxf, NestedScaledRotatedMirroredAndArrayedBlocks) {
         EXPECT_NEAR(x1, attendus[r].x1, 0.011) << "run " << r;
         EXPECT_NEAR(y0, attendus[r].y0, 0.011) << "run " << r;
         EXPECT_NEAR(y1, attendus[r].y1, 0.011) << "run " << r;
-        if (r != 8) EXPECT_TRUE(l.ferme(r)) << "run " << r;
+        if (r != 8) { EXPECT_TRUE(l.ferme(r)) << "run " << r; }
     }
     EXPECT_FALSE(l.ferme(8));
     for (size_t i = l.runs[8].debut; i < l.runs[8].debut + l.runs[8].n; ++i)

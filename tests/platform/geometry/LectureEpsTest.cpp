@@ -254,9 +254,10 @@ TEST(LectureEps, WhatShowsThroughTheClipComesIn) {
         EXPECT_NEAR(x1, a.x1, 0.002);
         EXPECT_NEAR(y0, a.y0, 0.002);
         EXPECT_NEAR(y1, a.y1, 0.002);
-        if (a.rayon > 0)
+        if (a.rayon > 0) {
             for (size_t i = l.runs[r].debut; i < l.runs[r].debut + l.runs[r].n; ++i)
                 EXPECT_NEAR(std::hypot(l.p[i].X - a.cx, l.p[i].Y - a.cy), a.rayon, 0.012);
+        }
     }
     // The triangle's two sides cut where they leave the rectangle, and its
     // base, in one line.

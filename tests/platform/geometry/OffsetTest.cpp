@@ -379,7 +379,7 @@ TEST(DecalSequence, SelfCrossingContoursKeepClearOfEveryLine) {
         for (const auto& p : r) {
             const double e = DistChemin(p, c.contour);
             EXPECT_GE(e, dist - 0.01) << p.X << " " << p.Y;
-            if (!c.poche) EXPECT_LE(e, dist + 0.01) << p.X << " " << p.Y;
+            if (!c.poche) { EXPECT_LE(e, dist + 0.01) << p.X << " " << p.Y; }
             // Outwards stays where the contour encloses nothing, inwards
             // where it encloses something.
             EXPECT_EQ(Enroulement(p, c.contour) != 0, dedans) << p.X << " " << p.Y;
