@@ -448,9 +448,9 @@ TEST_F(ParamMachine, NumbersTypedKeyByKeyAreKeptAsTyped) {
             EXPECT_NEAR(Nombre(Lu("MOUSSE", cle)), c.enregistre, 1e-12) << nom;
             // What the program reads back from the table.
             Module1::LireTable(QStringLiteral("MOUSSE"));
-            if (c.boite == 0) EXPECT_NEAR(MmParTourX, c.enregistre, 1e-12) << nom;
-            if (c.boite == 15) EXPECT_FLOAT_EQ(VitesseMaxX, float(c.enregistre)) << nom;
-            if (c.boite == 19) EXPECT_NEAR(CourseY, c.enregistre, 1e-12) << nom;
+            if (c.boite == 0) { EXPECT_NEAR(MmParTourX, c.enregistre, 1e-12) << nom; }
+            if (c.boite == 15) { EXPECT_FLOAT_EQ(VitesseMaxX, float(c.enregistre)) << nom; }
+            if (c.boite == 19) { EXPECT_NEAR(CourseY, c.enregistre, 1e-12) << nom; }
             EXPECT_TRUE(messages.shown().empty()) << nom;
         }
         // The speed test's boxes: start, end, step and distance.

@@ -75,7 +75,7 @@ public:
                               const QByteArray& avant, const QString& debut = QString()) {
         ASSERT_EQ(montres.size(), 1u) << fichier.toStdString();
         const QString& texte = montres[0].text;
-        if (!debut.isEmpty()) EXPECT_TRUE(texte.startsWith(debut)) << texte.toStdString();
+        if (!debut.isEmpty()) { EXPECT_TRUE(texte.startsWith(debut)) << texte.toStdString(); }
         EXPECT_TRUE(texte.contains(fichier)) << texte.toStdString();
         EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
         const bool existait = !avant.isNull();

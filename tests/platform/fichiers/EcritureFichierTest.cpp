@@ -36,7 +36,7 @@ TEST(EcritureFichier, AFullDiskLeavesTheOldFileAndNoScrap) {
             EXPECT_EQ(echec.chemin, chemin);
             EXPECT_EQ(Module1::RaisonEcriture(echec.code), QStringLiteral("Plus de place sur le disque"));
             EXPECT_EQ(QFile::exists(chemin), existe);
-            if (existe) EXPECT_EQ(kutest::Lire(chemin), ancien);
+            if (existe) { EXPECT_EQ(kutest::Lire(chemin), ancien); }
             EXPECT_EQ(disque.Contenu(), existe ? QStringList{QStringLiteral("plan.DVK")} : QStringList{});
             disque.Liberer();
         }
