@@ -534,6 +534,14 @@ void F_Texte::CB_Flag_Click(int) { TB_Texte_Change(); }
 
 void F_Texte::CB_Generer_Click() {
     const QString texte = TB_Texte->text();
+    // The settings file writes a tab as "&&": such a text would come back
+    // as another one.
+    if (texte.contains(QLatin1String("&&"))) {
+        ku::MsgBox(Module_INI::Traduction(kSection, QStringLiteral("lib001")), ku::MsgButtons::Ok,
+                   ku::MsgIcon::Warning, kTitre);
+        TB_Texte->setFocus();
+        return;
+    }
     Module_INI::INI_Ecrire(Cle("_InterCaractere"), QString::number(espacement_));
     Module_INI::INI_Ecrire(Cle("_Texte"), texte);
     if (texte.isEmpty()) return;

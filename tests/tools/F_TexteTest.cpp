@@ -403,6 +403,34 @@ TEST_F(OutilTexte, AnEmptyTextSavesItsSettingsAndDoesNothingElse) {
     EXPECT_NE(t->result(), QDialog::Accepted);
 }
 
+// "&&" stands for a tab in the settings file: a text holding it would be
+// read back as another text, so it is refused and nothing is kept of it.
+TEST_F(OutilTexte, ATextHoldingTheSettingsTabMarkIsRefused) {
+    TroisCarres();
+    const std::string avant = kutest::Texte();
+    auto t = Fenetre(QString());
+    const QString garde = Reglage("F_Texte_Texte");
+    for (const char* tape : {"R&&D", "&&", "fin&&"}) {
+        t->TB_Texte->clear();
+        QTest::keyClicks(t->TB_Texte, QString::fromLatin1(tape));
+        messages.clear();
+        t->CB_Generer->click();
+        ASSERT_EQ(messages.shown().size(), 1u) << tape;
+        EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction(QStringLiteral("F_Texte"), QStringLiteral("lib001")));
+        EXPECT_TRUE(appels.empty()) << tape;
+        EXPECT_EQ(Reglage("F_Texte_Texte"), garde) << tape;
+        EXPECT_EQ(kutest::Texte(), avant) << tape;
+        EXPECT_NE(t->result(), QDialog::Accepted) << tape;
+    }
+    // A single "&" is an ordinary character.
+    t->TB_Texte->clear();
+    QTest::keyClicks(t->TB_Texte, QStringLiteral("R&D"));
+    messages.clear();
+    t->CB_Generer->click();
+    EXPECT_EQ(appels.size(), 1u);
+    EXPECT_EQ(Reglage("F_Texte_Texte"), QStringLiteral("R&D"));
+}
+
 TEST_F(OutilTexte, CancelInTheResizeDialogStillAddsTheTextAtItsSize) {
     kutest::Dessin({});
     FichierCourant.clear();
