@@ -377,21 +377,30 @@ bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths&
         }
         while (v.size() > 1 && v.back().x == v.front().x && v.back().y == v.front().y) v.pop_back();
         // Clipper's rounding of its vertices to whole units leaves kinks of
-        // a unit at most that turn the offset lines of tiny edges anywhere,
-        // and each pass would add more: a vertex that lies within half a
-        // unit of the segment between its neighbours is dropped (never two
-        // in a row, so that no part of the ring moves further).
+        // a unit or so that turn the offset lines of tiny edges anywhere:
+        // where they cannot meet, the outline goes back to the vertex, and
+        // on a finely divided line each such spike crosses hundreds of
+        // others. A vertex is dropped when it and every vertex dropped since
+        // the last one kept lie within a tenth of the chord depth of the
+        // segment that replaces them, so that no part of the ring moves
+        // further than that.
         {
+            const double ecart = 0.1 * tol * kEchelle;
+            const double ecart2 = std::max(ecart * ecart, 0.25);
+            constexpr size_t kSautMax = 64;  // vertices dropped in a row, to stay linear
             std::vector<P2> w;
             w.reserve(v.size());
-            bool retire = true;  // the first vertex stays
+            size_t dernier = 0;  // index in v of the last vertex kept
             for (size_t i = 0; i < v.size(); ++i) {
-                double t;
-                if (!retire && i + 1 < v.size() && ProjeteSegment(v[i], w.back(), v[i + 1], t) <= 0.25) {
-                    retire = true;
-                    continue;
+                if (!w.empty() && i + 1 < v.size() && i - dernier <= kSautMax) {
+                    bool proche = true;
+                    for (size_t j = dernier + 1; j <= i && proche; ++j) {
+                        double t;
+                        proche = ProjeteSegment(v[j], w.back(), v[i + 1], t) <= ecart2;
+                    }
+                    if (proche) continue;
                 }
-                retire = false;
+                dernier = i;
                 w.push_back(v[i]);
             }
             v.swap(w);
@@ -456,6 +465,39 @@ bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths&
     return Unir(brut, ClipperLib::pftPositive, sortie);
 }
 
+// The union under the non-zero rule of outlines that each cover what they
+// wind around once: united a few at a time, then those unions two by two.
+// One union of all of them at once merges them into one output ring piece
+// after piece, walking that ring to its lowest point every time.
+bool UnirParGroupes(const Paths& anneaux, Paths& sortie) {
+    constexpr size_t kGroupe = 16;
+    if (anneaux.size() <= kGroupe) return Unir(anneaux, ClipperLib::pftNonZero, sortie);
+    std::vector<Paths> niveau;
+    for (size_t a = 0; a < anneaux.size(); a += kGroupe) {
+        Paths u;
+        const auto debut = anneaux.begin() + long(a), fin = anneaux.begin() + long(std::min(a + kGroupe, anneaux.size()));
+        if (!Unir(Paths(debut, fin), ClipperLib::pftNonZero, u)) return false;
+        niveau.push_back(std::move(u));
+    }
+    while (niveau.size() > 1) {
+        std::vector<Paths> suivant;
+        for (size_t i = 0; i < niveau.size(); i += 2) {
+            if (i + 1 == niveau.size()) {
+                suivant.push_back(std::move(niveau[i]));
+                continue;
+            }
+            Paths deux = std::move(niveau[i]);
+            deux.insert(deux.end(), niveau[i + 1].begin(), niveau[i + 1].end());
+            Paths u;
+            if (!Unir(deux, ClipperLib::pftNonZero, u)) return false;
+            suivant.push_back(std::move(u));
+        }
+        niveau.swap(suivant);
+    }
+    sortie = std::move(niveau.front());
+    return true;
+}
+
 // Two-sided outline of an open path with butt ends (`boucle`: a path that
 // ends where it starts, whose outline has no ends). Clipper's cost grows
 // with the square of a path's length when its segments are short against the
@@ -476,7 +518,7 @@ bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& so
         tout.insert(tout.end(), morceau.begin(), morceau.end());
         if (b + 1 < chemin.size()) tout.push_back(Disque(chemin[b], distance, tolArc));
     }
-    return Unir(tout, ClipperLib::pftNonZero, sortie);
+    return UnirParGroupes(tout, sortie);
 }
 
 std::vector<Morceau> Anneaux(const Paths& ps) {
@@ -791,6 +833,73 @@ double Sens(const Morceau& m, const IndexSegments& index, double distance) {
     return vote;
 }
 
+// The closed pieces [debut, fin) as one polyline, each with its closing
+// point; the segments from one piece to the next are marked absent.
+void Enchainer(const std::vector<Morceau>& ms, size_t debut, size_t fin, std::vector<P2>& chemin,
+               std::vector<char>& absent) {
+    chemin.clear();
+    absent.clear();
+    for (size_t k = debut; k < fin; ++k) {
+        if (ms[k].pts.empty()) continue;
+        if (!chemin.empty()) absent.resize(chemin.size(), 0), absent.back() = 1;
+        chemin.insert(chemin.end(), ms[k].pts.begin(), ms[k].pts.end());
+        chemin.push_back(ms[k].pts.front());
+    }
+    absent.resize(chemin.size() > 1 ? chemin.size() - 1 : 0, 0);
+}
+
+// A further pass of a pocket [debut, fin) lies inside the region of the
+// pass before it [debPrec, finPrec), whose rings are as Clipper gives them
+// (the region on the left of each): no segment of the one meets the other,
+// and a vertex of each ring winds inside. The region of a pass holds no
+// drawn line and lies farther from them than the pass itself, which was
+// checked against them; so every pass is known to keep clear of the lines
+// at a cost that does not grow with its depth.
+bool DansLaPrecedente(const std::vector<Morceau>& ms, size_t debPrec, size_t finPrec, size_t debut, size_t fin) {
+    std::vector<P2> prec;
+    std::vector<char> absent;
+    Enchainer(ms, debPrec, finPrec, prec, absent);
+    if (prec.size() < 2) return debut == fin;
+    const IndexSegments index(prec, absent);
+    struct Boite {
+        double x0, y0, x1, y1;
+        size_t debut, fin;  // its segments in prec
+    };
+    std::vector<Boite> boites;
+    for (size_t s = 0; s + 1 < prec.size();) {
+        Boite b{kInf, kInf, -kInf, -kInf, s, s};
+        while (b.fin + 1 < prec.size() && !absent[b.fin]) {
+            const P2 p = prec[b.fin];
+            b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y), b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+            ++b.fin;
+        }
+        boites.push_back(b);
+        s = b.fin + 1;
+    }
+    for (size_t k = debut; k < fin; ++k) {
+        const auto& pts = ms[k].pts;
+        const size_t n = pts.size();
+        if (n == 0) continue;
+        for (size_t i = 0; i < n; ++i)
+            if (index.Coupe(pts[i], pts[(i + 1) % n])) return false;
+        const P2 p = pts.front();
+        int tours = 0;
+        for (const Boite& b : boites) {
+            if (p.x < b.x0 || p.x > b.x1 || p.y < b.y0 || p.y > b.y1) continue;
+            for (size_t s = b.debut; s < b.fin; ++s) {
+                const P2 a = prec[s], c = prec[s + 1];
+                if (a.y <= p.y) {
+                    if (c.y > p.y && Cross(c - a, p - a) > 0) ++tours;
+                } else if (c.y <= p.y && Cross(c - a, p - a) < 0) {
+                    --tours;
+                }
+            }
+        }
+        if (tours <= 0) return false;
+    }
+    return true;
+}
+
 double Longueur(const Morceau& m) {
     double l = 0;
     const size_t n = m.pts.size();
@@ -860,6 +969,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     std::vector<P2> boucle;      // its drawn lines, closed, and their index
     std::unique_ptr<IndexSegments> indexBoucle;
     std::vector<double> distances;  // of each piece from the contour
+    double pas = 0;                 // between the passes of a pocket
 
     if (!ferme) {
         if (v.size() < 2) return 0;
@@ -894,12 +1004,15 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         }
         // A self-crossing contour's passes are checked against every drawn
         // line.
-        auto garder = [&](const Paths& sortie, double dist) {
+        // A further pass of a pocket is checked against the pass before it.
+        auto garder = [&](const Paths& sortie, double dist, size_t debPrec = 0, size_t finPrec = 0) {
             const size_t avant = ms.size();
             auto suite = Anneaux(sortie);
             for (auto& m : suite) ms.push_back(std::move(m));
             distances.resize(ms.size(), dist);
-            return !croise || AssezLoin(ms, avant, ms.size(), *indexBoucle, boucle, dist, tolArc);
+            if (!croise) return true;
+            if (finPrec > debPrec) return DansLaPrecedente(ms, debPrec, finPrec, avant, ms.size());
+            return AssezLoin(ms, avant, ms.size(), *indexBoucle, boucle, dist, tolArc);
         };
         // A pocket's passes always go inwards; the first one leaves the tool
         // on the contour, each further one a step further in.
@@ -916,17 +1029,20 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             // at the sum of both. Offsetting the contour itself costs more
             // with every pass, Clipper's work growing with the distance
             // against the length of the segments.
-            const double pas = 2.0 * r * (100 - mode) / 100.0;
+            pas = 2.0 * r * (100 - mode) / 100.0;
             // Where a pass turns around a vertex of the one before, the
             // depth of its chords adds to what that one already lacked:
             // half the tolerance each keeps the sum within it.
             const double tolPasse = tolArc / 2;
+            size_t debPrec = 0;
             for (int k = 1; !sortie.empty(); ++k) {
                 if (k > kPassesMax) return 0;
                 Paths suivante;
                 if (!RetraitAnneaux(sortie, pas, tolPasse, suivante)) return 0;
                 sortie.swap(suivante);
-                if (!garder(sortie, r + k * pas)) return 0;
+                const size_t finPrec = ms.size();
+                if (!garder(sortie, r + k * pas, debPrec, finPrec)) return 0;
+                debPrec = finPrec;
                 if (!sortie.empty()) bornes.push_back(ms.size());
             }
         }
@@ -953,8 +1069,21 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         if (pr.morceau < 0) return 0;
         Morceau& m0 = ms[size_t(pr.morceau)];
         Tourner(m0, InsererSommet(m0, pr));
+        // A further pass of a pocket runs the way the pass before it runs
+        // beside it, which comes to the same and looks no further than a step.
+        std::vector<P2> prec;
+        std::vector<char> absent;
+        std::unique_ptr<IndexSegments> indexPrec;
+        size_t debPasse = 0, finPasse = nbPremier;
+        auto borne = bornes.begin();
         for (size_t k = 0; k < ms.size(); ++k) {
-            const double sens = Sens(ms[k], *indexBoucle, distances[k]);
+            if (k == finPasse) {
+                Enchainer(ms, debPasse, finPasse, prec, absent);
+                indexPrec = std::make_unique<IndexSegments>(prec, absent);
+                debPasse = finPasse;
+                finPasse = borne != bornes.end() ? *borne++ : ms.size();
+            }
+            const double sens = indexPrec ? Sens(ms[k], *indexPrec, pas) : Sens(ms[k], *indexBoucle, distances[k]);
             const bool egal = std::fabs(sens) <= 1e-9 * Longueur(ms[k]);  // the rounding of a symmetric vote
             if (!egal && sens < 0) InverserFerme(ms[k]);
             if (egal && int(k) == pr.morceau) {
