@@ -258,33 +258,59 @@ void F_Representation::Option_Decal_MouseUp(int16_t index) {
 
 void F_Representation::CB_Fraiser_MouseUp() {
     if (RemplissageEnCours) return;
+    // Offsets that the user stops with Escape leave the flags as they were.
+    const std::vector<AttributsSequence> avant = TableSequences;
+    const Module1::CalculArretable arretable;
     Module_Parametres::FraiserSelection(CB_Fraiser->isChecked());
-    Recalcul_Decalage();
+    if (!Recalcul_Decalage()) {
+        RevenirCase(CB_Fraiser, avant);
+        return;
+    }
     Remplissage_Trace_Decale();
     Modifie = -1;
 }
 
 void F_Representation::CB_Poche_MouseUp() {
+    const std::vector<AttributsSequence> avant = TableSequences;
+    const int16_t pocheAvant = panneau_.pocheSeule;
+    const Module1::CalculArretable arretable;
     panneau_.pocheSeule = CB_Poche->isChecked() ? -1 : 0;
     Module_Parametres::PocheSelection(panneau_.pocheSeule != 0);
-    Recalcul_Decalage();
+    if (!Recalcul_Decalage()) {
+        panneau_.pocheSeule = pocheAvant;
+        RevenirCase(CB_Poche, avant);
+        return;
+    }
     Remplissage_Trace_Decale();
     Modifie = -1;
 }
 
+void F_Representation::RevenirCase(QCheckBox* c, const std::vector<AttributsSequence>& attributs) {
+    TableSequences = attributs;
+    const QSignalBlocker b(c);
+    c->setChecked(!c->isChecked());
+}
+
 // ============================== Offsets of the selection ==============================
 
-void F_Representation::Recalcul_Decalage() {
+bool F_Representation::Recalcul_Decalage() {
     TexteStatut(1, Module_INI::Traduction(kSection, QStringLiteral("lib102")));
     SB_Avancement(1);
     std::vector<Code2> codes;
     for (const AttributsSequence& a : TableSequences)
         if (a.Selection != 0 && Module_Sequence::LireFraiserI(a.Code) != 0) codes.push_back(a.Code);
     if (!codes.empty()) Module1::CalculDecalage(codes);
+    if (Module1::CalculArretable::Arrete()) {
+        // Stopped: nothing was computed, nothing is redrawn.
+        TexteStatut(1, QString());
+        SB_AvancementFin();
+        return false;
+    }
     TexteStatut(1, Module_INI::Traduction(kSection, QStringLiteral("lib103")));
     TexteStatut(2, Module_INI::Traduction(QStringLiteral("f_Representation"), QStringLiteral("lib200")) +
                        QLatin1Char(' ') + QString::number(NbPoints) + QLatin1Char(' '));
     Dessin();
     TexteStatut(1, QString());
     SB_AvancementFin();
+    return true;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -30,6 +31,11 @@ constexpr double kEchelle = 10000.0;  // Clipper units per mm (0.1 micrometre)
 constexpr double kAccroche = 1e-3;    // mm: an image this close to a vertex is that vertex
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kPassesMax = 20000;     // a pocket needing more passes is refused
+
+std::function<bool()> gVeille;
+
+// False when the watch asks the computation to stop.
+bool Veiller() { return !gVeille || gVeille(); }
 
 struct P2 {
     double x = 0;
@@ -476,7 +482,7 @@ bool UnirParGroupes(const Paths& anneaux, Paths& sortie) {
     for (size_t a = 0; a < anneaux.size(); a += kGroupe) {
         Paths u;
         const auto debut = anneaux.begin() + long(a), fin = anneaux.begin() + long(std::min(a + kGroupe, anneaux.size()));
-        if (!Unir(Paths(debut, fin), ClipperLib::pftNonZero, u)) return false;
+        if (!Veiller() || !Unir(Paths(debut, fin), ClipperLib::pftNonZero, u)) return false;
         niveau.push_back(std::move(u));
     }
     while (niveau.size() > 1) {
@@ -489,7 +495,7 @@ bool UnirParGroupes(const Paths& anneaux, Paths& sortie) {
             Paths deux = std::move(niveau[i]);
             deux.insert(deux.end(), niveau[i + 1].begin(), niveau[i + 1].end());
             Paths u;
-            if (!Unir(deux, ClipperLib::pftNonZero, u)) return false;
+            if (!Veiller() || !Unir(deux, ClipperLib::pftNonZero, u)) return false;
             suivant.push_back(std::move(u));
         }
         niveau.swap(suivant);
@@ -880,6 +886,7 @@ bool DansLaPrecedente(const std::vector<Morceau>& ms, size_t debPrec, size_t fin
         const auto& pts = ms[k].pts;
         const size_t n = pts.size();
         if (n == 0) continue;
+        if (!Veiller()) return false;
         for (size_t i = 0; i < n; ++i)
             if (index.Coupe(pts[i], pts[(i + 1) % n])) return false;
         const P2 p = pts.front();
@@ -919,6 +926,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     if (n < 2) return 0;
     // 100 % or more would give passes a step of 0 (or backwards).
     if (poche && mode >= 100) return 0;
+    if (!Veiller()) return 0;
 
     const double tolArc = std::max(std::isfinite(tolerance) && tolerance > 0 ? double(tolerance) : 0.01, 1.0 / kEchelle);
     const double d = distance;
@@ -996,6 +1004,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Paths region;
         croise = SeCroise(anneau);
         if (croise && !Unir({anneau}, ClipperLib::pftNonZero, region)) return 0;  // the region it encloses
+        if (!Veiller()) return 0;
         if (croise) {
             boucle = v;
             boucle.push_back(v.front());
@@ -1021,7 +1030,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Paths sortie;
         const bool ok = croise ? PasseCroise(region, anneau, d1, tolArc, sortie)
                                : Offset({anneau}, ClipperLib::etClosedPolygon, d1, tolArc, sortie);
-        if (!ok || !garder(sortie, r)) return 0;
+        if (!ok || !Veiller() || !garder(sortie, r) || !Veiller()) return 0;
         nbPremier = ms.size();
         if (poche) {
             // Each pass is the previous one moved in by the step: what lies
@@ -1036,7 +1045,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             const double tolPasse = tolArc / 2;
             size_t debPrec = 0;
             for (int k = 1; !sortie.empty(); ++k) {
-                if (k > kPassesMax) return 0;
+                if (k > kPassesMax || !Veiller()) return 0;
                 Paths suivante;
                 if (!RetraitAnneaux(sortie, pas, tolPasse, suivante)) return 0;
                 sortie.swap(suivante);
@@ -1077,6 +1086,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         size_t debPasse = 0, finPasse = nbPremier;
         auto borne = bornes.begin();
         for (size_t k = 0; k < ms.size(); ++k) {
+            if (!Veiller()) return 0;
             if (k == finPasse) {
                 Enchainer(ms, debPasse, finPasse, prec, absent);
                 indexPrec = std::make_unique<IndexSegments>(prec, absent);
@@ -1143,6 +1153,8 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     points.swap(res);
     return int32_t(points.size());
 }
+
+void DefinirVeilleDecalage(std::function<bool()> veille) { gVeille = std::move(veille); }
 
 // ---- Piece codes ----
 
