@@ -115,6 +115,16 @@ struct Garde {
     }
 };
 
+// After offsets computed for a new tool setting: when the user stopped them
+// with Escape, the setting takes its value back (it is written to the
+// settings only once its offsets are whole) and true is returned.
+template <typename T>
+bool RemisSiArrete(T& reglage, T avant) {
+    if (!Module1::CalculArretable::Arrete()) return false;
+    reglage = avant;
+    return true;
+}
+
 }  // namespace
 
 void F_Representation::TB_RayonFraise_Validate(bool& annuler) {
@@ -125,9 +135,15 @@ void F_Representation::TB_RayonFraise_Validate(bool& annuler) {
     // Leaving the box without changing the value changes nothing: on a large
     // drawing every offset would be recomputed for nothing.
     if (v == RayonFraise) return;
+    const double avant = RayonFraise;
+    const Module1::CalculArretable arretable;
     RayonFraise = v;
-    Module1::EcrireOutil();
     Module1::CalculDecalages();
+    if (RemisSiArrete(RayonFraise, avant)) {
+        AfficherParametres();
+        return;
+    }
+    Module1::EcrireOutil();
     Remplissage_Trace_Decale();
     Dessin();
     Modifie = -1;
@@ -139,9 +155,15 @@ void F_Representation::TB_LargeurEncoche_Validate(bool& annuler) {
     double v = 0;
     if (Valider(TB_LargeurEncoche, Champ::LargeurEncoche, annuler, &v) != Verdict::Accepter) return;
     if (v == LargeurEncoche) return;
+    const double avant = LargeurEncoche;
+    const Module1::CalculArretable arretable;
     LargeurEncoche = v;
-    Module1::EcrireOutil();
     Module1::CalculDecalages();
+    if (RemisSiArrete(LargeurEncoche, avant)) {
+        AfficherParametres();
+        return;
+    }
+    Module1::EcrireOutil();
     Remplissage_Trace_Initial();
     Remplissage_Trace_Decale();
     Dessin();
@@ -155,9 +177,15 @@ void F_Representation::TB_PCPoche_Validate(bool& annuler) {
     if (Valider(TB_PCPoche, Champ::PCPoche, annuler, &v) != Verdict::Accepter) return;
     TB_PCPoche->setText(QString::number(int16_t(v)));
     if (int16_t(v) == PCPoche) return;
+    const int16_t avant = PCPoche;
+    const Module1::CalculArretable arretable;
     PCPoche = int16_t(v);
-    Module1::EcrireOptions();
     Module1::CalculDecalages();
+    if (RemisSiArrete(PCPoche, avant)) {
+        AfficherParametres();
+        return;
+    }
+    Module1::EcrireOptions();
     Remplissage_Trace_Initial();
     Remplissage_Trace_Decale();
     Form_Resize();

@@ -6,10 +6,17 @@
 // first point, the input's direction of travel, exact closing, one-sided
 // offsets of open paths, attachment tabs carried onto vertices of the path,
 // and the passes of a pocket.
+#include <fcntl.h>
+#include <poll.h>
 #include <polyclipping/clipper.hpp>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -307,6 +314,123 @@ bool Unir(const Paths& anneaux, ClipperLib::PolyFillType regle, Paths& sortie) {
         return false;
     }
     RetirerPlats(sortie);
+    return true;
+}
+
+// How long a union of rings would take, roughly: the number of edges times
+// the number of edges that a horizontal line crosses, on average over a few
+// lines (Clipper sweeps along Y and works on every edge a line crosses).
+double CoutUnion(const Paths& anneaux) {
+    cInt y0 = std::numeric_limits<cInt>::max(), y1 = std::numeric_limits<cInt>::min();
+    size_t n = 0;
+    for (const Path& a : anneaux)
+        for (const IntPoint& q : a) y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y), ++n;
+    if (n == 0 || y1 <= y0) return 0;
+    constexpr int kLignes = 32;
+    double traverses = 0;
+    for (const Path& a : anneaux)
+        for (size_t i = 0; i < a.size(); ++i) {
+            const cInt ya = a[i].Y, yb = a[(i + 1) % a.size()].Y;
+            // Lines at y0 + (k + 1/2) (y1 - y0) / kLignes between ya and yb.
+            const double ka = (double(std::min(ya, yb)) - double(y0)) * kLignes / double(y1 - y0) - 0.5;
+            const double kb = (double(std::max(ya, yb)) - double(y0)) * kLignes / double(y1 - y0) - 0.5;
+            traverses += std::max(0.0, std::floor(kb) - std::ceil(ka) + 1);
+        }
+    return double(n) * traverses / kLignes;
+}
+
+// Writes all the bytes, whatever the pipe takes at a time.
+bool EcrireTout(int fd, const void* donnees, size_t taille) {
+    const char* p = static_cast<const char*>(donnees);
+    while (taille > 0) {
+        const ssize_t k = ::write(fd, p, taille);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k, taille -= size_t(k);
+    }
+    return true;
+}
+
+// A union that the watch can stop. Clipper cannot be interrupted in the
+// middle of a call, and the union of a contour that crosses itself
+// thousands of times lasts minutes: such a union runs in a child process,
+// which only computes and hands its result back through a pipe, while the
+// watch is asked every 50 ms; when it asks to stop, the child is killed.
+// Smaller unions, or without a watch, run here.
+bool UnirArretable(const Paths& anneaux, ClipperLib::PolyFillType regle, Paths& sortie) {
+    constexpr double kCoutEnfant = 2e6;  // about a second of Clipper's work
+    if (!gVeille || CoutUnion(anneaux) < kCoutEnfant) return Unir(anneaux, regle, sortie);
+    int tube[2];
+    if (::pipe2(tube, O_CLOEXEC) != 0) return Unir(anneaux, regle, sortie);
+    const pid_t enfant = ::fork();
+    if (enfant < 0) {
+        ::close(tube[0]);
+        ::close(tube[1]);
+        return Unir(anneaux, regle, sortie);
+    }
+    if (enfant == 0) {
+        ::close(tube[0]);
+        Paths res;
+        bool ok = false;
+        try {
+            ok = Unir(anneaux, regle, res);
+        } catch (...) {
+        }
+        uint64_t nb = res.size();
+        ok = ok && EcrireTout(tube[1], &nb, sizeof nb);
+        for (size_t i = 0; ok && i < res.size(); ++i) {
+            const uint64_t m = res[i].size();
+            ok = EcrireTout(tube[1], &m, sizeof m) && EcrireTout(tube[1], res[i].data(), m * sizeof(IntPoint));
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(tube[1]);
+    std::vector<char> octets;
+    bool arrete = false;
+    for (;;) {
+        pollfd p{tube[0], POLLIN, 0};
+        const int r = ::poll(&p, 1, 50);
+        if (r > 0) {
+            char tampon[1 << 16];
+            const ssize_t k = ::read(tube[0], tampon, sizeof tampon);
+            if (k > 0) {
+                octets.insert(octets.end(), tampon, tampon + k);
+                continue;
+            }
+            if (k < 0 && errno == EINTR) continue;
+            break;  // the end of the child's result, or an error
+        }
+        if (r < 0 && errno != EINTR) break;
+        if (!Veiller()) {
+            arrete = true;
+            ::kill(enfant, SIGKILL);
+            break;
+        }
+    }
+    ::close(tube[0]);
+    int statut = 0;
+    while (::waitpid(enfant, &statut, 0) < 0 && errno == EINTR) {
+    }
+    if (arrete || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0) return false;
+    // The result, checked against its own counts.
+    size_t pos = 0;
+    auto lire = [&](void* dest, size_t taille) {
+        if (octets.size() - pos < taille) return false;
+        std::memcpy(dest, octets.data() + pos, taille);
+        pos += taille;
+        return true;
+    };
+    uint64_t nb = 0;
+    if (!lire(&nb, sizeof nb) || nb > octets.size()) return false;
+    Paths res(nb);
+    for (Path& q : res) {
+        uint64_t m = 0;
+        if (!lire(&m, sizeof m) || m > octets.size() / sizeof(IntPoint)) return false;
+        q.resize(m);
+        if (!lire(q.data(), m * sizeof(IntPoint))) return false;
+    }
+    if (pos != octets.size()) return false;
+    sortie.swap(res);
     return true;
 }
 
@@ -1003,7 +1127,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         for (const P2& p : v) anneau.push_back(VersClipper(p));
         Paths region;
         croise = SeCroise(anneau);
-        if (croise && !Unir({anneau}, ClipperLib::pftNonZero, region)) return 0;  // the region it encloses
+        if (croise && !UnirArretable({anneau}, ClipperLib::pftNonZero, region)) return 0;  // the region it encloses
         if (!Veiller()) return 0;
         if (croise) {
             boucle = v;

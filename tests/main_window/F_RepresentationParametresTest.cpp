@@ -407,7 +407,7 @@ QByteArray Document() {
     return d;
 }
 
-TEST_F(Parametres, EscapeStopsAPocketAndLeavesTheDrawingAsItWas) {
+TEST_F(Parametres, EscapeStopsAPocketOrANewRadiusAndLeavesTheDrawingAsItWas) {
     // A figure of eight of 6,000 points, 300 mm across, in plotter units,
     // opened through File > Open and the resize dialog's "Valider".
     QByteArray plt = "IN;PU";
@@ -446,6 +446,25 @@ TEST_F(Parametres, EscapeStopsAPocketAndLeavesTheDrawingAsItWas) {
     EXPECT_EQ(TableSequences[0].Poche, -1);
     EXPECT_GT(TraceDecale.size(), 4u);  // the passes of both lobes
     EXPECT_EQ(Modifie, -1);
+
+    // A new tool radius, stopped likewise: the radius, its box and its
+    // setting are as they were.
+    f->Option1_Click(1);
+    f->TB_RayonFraise->setFocus();
+    f->TB_RayonFraise->selectAll();
+    QTest::keyClicks(f->TB_RayonFraise, QStringLiteral("1.5"));
+    QTest::keyClick(f->TB_RayonFraise, Qt::Key_Return);
+    ASSERT_EQ(RayonFraise, 1.5);
+    const QByteArray poche = Document();
+    const QString reglage = Reglage("RayonFraise");
+    f->TB_RayonFraise->selectAll();
+    QTest::keyClicks(f->TB_RayonFraise, QStringLiteral("2"));
+    QCoreApplication::postEvent(f->TB_RayonFraise, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QTest::keyClick(f->TB_RayonFraise, Qt::Key_Return);
+    EXPECT_EQ(RayonFraise, 1.5);
+    EXPECT_EQ(f->TB_RayonFraise->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(Reglage("RayonFraise"), reglage);
+    EXPECT_TRUE(Document() == poche);
 }
 
 }  // namespace
