@@ -7,6 +7,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -170,8 +171,28 @@ void BM_PocheForme(benchmark::State& state) {
     state.counters["offset_points"] = double(points);
 }
 
+// How soon an offset stops once asked to: a star of 5,000 points, each
+// joined to the nearly opposite one, offset outwards (its union alone lasts
+// half a minute and more), the watch asking to stop after 200 ms.
+void BM_EtoileArretee(benchmark::State& state) {
+    constexpr int n = 5000;
+    std::vector<PointTrace> etoile;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * M_PI * double(int64_t(i % n) * (n / 2 - 1) % n) / n;
+        etoile.push_back({float(100 * std::cos(a)), float(100 * std::sin(a)), CODE_PD, Code2(" A")});
+    }
+    for (auto _ : state) {
+        std::vector<PointTrace> r = etoile;
+        const auto debut = std::chrono::steady_clock::now();
+        Mekadra::DefinirVeilleDecalage([&] { return std::chrono::steady_clock::now() - debut < std::chrono::milliseconds(200); });
+        if (Mekadra::DecalSequence(r, 0.01f, 3.0f, 100, false) != 0) state.SkipWithError("not stopped");
+        Mekadra::DefinirVeilleDecalage({});
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_EtoileArretee)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CalculDecalages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ClipperSeul)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PocheCercle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
