@@ -182,7 +182,7 @@ void F_Representation::SB_Avancement(int32_t n) {
     PB_Avancement->setRange(0, std::max(n, 0));
     PB_Avancement->setValue(0);
     PB_Avancement->show();
-    Panneau(9)->setText(QStringLiteral("1/") + QString::number(n));
+    Panneau(9)->setText(n > 0 ? QStringLiteral("1/") + QString::number(n) : QString());
     QLabel* image = Panneau(10);
     image->setPixmap(picStanding);
     image->setMinimumWidth(0);
