@@ -1203,9 +1203,14 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Morceau& m0 = ms[size_t(pr.morceau)];
         Tourner(m0, InsererSommet(m0, pr));
         // A further pass of a pocket runs the way the pass before it runs
-        // beside it, which comes to the same and looks no further than a step.
+        // beside it: every ring as Clipper gives it runs with the rings of
+        // the pass before it next to it, so it is turned round exactly when
+        // they were, by their vote at a few of its vertices. That looks no
+        // further than a step, whatever the depth.
+        std::vector<char> inverse(ms.size(), 0);  // turned round against Clipper's way
         std::vector<P2> prec;
         std::vector<char> absent;
+        std::vector<size_t> morceauDe;  // piece of each segment of prec
         std::unique_ptr<IndexSegments> indexPrec;
         size_t debPasse = 0, finPasse = nbPremier;
         auto borne = bornes.begin();
@@ -1213,17 +1218,34 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             if (!Veiller()) return 0;
             if (k == finPasse) {
                 Enchainer(ms, debPasse, finPasse, prec, absent);
+                morceauDe.clear();
+                for (size_t j = debPasse; j < finPasse; ++j)
+                    if (!ms[j].pts.empty()) morceauDe.insert(morceauDe.end(), ms[j].pts.size() + 1, j);
                 indexPrec = std::make_unique<IndexSegments>(prec, absent);
                 debPasse = finPasse;
                 finPasse = borne != bornes.end() ? *borne++ : ms.size();
             }
-            const double sens = indexPrec ? Sens(ms[k], *indexPrec, pas) : Sens(ms[k], *indexBoucle, distances[k]);
+            if (indexPrec) {
+                const auto& pts = ms[k].pts;
+                constexpr size_t kEchantillons = 16;
+                int vote = 0;
+                for (size_t e = 0; e < kEchantillons && e < pts.size(); ++e) {
+                    int seg;
+                    double t;
+                    indexPrec->PlusProche(pts[e * pts.size() / std::min(kEchantillons, pts.size())], 1.5 * pas + 1e-3,
+                                          seg, t);
+                    if (seg >= 0) vote += inverse[morceauDe[size_t(seg)]] ? 1 : -1;
+                }
+                if (vote > 0) InverserFerme(ms[k]), inverse[k] = 1;
+                continue;
+            }
+            const double sens = Sens(ms[k], *indexBoucle, distances[k]);
             const bool egal = std::fabs(sens) <= 1e-9 * Longueur(ms[k]);  // the rounding of a symmetric vote
-            if (!egal && sens < 0) InverserFerme(ms[k]);
+            if (!egal && sens < 0) InverserFerme(ms[k]), inverse[k] = 1;
             if (egal && int(k) == pr.morceau) {
                 const size_t s0 = sommetDe[0], nv = v.size();
                 const P2 tangente = v[(s0 + 1) % nv] - v[(s0 + nv - 1) % nv];
-                if (Dot(m0.pts[1 % m0.pts.size()] - m0.pts.back(), tangente) < 0) InverserFerme(m0);
+                if (Dot(m0.pts[1 % m0.pts.size()] - m0.pts.back(), tangente) < 0) InverserFerme(m0), inverse[k] = 1;
             }
         }
         std::swap(ms[0], ms[size_t(pr.morceau)]);
