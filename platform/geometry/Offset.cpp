@@ -619,7 +619,7 @@ bool UnirParGroupes(const Paths& anneaux, Paths& sortie) {
             Paths deux = std::move(niveau[i]);
             deux.insert(deux.end(), niveau[i + 1].begin(), niveau[i + 1].end());
             Paths u;
-            if (!Veiller() || !Unir(deux, ClipperLib::pftNonZero, u)) return false;
+            if (!Veiller() || !UnirArretable(deux, ClipperLib::pftNonZero, u)) return false;
             suivant.push_back(std::move(u));
         }
         niveau.swap(suivant);
