@@ -601,12 +601,12 @@ bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths&
 // after piece, walking that ring to its lowest point every time.
 bool UnirParGroupes(const Paths& anneaux, Paths& sortie) {
     constexpr size_t kGroupe = 16;
-    if (anneaux.size() <= kGroupe) return Unir(anneaux, ClipperLib::pftNonZero, sortie);
+    if (anneaux.size() <= kGroupe) return UnirArretable(anneaux, ClipperLib::pftNonZero, sortie);
     std::vector<Paths> niveau;
     for (size_t a = 0; a < anneaux.size(); a += kGroupe) {
         Paths u;
         const auto debut = anneaux.begin() + long(a), fin = anneaux.begin() + long(std::min(a + kGroupe, anneaux.size()));
-        if (!Veiller() || !Unir(Paths(debut, fin), ClipperLib::pftNonZero, u)) return false;
+        if (!Veiller() || !UnirArretable(Paths(debut, fin), ClipperLib::pftNonZero, u)) return false;
         niveau.push_back(std::move(u));
     }
     while (niveau.size() > 1) {
