@@ -255,7 +255,8 @@ bool CalculDecalages() {
     gAvancementPropre = true;
     // Put back when the user stops the computation.
     std::vector<SequenceDecalee> avant;
-    avant.swap(TraceDecale);
+    if (gArretables > 0) avant.swap(TraceDecale);
+    else TraceDecale.clear();
 
     std::vector<int32_t> ouverts;
     std::vector<Code2> echecs;
