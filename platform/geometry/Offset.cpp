@@ -642,7 +642,7 @@ bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& so
     for (size_t a = 0; a + 1 < chemin.size(); a += kTroncon) {
         const size_t b = std::min(a + kTroncon, chemin.size() - 1);
         Paths morceau;
-        if (!Offset({Path(chemin.begin() + long(a), chemin.begin() + long(b) + 1)}, ClipperLib::etOpenButt, distance,
+        if (!Veiller() || !Offset({Path(chemin.begin() + long(a), chemin.begin() + long(b) + 1)}, ClipperLib::etOpenButt, distance,
                     tolArc, morceau))
             return false;
         tout.insert(tout.end(), morceau.begin(), morceau.end());
