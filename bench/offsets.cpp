@@ -7,7 +7,10 @@
 #include <polyclipping/clipper.hpp>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
@@ -109,11 +112,95 @@ void BM_PocheCercle(benchmark::State& state) {
     state.counters["offset_points"] = double(points);
 }
 
+
+// Pockets of one contour, `n` points, `taille` mm across, with the default
+// tool (radius 3 mm) and overlap (15 %): a circle, and three contours that
+// cross themselves (a bowtie, a pentagram, a lemniscate).
+enum Forme { Cercle, Noeud, Pentagramme, Lemniscate };
+
+std::vector<PointTrace> Contour(Forme f, int n, double taille) {
+    std::vector<PointTrace> v;
+    const double r = taille / 2;
+    auto ajouter = [&](double x, double y) { v.push_back({float(x), float(y), CODE_PD, Code2(" A")}); };
+    // A polygon's corners, each side divided evenly, n points in all.
+    auto polygone = [&](const std::vector<std::pair<double, double>>& coins) {
+        const size_t c = coins.size();
+        for (int i = 0; i < n; ++i) {
+            const double s = double(i) * c / n;
+            const size_t k = size_t(s);
+            const double t = s - double(k);
+            const auto [x0, y0] = coins[k];
+            const auto [x1, y1] = coins[(k + 1) % c];
+            ajouter(x0 + t * (x1 - x0), y0 + t * (y1 - y0));
+        }
+    };
+    switch (f) {
+    case Cercle:
+        for (int i = 0; i < n; ++i) ajouter(r * std::cos(2 * M_PI * i / n), r * std::sin(2 * M_PI * i / n));
+        break;
+    case Noeud: polygone({{-r, -r / 2}, {r, r / 2}, {r, -r / 2}, {-r, r / 2}}); break;
+    case Pentagramme: {
+        std::vector<std::pair<double, double>> coins;
+        for (int k = 0; k < 5; ++k) {
+            const double a = M_PI / 2 + 4 * M_PI * k / 5;
+            coins.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        polygone(coins);
+        break;
+    }
+    case Lemniscate:
+        for (int i = 0; i < n; ++i) {
+            const double t = 2 * M_PI * i / n, s = std::sin(t), c = std::cos(t);
+            ajouter(r * c / (1 + s * s), r * s * c / (1 + s * s));
+        }
+        break;
+    }
+    v.push_back(v.front());
+    return v;
+}
+
+void BM_PocheForme(benchmark::State& state) {
+    const std::vector<PointTrace> contour = Contour(Forme(state.range(0)), int(state.range(1)), double(state.range(2)));
+    size_t points = 0;
+    for (auto _ : state) {
+        std::vector<PointTrace> r = contour;
+        if (Mekadra::DecalSequence(r, 0.01f, -3.0f, 15, true) == 0) state.SkipWithError("pocket failed");
+        points = r.size();
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.counters["offset_points"] = double(points);
+}
+
+// How soon an offset stops once asked to: a star of 5,000 points, each
+// joined to the nearly opposite one, offset outwards (its union alone lasts
+// half a minute and more), the watch asking to stop after 200 ms.
+void BM_EtoileArretee(benchmark::State& state) {
+    constexpr int n = 5000;
+    std::vector<PointTrace> etoile;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * M_PI * double(int64_t(i % n) * (n / 2 - 1) % n) / n;
+        etoile.push_back({float(100 * std::cos(a)), float(100 * std::sin(a)), CODE_PD, Code2(" A")});
+    }
+    for (auto _ : state) {
+        std::vector<PointTrace> r = etoile;
+        const auto debut = std::chrono::steady_clock::now();
+        Mekadra::DefinirVeilleDecalage([&] { return std::chrono::steady_clock::now() - debut < std::chrono::milliseconds(200); });
+        if (Mekadra::DecalSequence(r, 0.01f, 3.0f, 100, false) != 0) state.SkipWithError("not stopped");
+        Mekadra::DefinirVeilleDecalage({});
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_EtoileArretee)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CalculDecalages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ClipperSeul)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PocheCercle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// shape (0 circle, 1 bowtie, 2 pentagram, 3 lemniscate), points, mm across
+BENCHMARK(BM_PocheForme)
+    ->ArgsProduct({{Cercle, Noeud, Pentagramme, Lemniscate}, {10000, 20000, 100000}, {200, 800}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

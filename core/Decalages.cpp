@@ -43,6 +43,61 @@ constexpr float kTolerance = 0.01f;  // mm, the arcs of the offset paths
 
 const QString kSection = QStringLiteral("F_Representation");
 
+// ---- The watch of long computations ----
+
+int gCalculs = 0;              // computations running, one inside another
+int gArretables = 0;           // CalculArretable scopes alive
+bool gArrete = false;          // the user stopped the computation of the scope
+bool gAvancementPropre = false;  // CalculDecalages shows its own steps
+bool gAvancementVeille = false;  // the watch showed the progress display
+QElapsedTimer gDebut;          // of the outermost computation
+QElapsedTimer gDernier;        // last look at the display and the stop key
+
+constexpr qint64 kDelaiAvancement = 500;  // ms before a computation shows its progress
+constexpr qint64 kIntervalleVeille = 100;  // ms between two looks
+
+// Called between the steps of the work, and by the geometry library during
+// one offset: shows the progress display once the work has lasted, keeps it
+// moving, and reads the stop key when the caller can undo its change. The
+// first look of a computation reads the key at once. False: stop.
+bool Veiller() {
+    if (gArrete) return false;
+    if (gDernier.isValid() && gDernier.elapsed() < kIntervalleVeille) return true;
+    gDernier.start();
+    AffichageCalcul& aff = Affichage();
+    if (!gAvancementPropre && !gAvancementVeille && gDebut.elapsed() >= kDelaiAvancement) {
+        aff.DebutAvancement(0);
+        gAvancementVeille = true;
+    }
+    if (gAvancementPropre || gAvancementVeille) aff.Rafraichir();
+    if (gArretables > 0 && aff.ArretDemande()) gArrete = true;
+    return !gArrete;
+}
+
+// The span of one computation; the outermost one installs the watch.
+class Calcul {
+public:
+    Calcul() : premier_(gCalculs++ == 0) {
+        if (!premier_) return;
+        gDebut.start();
+        gDernier.invalidate();
+        gAvancementVeille = false;
+        Mekadra::DefinirVeilleDecalage(Veiller);
+    }
+    ~Calcul() {
+        --gCalculs;
+        if (!premier_) return;
+        Mekadra::DefinirVeilleDecalage({});
+        if (gAvancementVeille) Affichage().FinAvancement();
+        gAvancementVeille = false;
+    }
+    Calcul(const Calcul&) = delete;
+    Calcul& operator=(const Calcul&) = delete;
+
+private:
+    bool premier_;
+};
+
 // How one sequence's offset is stored: replacing its records where they are,
 // or appended (when all offsets are rebuilt, nothing is there to find).
 enum class Rangement { Remplacer, Ajouter };
@@ -79,6 +134,11 @@ bool CalculerUne(const Code2& code, Rangement rangement, std::vector<int32_t>* o
         const float distance = float(decal == 1 ? RayonFraise : -RayonFraise);
         const int32_t mode = poche ? PCPoche : 100;
         reussi = Mekadra::DecalSequence(chemin, kTolerance, distance, mode, poche != 0) != 0;
+        if (gArrete) {
+            // Stopped by the user: the records stay as they were.
+            calcule = false;
+            return true;
+        }
     }
     if (reussi && pattes) PlacerPattes(chemin, LargeurEncoche / 2 + RayonFraise);
 
@@ -143,18 +203,41 @@ void DefinirAffichage(AffichageCalcul* affichage) { gAffichage = affichage ? aff
 
 AffichageCalcul& Affichage() { return *gAffichage; }
 
+CalculArretable::CalculArretable() {
+    if (gArretables++ == 0) gArrete = false;
+}
+
+CalculArretable::~CalculArretable() {
+    if (--gArretables == 0) gArrete = false;
+}
+
+bool CalculArretable::Arrete() { return gArrete; }
+
+bool CalculEnCours() { return gCalculs > 0; }
+
 void CalculDecalage(const Code2& code) {
+    const Calcul c;
+    if (!Veiller()) return;
     bool calcule;
     if (!CalculerUne(code, Rangement::Remplacer, nullptr, calcule)) SignalerEchecs({code});
     if (calcule) NumeroterDecalages();
 }
 
 void CalculDecalage(const std::vector<Code2>& codes) {
+    const Calcul c;
+    if (!Veiller()) return;
+    // What a stop puts back, when the caller can undo its change.
+    std::vector<SequenceDecalee> avant;
+    if (gArretables > 0 && codes.size() > 1) avant = TraceDecale;
     std::vector<Code2> echecs;
     bool renumeroter = false;
     for (const Code2& code : codes) {
         bool calcule = false;
-        if (!CalculerUne(code, Rangement::Remplacer, nullptr, calcule)) echecs.push_back(code);
+        if (!Veiller() || !CalculerUne(code, Rangement::Remplacer, nullptr, calcule)) echecs.push_back(code);
+        if (gArrete) {
+            if (codes.size() > 1) TraceDecale.swap(avant);
+            return;
+        }
         renumeroter = renumeroter || calcule;
     }
     if (renumeroter) NumeroterDecalages();
@@ -163,16 +246,20 @@ void CalculDecalage(const std::vector<Code2>& codes) {
 
 bool CalculDecalages() {
     if (TraceInitial.empty()) return false;
+    const Calcul c;
     AffichageCalcul& aff = Affichage();
     aff.PointeurAttente();
     aff.DebutAvancement(NbPoints > 0 ? Module_Sequence::NbSequences() : 0);
     aff.Rafraichir();
-    TraceDecale.clear();
+    const bool propre = gAvancementPropre;
+    gAvancementPropre = true;
+    // Put back when the user stops the computation.
+    std::vector<SequenceDecalee> avant;
+    if (gArretables > 0) avant.swap(TraceDecale);
+    else TraceDecale.clear();
 
     std::vector<int32_t> ouverts;
     std::vector<Code2> echecs;
-    QElapsedTimer horloge;
-    horloge.start();
     int32_t k = 0;
     if (NbPoints > 0) {
         // A copy: the runs are read while TraceDecale grows, the drawing stays.
@@ -183,13 +270,17 @@ bool CalculDecalages() {
         for (const auto& p : plages) {
             if (!faits.insert(p.code.key()).second) continue;
             aff.EtapeAvancement(++k);
-            if (horloge.elapsed() >= 100) {
-                aff.Rafraichir();
-                horloge.restart();
-            }
             bool calcule;
-            if (!CalculerUne(p.code, Rangement::Ajouter, &ouverts, calcule)) echecs.push_back(p.code);
+            if (!Veiller() || !CalculerUne(p.code, Rangement::Ajouter, &ouverts, calcule)) echecs.push_back(p.code);
+            if (gArrete) break;
         }
+    }
+    gAvancementPropre = propre;
+    if (gArrete) {
+        TraceDecale.swap(avant);
+        aff.PointeurNormal();
+        aff.FinAvancement();
+        return true;
     }
     NumeroterDecalages();
     SignalerEchecs(echecs);

@@ -41,6 +41,9 @@ public:
     // Repaints the progress display without taking user input. Called at
     // most every 100 ms during a long computation.
     virtual void Rafraichir() {}
+    // Reads the stop key (Escape) without taking any other input: true when
+    // it was pressed since the last call.
+    virtual bool ArretDemande() { return false; }
     // Text of a panel of the main window's status bar (numbered from 1).
     virtual void TexteStatut(int panneau, const QString& texte) {}
     // The view centre (mm) after the extents changed.
@@ -50,6 +53,25 @@ public:
 // Installs the display (nullptr: none). The caller keeps it alive.
 void DefinirAffichage(AffichageCalcul* affichage);
 AffichageCalcul& Affichage();
+
+// While one lives, the offset computations can be stopped with Escape: a
+// stopped computation leaves TraceDecale as it was before it began, and every
+// further one stops at once until the scope ends; Arrete() then tells the
+// caller, who undoes its own change. Without one, a computation runs to its
+// end, its caller having no way back. Either way, a computation that lasts
+// longer than half a second shows the progress display.
+class CalculArretable {
+public:
+    CalculArretable();
+    ~CalculArretable();
+    CalculArretable(const CalculArretable&) = delete;
+    CalculArretable& operator=(const CalculArretable&) = delete;
+    // The user stopped the computations of the scope now alive.
+    static bool Arrete();
+};
+
+// True while offsets are being computed: what reads them waits for the end.
+bool CalculEnCours();
 
 // Recomputes the offset records of one sequence in place, leaving the others
 // as they are. A sequence whose offset fails keeps one record without points

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/SequenceAttributes.h"
 #include "platform/geometry/PointTrace.h"
 #include "main_window/DessinCanevas.h"
 #include "main_window/VueDecoupeRepresentation.h"
@@ -272,7 +273,9 @@ public:
     void CB_Prec_Click();
     void CB_Suiv_Click();
     // Offset paths of the selected sequences to machine, status texts, redraw.
-    void Recalcul_Decalage();
+    // False when the user stopped the computation: the offsets are as they
+    // were, and the caller puts back what it changed.
+    bool Recalcul_Decalage();
     // Moves the selection along X (axe 1) or Y (axe 3) by delta (axe 0: no
     // move), then rebuilds both trees, recomputes the offsets of the
     // selection and marks the document modified.
@@ -294,6 +297,8 @@ public:
     void Option_Decal_MouseUp(int16_t index);
     void CB_Fraiser_MouseUp();
     void CB_Poche_MouseUp();
+    // Puts back the attributes and the tick of a box whose offsets were stopped.
+    void RevenirCase(QCheckBox* c, const std::vector<AttributsSequence>& attributs);
     // A material preset chosen in CB_BD (entry 0 applies nothing).
     void CB_BD_Click();
 

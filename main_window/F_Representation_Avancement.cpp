@@ -4,10 +4,12 @@
 //
 // Computations never yield to the event loop, so the timers cannot tick
 // while one runs: each step repaints the display itself and moves the figure
-// on when its 100 ms are up.
+// on when its 100 ms are up. A computation that the user may stop reads the
+// stop key through the event queue, every other input being dropped.
 #include <QApplication>
 #include <QDateTime>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,6 +73,48 @@ QPixmap Silhouette(int pas, int hauteur, qreal ratio) {
     return pm;
 }
 
+// While installed on the application: drops every input event (keys,
+// mouse, wheel, touch, focus moves, closing a window) and notes Escape.
+class FiltreArret : public QObject {
+public:
+    bool echap = false;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) echap = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::NativeGesture:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Close: return true;
+        default: return QObject::eventFilter(objet, e);
+        }
+    }
+};
+
 // What the computations of the drawing model show, on this window.
 class AffichageFenetre : public Module1::AffichageCalcul {
 public:
@@ -93,6 +137,15 @@ public:
             if (QWidget* cadre = FeuilleActive->findChild<QWidget*>(QStringLiteral("Frame_Avancement"))) cadre->hide();
     }
     void Rafraichir() override { f_.SB_AvancementPlus(-1); }
+    bool ArretDemande() override {
+        // The queue is emptied of what came in, without timers (they would
+        // run handlers in the middle of the work) and without the sockets.
+        FiltreArret filtre;
+        qApp->installEventFilter(&filtre);
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        qApp->removeEventFilter(&filtre);
+        return filtre.echap;
+    }
     void TexteStatut(int panneau, const QString& texte) override { f_.TexteStatut(panneau, texte); }
     void CentrerVue(float x, float y) override {
         CentreVueX = x;
@@ -129,7 +182,7 @@ void F_Representation::SB_Avancement(int32_t n) {
     PB_Avancement->setRange(0, std::max(n, 0));
     PB_Avancement->setValue(0);
     PB_Avancement->show();
-    Panneau(9)->setText(QStringLiteral("1/") + QString::number(n));
+    Panneau(9)->setText(n > 0 ? QStringLiteral("1/") + QString::number(n) : QString());
     QLabel* image = Panneau(10);
     image->setPixmap(picStanding);
     image->setMinimumWidth(0);

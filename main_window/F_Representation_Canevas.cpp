@@ -159,7 +159,9 @@ Module_Vue::OptionsDessin F_Representation::OptionsCanevas() const {
 void F_Representation::Dessin() { RedessinerCanevas(true); }
 
 void F_Representation::RedessinerCanevas(bool avecInstantane) {
-    if (!PB1) return;
+    // A window resized while the offsets are computed: the command that
+    // computes them redraws once they are whole.
+    if (!PB1 || Module1::CalculEnCours()) return;
     InitialiserCanevas();
     redessin_.Executer(*PB1, OptionsCanevas(), avecInstantane);
 }

@@ -115,6 +115,16 @@ struct Garde {
     }
 };
 
+// After offsets computed for a new tool setting: when the user stopped them
+// with Escape, the setting takes its value back (it is written to the
+// settings only once its offsets are whole) and true is returned.
+template <typename T>
+bool RemisSiArrete(T& reglage, T avant) {
+    if (!Module1::CalculArretable::Arrete()) return false;
+    reglage = avant;
+    return true;
+}
+
 }  // namespace
 
 void F_Representation::TB_RayonFraise_Validate(bool& annuler) {
@@ -125,9 +135,15 @@ void F_Representation::TB_RayonFraise_Validate(bool& annuler) {
     // Leaving the box without changing the value changes nothing: on a large
     // drawing every offset would be recomputed for nothing.
     if (v == RayonFraise) return;
+    const double avant = RayonFraise;
+    const Module1::CalculArretable arretable;
     RayonFraise = v;
-    Module1::EcrireOutil();
     Module1::CalculDecalages();
+    if (RemisSiArrete(RayonFraise, avant)) {
+        AfficherParametres();
+        return;
+    }
+    Module1::EcrireOutil();
     Remplissage_Trace_Decale();
     Dessin();
     Modifie = -1;
@@ -139,9 +155,15 @@ void F_Representation::TB_LargeurEncoche_Validate(bool& annuler) {
     double v = 0;
     if (Valider(TB_LargeurEncoche, Champ::LargeurEncoche, annuler, &v) != Verdict::Accepter) return;
     if (v == LargeurEncoche) return;
+    const double avant = LargeurEncoche;
+    const Module1::CalculArretable arretable;
     LargeurEncoche = v;
-    Module1::EcrireOutil();
     Module1::CalculDecalages();
+    if (RemisSiArrete(LargeurEncoche, avant)) {
+        AfficherParametres();
+        return;
+    }
+    Module1::EcrireOutil();
     Remplissage_Trace_Initial();
     Remplissage_Trace_Decale();
     Dessin();
@@ -155,9 +177,15 @@ void F_Representation::TB_PCPoche_Validate(bool& annuler) {
     if (Valider(TB_PCPoche, Champ::PCPoche, annuler, &v) != Verdict::Accepter) return;
     TB_PCPoche->setText(QString::number(int16_t(v)));
     if (int16_t(v) == PCPoche) return;
+    const int16_t avant = PCPoche;
+    const Module1::CalculArretable arretable;
     PCPoche = int16_t(v);
-    Module1::EcrireOptions();
     Module1::CalculDecalages();
+    if (RemisSiArrete(PCPoche, avant)) {
+        AfficherParametres();
+        return;
+    }
+    Module1::EcrireOptions();
     Remplissage_Trace_Initial();
     Remplissage_Trace_Decale();
     Form_Resize();
@@ -258,33 +286,59 @@ void F_Representation::Option_Decal_MouseUp(int16_t index) {
 
 void F_Representation::CB_Fraiser_MouseUp() {
     if (RemplissageEnCours) return;
+    // Offsets that the user stops with Escape leave the flags as they were.
+    const std::vector<AttributsSequence> avant = TableSequences;
+    const Module1::CalculArretable arretable;
     Module_Parametres::FraiserSelection(CB_Fraiser->isChecked());
-    Recalcul_Decalage();
+    if (!Recalcul_Decalage()) {
+        RevenirCase(CB_Fraiser, avant);
+        return;
+    }
     Remplissage_Trace_Decale();
     Modifie = -1;
 }
 
 void F_Representation::CB_Poche_MouseUp() {
+    const std::vector<AttributsSequence> avant = TableSequences;
+    const int16_t pocheAvant = panneau_.pocheSeule;
+    const Module1::CalculArretable arretable;
     panneau_.pocheSeule = CB_Poche->isChecked() ? -1 : 0;
     Module_Parametres::PocheSelection(panneau_.pocheSeule != 0);
-    Recalcul_Decalage();
+    if (!Recalcul_Decalage()) {
+        panneau_.pocheSeule = pocheAvant;
+        RevenirCase(CB_Poche, avant);
+        return;
+    }
     Remplissage_Trace_Decale();
     Modifie = -1;
 }
 
+void F_Representation::RevenirCase(QCheckBox* c, const std::vector<AttributsSequence>& attributs) {
+    TableSequences = attributs;
+    const QSignalBlocker b(c);
+    c->setChecked(!c->isChecked());
+}
+
 // ============================== Offsets of the selection ==============================
 
-void F_Representation::Recalcul_Decalage() {
+bool F_Representation::Recalcul_Decalage() {
     TexteStatut(1, Module_INI::Traduction(kSection, QStringLiteral("lib102")));
     SB_Avancement(1);
     std::vector<Code2> codes;
     for (const AttributsSequence& a : TableSequences)
         if (a.Selection != 0 && Module_Sequence::LireFraiserI(a.Code) != 0) codes.push_back(a.Code);
     if (!codes.empty()) Module1::CalculDecalage(codes);
+    if (Module1::CalculArretable::Arrete()) {
+        // Stopped: nothing was computed, nothing is redrawn.
+        TexteStatut(1, QString());
+        SB_AvancementFin();
+        return false;
+    }
     TexteStatut(1, Module_INI::Traduction(kSection, QStringLiteral("lib103")));
     TexteStatut(2, Module_INI::Traduction(QStringLiteral("f_Representation"), QStringLiteral("lib200")) +
                        QLatin1Char(' ') + QString::number(NbPoints) + QLatin1Char(' '));
     Dessin();
     TexteStatut(1, QString());
     SB_AvancementFin();
+    return true;
 }

@@ -6,6 +6,7 @@
 // key CleErreur(code), so they never collide with a window's keys.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/geometry/PointTrace.h"
@@ -64,6 +65,12 @@ int32_t EcrireFichier(const std::vector<PointTrace>& points, const QString& chem
 // `mode` is not used.
 int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float distance, int32_t mode,
                       bool poche = false);
+
+// The watch of a long offset computation: DecalSequence calls it at its
+// start and then between the steps of its work, and stops, returning 0, as
+// soon as it answers false. Empty: no watch. It must not compute offsets
+// itself.
+void DefinirVeilleDecalage(std::function<bool()> veille);
 
 // Removes points within the tolerance; returns the count kept, in the first elements.
 int32_t NettoyageFichier(std::vector<PointTrace>& points, float tolerance);

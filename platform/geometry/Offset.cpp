@@ -6,10 +6,18 @@
 // first point, the input's direction of travel, exact closing, one-sided
 // offsets of open paths, attachment tabs carried onto vertices of the path,
 // and the passes of a pocket.
+#include <fcntl.h>
+#include <poll.h>
 #include <polyclipping/clipper.hpp>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -30,6 +38,11 @@ constexpr double kEchelle = 10000.0;  // Clipper units per mm (0.1 micrometre)
 constexpr double kAccroche = 1e-3;    // mm: an image this close to a vertex is that vertex
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kPassesMax = 20000;     // a pocket needing more passes is refused
+
+std::function<bool()> gVeille;
+
+// False when the watch asks the computation to stop.
+bool Veiller() { return !gVeille || gVeille(); }
 
 struct P2 {
     double x = 0;
@@ -304,6 +317,123 @@ bool Unir(const Paths& anneaux, ClipperLib::PolyFillType regle, Paths& sortie) {
     return true;
 }
 
+// How long a union of rings would take, roughly: the number of edges times
+// the number of edges that a horizontal line crosses, on average over a few
+// lines (Clipper sweeps along Y and works on every edge a line crosses).
+double CoutUnion(const Paths& anneaux) {
+    cInt y0 = std::numeric_limits<cInt>::max(), y1 = std::numeric_limits<cInt>::min();
+    size_t n = 0;
+    for (const Path& a : anneaux)
+        for (const IntPoint& q : a) y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y), ++n;
+    if (n == 0 || y1 <= y0) return 0;
+    constexpr int kLignes = 32;
+    double traverses = 0;
+    for (const Path& a : anneaux)
+        for (size_t i = 0; i < a.size(); ++i) {
+            const cInt ya = a[i].Y, yb = a[(i + 1) % a.size()].Y;
+            // Lines at y0 + (k + 1/2) (y1 - y0) / kLignes between ya and yb.
+            const double ka = (double(std::min(ya, yb)) - double(y0)) * kLignes / double(y1 - y0) - 0.5;
+            const double kb = (double(std::max(ya, yb)) - double(y0)) * kLignes / double(y1 - y0) - 0.5;
+            traverses += std::max(0.0, std::floor(kb) - std::ceil(ka) + 1);
+        }
+    return double(n) * traverses / kLignes;
+}
+
+// Writes all the bytes, whatever the pipe takes at a time.
+bool EcrireTout(int fd, const void* donnees, size_t taille) {
+    const char* p = static_cast<const char*>(donnees);
+    while (taille > 0) {
+        const ssize_t k = ::write(fd, p, taille);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k, taille -= size_t(k);
+    }
+    return true;
+}
+
+// A union that the watch can stop. Clipper cannot be interrupted in the
+// middle of a call, and the union of a contour that crosses itself
+// thousands of times lasts minutes: such a union runs in a child process,
+// which only computes and hands its result back through a pipe, while the
+// watch is asked every 50 ms; when it asks to stop, the child is killed.
+// Smaller unions, or without a watch, run here.
+bool UnirArretable(const Paths& anneaux, ClipperLib::PolyFillType regle, Paths& sortie) {
+    constexpr double kCoutEnfant = 2e6;  // about a second of Clipper's work
+    if (!gVeille || CoutUnion(anneaux) < kCoutEnfant) return Unir(anneaux, regle, sortie);
+    int tube[2];
+    if (::pipe2(tube, O_CLOEXEC) != 0) return Unir(anneaux, regle, sortie);
+    const pid_t enfant = ::fork();
+    if (enfant < 0) {
+        ::close(tube[0]);
+        ::close(tube[1]);
+        return Unir(anneaux, regle, sortie);
+    }
+    if (enfant == 0) {
+        ::close(tube[0]);
+        Paths res;
+        bool ok = false;
+        try {
+            ok = Unir(anneaux, regle, res);
+        } catch (...) {
+        }
+        uint64_t nb = res.size();
+        ok = ok && EcrireTout(tube[1], &nb, sizeof nb);
+        for (size_t i = 0; ok && i < res.size(); ++i) {
+            const uint64_t m = res[i].size();
+            ok = EcrireTout(tube[1], &m, sizeof m) && EcrireTout(tube[1], res[i].data(), m * sizeof(IntPoint));
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(tube[1]);
+    std::vector<char> octets;
+    bool arrete = false;
+    for (;;) {
+        pollfd p{tube[0], POLLIN, 0};
+        const int r = ::poll(&p, 1, 50);
+        if (r > 0) {
+            char tampon[1 << 16];
+            const ssize_t k = ::read(tube[0], tampon, sizeof tampon);
+            if (k > 0) {
+                octets.insert(octets.end(), tampon, tampon + k);
+                continue;
+            }
+            if (k < 0 && errno == EINTR) continue;
+            break;  // the end of the child's result, or an error
+        }
+        if (r < 0 && errno != EINTR) break;
+        if (!Veiller()) {
+            arrete = true;
+            ::kill(enfant, SIGKILL);
+            break;
+        }
+    }
+    ::close(tube[0]);
+    int statut = 0;
+    while (::waitpid(enfant, &statut, 0) < 0 && errno == EINTR) {
+    }
+    if (arrete || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0) return false;
+    // The result, checked against its own counts.
+    size_t pos = 0;
+    auto lire = [&](void* dest, size_t taille) {
+        if (octets.size() - pos < taille) return false;
+        std::memcpy(dest, octets.data() + pos, taille);
+        pos += taille;
+        return true;
+    };
+    uint64_t nb = 0;
+    if (!lire(&nb, sizeof nb) || nb > octets.size()) return false;
+    Paths res(nb);
+    for (Path& q : res) {
+        uint64_t m = 0;
+        if (!lire(&m, sizeof m) || m > octets.size() / sizeof(IntPoint)) return false;
+        q.resize(m);
+        if (!lire(q.data(), m * sizeof(IntPoint))) return false;
+    }
+    if (pos != octets.size()) return false;
+    sortie.swap(res);
+    return true;
+}
+
 // The chord depth aimed at: one unit is kept for the rounding of the
 // vertices to whole units.
 double ProfondeurCorde(double tolArc) { return std::max(tolArc - 1.0 / kEchelle, 0.5 / kEchelle); }
@@ -377,21 +507,30 @@ bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths&
         }
         while (v.size() > 1 && v.back().x == v.front().x && v.back().y == v.front().y) v.pop_back();
         // Clipper's rounding of its vertices to whole units leaves kinks of
-        // a unit at most that turn the offset lines of tiny edges anywhere,
-        // and each pass would add more: a vertex that lies within half a
-        // unit of the segment between its neighbours is dropped (never two
-        // in a row, so that no part of the ring moves further).
+        // a unit or so that turn the offset lines of tiny edges anywhere:
+        // where they cannot meet, the outline goes back to the vertex, and
+        // on a finely divided line each such spike crosses hundreds of
+        // others. A vertex is dropped when it and every vertex dropped since
+        // the last one kept lie within a tenth of the chord depth of the
+        // segment that replaces them, so that no part of the ring moves
+        // further than that.
         {
+            const double ecart = 0.1 * tol * kEchelle;
+            const double ecart2 = std::max(ecart * ecart, 0.25);
+            constexpr size_t kSautMax = 64;  // vertices dropped in a row, to stay linear
             std::vector<P2> w;
             w.reserve(v.size());
-            bool retire = true;  // the first vertex stays
+            size_t dernier = 0;  // index in v of the last vertex kept
             for (size_t i = 0; i < v.size(); ++i) {
-                double t;
-                if (!retire && i + 1 < v.size() && ProjeteSegment(v[i], w.back(), v[i + 1], t) <= 0.25) {
-                    retire = true;
-                    continue;
+                if (!w.empty() && i + 1 < v.size() && i - dernier <= kSautMax) {
+                    bool proche = true;
+                    for (size_t j = dernier + 1; j <= i && proche; ++j) {
+                        double t;
+                        proche = ProjeteSegment(v[j], w.back(), v[i + 1], t) <= ecart2;
+                    }
+                    if (proche) continue;
                 }
-                retire = false;
+                dernier = i;
                 w.push_back(v[i]);
             }
             v.swap(w);
@@ -456,6 +595,39 @@ bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths&
     return Unir(brut, ClipperLib::pftPositive, sortie);
 }
 
+// The union under the non-zero rule of outlines that each cover what they
+// wind around once: united a few at a time, then those unions two by two.
+// One union of all of them at once merges them into one output ring piece
+// after piece, walking that ring to its lowest point every time.
+bool UnirParGroupes(const Paths& anneaux, Paths& sortie) {
+    constexpr size_t kGroupe = 16;
+    if (anneaux.size() <= kGroupe) return UnirArretable(anneaux, ClipperLib::pftNonZero, sortie);
+    std::vector<Paths> niveau;
+    for (size_t a = 0; a < anneaux.size(); a += kGroupe) {
+        Paths u;
+        const auto debut = anneaux.begin() + long(a), fin = anneaux.begin() + long(std::min(a + kGroupe, anneaux.size()));
+        if (!Veiller() || !UnirArretable(Paths(debut, fin), ClipperLib::pftNonZero, u)) return false;
+        niveau.push_back(std::move(u));
+    }
+    while (niveau.size() > 1) {
+        std::vector<Paths> suivant;
+        for (size_t i = 0; i < niveau.size(); i += 2) {
+            if (i + 1 == niveau.size()) {
+                suivant.push_back(std::move(niveau[i]));
+                continue;
+            }
+            Paths deux = std::move(niveau[i]);
+            deux.insert(deux.end(), niveau[i + 1].begin(), niveau[i + 1].end());
+            Paths u;
+            if (!Veiller() || !UnirArretable(deux, ClipperLib::pftNonZero, u)) return false;
+            suivant.push_back(std::move(u));
+        }
+        niveau.swap(suivant);
+    }
+    sortie = std::move(niveau.front());
+    return true;
+}
+
 // Two-sided outline of an open path with butt ends (`boucle`: a path that
 // ends where it starts, whose outline has no ends). Clipper's cost grows
 // with the square of a path's length when its segments are short against the
@@ -470,13 +642,13 @@ bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& so
     for (size_t a = 0; a + 1 < chemin.size(); a += kTroncon) {
         const size_t b = std::min(a + kTroncon, chemin.size() - 1);
         Paths morceau;
-        if (!Offset({Path(chemin.begin() + long(a), chemin.begin() + long(b) + 1)}, ClipperLib::etOpenButt, distance,
+        if (!Veiller() || !Offset({Path(chemin.begin() + long(a), chemin.begin() + long(b) + 1)}, ClipperLib::etOpenButt, distance,
                     tolArc, morceau))
             return false;
         tout.insert(tout.end(), morceau.begin(), morceau.end());
         if (b + 1 < chemin.size()) tout.push_back(Disque(chemin[b], distance, tolArc));
     }
-    return Unir(tout, ClipperLib::pftNonZero, sortie);
+    return UnirParGroupes(tout, sortie);
 }
 
 std::vector<Morceau> Anneaux(const Paths& ps) {
@@ -791,6 +963,74 @@ double Sens(const Morceau& m, const IndexSegments& index, double distance) {
     return vote;
 }
 
+// The closed pieces [debut, fin) as one polyline, each with its closing
+// point; the segments from one piece to the next are marked absent.
+void Enchainer(const std::vector<Morceau>& ms, size_t debut, size_t fin, std::vector<P2>& chemin,
+               std::vector<char>& absent) {
+    chemin.clear();
+    absent.clear();
+    for (size_t k = debut; k < fin; ++k) {
+        if (ms[k].pts.empty()) continue;
+        if (!chemin.empty()) absent.resize(chemin.size(), 0), absent.back() = 1;
+        chemin.insert(chemin.end(), ms[k].pts.begin(), ms[k].pts.end());
+        chemin.push_back(ms[k].pts.front());
+    }
+    absent.resize(chemin.size() > 1 ? chemin.size() - 1 : 0, 0);
+}
+
+// A further pass of a pocket [debut, fin) lies inside the region of the
+// pass before it [debPrec, finPrec), whose rings are as Clipper gives them
+// (the region on the left of each): no segment of the one meets the other,
+// and a vertex of each ring winds inside. The region of a pass holds no
+// drawn line and lies farther from them than the pass itself, which was
+// checked against them; so every pass is known to keep clear of the lines
+// at a cost that does not grow with its depth.
+bool DansLaPrecedente(const std::vector<Morceau>& ms, size_t debPrec, size_t finPrec, size_t debut, size_t fin) {
+    std::vector<P2> prec;
+    std::vector<char> absent;
+    Enchainer(ms, debPrec, finPrec, prec, absent);
+    if (prec.size() < 2) return debut == fin;
+    const IndexSegments index(prec, absent);
+    struct Boite {
+        double x0, y0, x1, y1;
+        size_t debut, fin;  // its segments in prec
+    };
+    std::vector<Boite> boites;
+    for (size_t s = 0; s + 1 < prec.size();) {
+        Boite b{kInf, kInf, -kInf, -kInf, s, s};
+        while (b.fin + 1 < prec.size() && !absent[b.fin]) {
+            const P2 p = prec[b.fin];
+            b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y), b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+            ++b.fin;
+        }
+        boites.push_back(b);
+        s = b.fin + 1;
+    }
+    for (size_t k = debut; k < fin; ++k) {
+        const auto& pts = ms[k].pts;
+        const size_t n = pts.size();
+        if (n == 0) continue;
+        if (!Veiller()) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (index.Coupe(pts[i], pts[(i + 1) % n])) return false;
+        const P2 p = pts.front();
+        int tours = 0;
+        for (const Boite& b : boites) {
+            if (p.x < b.x0 || p.x > b.x1 || p.y < b.y0 || p.y > b.y1) continue;
+            for (size_t s = b.debut; s < b.fin; ++s) {
+                const P2 a = prec[s], c = prec[s + 1];
+                if (a.y <= p.y) {
+                    if (c.y > p.y && Cross(c - a, p - a) > 0) ++tours;
+                } else if (c.y <= p.y && Cross(c - a, p - a) < 0) {
+                    --tours;
+                }
+            }
+        }
+        if (tours <= 0) return false;
+    }
+    return true;
+}
+
 double Longueur(const Morceau& m) {
     double l = 0;
     const size_t n = m.pts.size();
@@ -810,6 +1050,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     if (n < 2) return 0;
     // 100 % or more would give passes a step of 0 (or backwards).
     if (poche && mode >= 100) return 0;
+    if (!Veiller()) return 0;
 
     const double tolArc = std::max(std::isfinite(tolerance) && tolerance > 0 ? double(tolerance) : 0.01, 1.0 / kEchelle);
     const double d = distance;
@@ -860,6 +1101,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     std::vector<P2> boucle;      // its drawn lines, closed, and their index
     std::unique_ptr<IndexSegments> indexBoucle;
     std::vector<double> distances;  // of each piece from the contour
+    double pas = 0;                 // between the passes of a pocket
 
     if (!ferme) {
         if (v.size() < 2) return 0;
@@ -885,7 +1127,8 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         for (const P2& p : v) anneau.push_back(VersClipper(p));
         Paths region;
         croise = SeCroise(anneau);
-        if (croise && !Unir({anneau}, ClipperLib::pftNonZero, region)) return 0;  // the region it encloses
+        if (croise && !UnirArretable({anneau}, ClipperLib::pftNonZero, region)) return 0;  // the region it encloses
+        if (!Veiller()) return 0;
         if (croise) {
             boucle = v;
             boucle.push_back(v.front());
@@ -894,12 +1137,15 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         }
         // A self-crossing contour's passes are checked against every drawn
         // line.
-        auto garder = [&](const Paths& sortie, double dist) {
+        // A further pass of a pocket is checked against the pass before it.
+        auto garder = [&](const Paths& sortie, double dist, size_t debPrec = 0, size_t finPrec = 0) {
             const size_t avant = ms.size();
             auto suite = Anneaux(sortie);
             for (auto& m : suite) ms.push_back(std::move(m));
             distances.resize(ms.size(), dist);
-            return !croise || AssezLoin(ms, avant, ms.size(), *indexBoucle, boucle, dist, tolArc);
+            if (!croise) return true;
+            if (finPrec > debPrec) return DansLaPrecedente(ms, debPrec, finPrec, avant, ms.size());
+            return AssezLoin(ms, avant, ms.size(), *indexBoucle, boucle, dist, tolArc);
         };
         // A pocket's passes always go inwards; the first one leaves the tool
         // on the contour, each further one a step further in.
@@ -908,7 +1154,7 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         Paths sortie;
         const bool ok = croise ? PasseCroise(region, anneau, d1, tolArc, sortie)
                                : Offset({anneau}, ClipperLib::etClosedPolygon, d1, tolArc, sortie);
-        if (!ok || !garder(sortie, r)) return 0;
+        if (!ok || !Veiller() || !garder(sortie, r) || !Veiller()) return 0;
         nbPremier = ms.size();
         if (poche) {
             // Each pass is the previous one moved in by the step: what lies
@@ -916,17 +1162,20 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             // at the sum of both. Offsetting the contour itself costs more
             // with every pass, Clipper's work growing with the distance
             // against the length of the segments.
-            const double pas = 2.0 * r * (100 - mode) / 100.0;
+            pas = 2.0 * r * (100 - mode) / 100.0;
             // Where a pass turns around a vertex of the one before, the
             // depth of its chords adds to what that one already lacked:
             // half the tolerance each keeps the sum within it.
             const double tolPasse = tolArc / 2;
+            size_t debPrec = 0;
             for (int k = 1; !sortie.empty(); ++k) {
-                if (k > kPassesMax) return 0;
+                if (k > kPassesMax || !Veiller()) return 0;
                 Paths suivante;
                 if (!RetraitAnneaux(sortie, pas, tolPasse, suivante)) return 0;
                 sortie.swap(suivante);
-                if (!garder(sortie, r + k * pas)) return 0;
+                const size_t finPrec = ms.size();
+                if (!garder(sortie, r + k * pas, debPrec, finPrec)) return 0;
+                debPrec = finPrec;
                 if (!sortie.empty()) bornes.push_back(ms.size());
             }
         }
@@ -953,14 +1202,50 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
         if (pr.morceau < 0) return 0;
         Morceau& m0 = ms[size_t(pr.morceau)];
         Tourner(m0, InsererSommet(m0, pr));
+        // A further pass of a pocket runs the way the pass before it runs
+        // beside it: every ring as Clipper gives it runs with the rings of
+        // the pass before it next to it, so it is turned round exactly when
+        // they were, by their vote at a few of its vertices. That looks no
+        // further than a step, whatever the depth.
+        std::vector<char> inverse(ms.size(), 0);  // turned round against Clipper's way
+        std::vector<P2> prec;
+        std::vector<char> absent;
+        std::vector<size_t> morceauDe;  // piece of each segment of prec
+        std::unique_ptr<IndexSegments> indexPrec;
+        size_t debPasse = 0, finPasse = nbPremier;
+        auto borne = bornes.begin();
         for (size_t k = 0; k < ms.size(); ++k) {
+            if (!Veiller()) return 0;
+            if (k == finPasse) {
+                Enchainer(ms, debPasse, finPasse, prec, absent);
+                morceauDe.clear();
+                for (size_t j = debPasse; j < finPasse; ++j)
+                    if (!ms[j].pts.empty()) morceauDe.insert(morceauDe.end(), ms[j].pts.size() + 1, j);
+                indexPrec = std::make_unique<IndexSegments>(prec, absent);
+                debPasse = finPasse;
+                finPasse = borne != bornes.end() ? *borne++ : ms.size();
+            }
+            if (indexPrec) {
+                const auto& pts = ms[k].pts;
+                constexpr size_t kEchantillons = 16;
+                int vote = 0;
+                for (size_t e = 0; e < kEchantillons && e < pts.size(); ++e) {
+                    int seg;
+                    double t;
+                    indexPrec->PlusProche(pts[e * pts.size() / std::min(kEchantillons, pts.size())], 1.5 * pas + 1e-3,
+                                          seg, t);
+                    if (seg >= 0) vote += inverse[morceauDe[size_t(seg)]] ? 1 : -1;
+                }
+                if (vote > 0) InverserFerme(ms[k]), inverse[k] = 1;
+                continue;
+            }
             const double sens = Sens(ms[k], *indexBoucle, distances[k]);
             const bool egal = std::fabs(sens) <= 1e-9 * Longueur(ms[k]);  // the rounding of a symmetric vote
-            if (!egal && sens < 0) InverserFerme(ms[k]);
+            if (!egal && sens < 0) InverserFerme(ms[k]), inverse[k] = 1;
             if (egal && int(k) == pr.morceau) {
                 const size_t s0 = sommetDe[0], nv = v.size();
                 const P2 tangente = v[(s0 + 1) % nv] - v[(s0 + nv - 1) % nv];
-                if (Dot(m0.pts[1 % m0.pts.size()] - m0.pts.back(), tangente) < 0) InverserFerme(m0);
+                if (Dot(m0.pts[1 % m0.pts.size()] - m0.pts.back(), tangente) < 0) InverserFerme(m0), inverse[k] = 1;
             }
         }
         std::swap(ms[0], ms[size_t(pr.morceau)]);
@@ -1014,6 +1299,8 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
     points.swap(res);
     return int32_t(points.size());
 }
+
+void DefinirVeilleDecalage(std::function<bool()> veille) { gVeille = std::move(veille); }
 
 // ---- Piece codes ----
 

@@ -407,3 +407,53 @@ TEST_F(Decalages, OpenPathsMetWhileExtendingGiveOneMessage) {
     EXPECT_EQ(c[1].CodePoint, CODE_PU);
     EXPECT_EQ(c.back().CodeSequence, c.front().CodeSequence);
 }
+
+// The user presses Escape at the n-th look at the stop key.
+struct Echap : Temoin {
+    int lectures = 0, arretA = 0;
+    bool ArretDemande() override { return ++lectures == arretA; }
+};
+
+TEST_F(Decalages, EscapeStopsALongOffsetAndPutsTheOldPathsBack) {
+    // A star of 2,000 points, each joined to the nearly opposite one: the
+    // region it encloses is a union of some million crossings. Outwards.
+    TraceInitial.clear();
+    for (int i = 0; i <= 2000; ++i) {
+        const double a = 2 * M_PI * double((i % 2000) * 999 % 2000) / 2000;
+        TraceInitial.push_back({float(100 * std::cos(a)), float(100 * std::sin(a)), CODE_PD, Code2(" A")});
+    }
+    NbPoints = int32_t(TraceInitial.size());
+    TraceDecale.clear();
+    Module_Sequence::TraceModifiee();
+    Attributs();
+    Decal(" A", 2);
+    Module1::CalculDecalages();  // the offset path is the drawing itself
+    const std::vector<SequenceDecalee> avant = TraceDecale;
+    ASSERT_EQ(avant.size(), 1u);
+
+    Echap echap;
+    echap.arretA = 2;  // the first look is at the start, the second within the work
+    Module1::DefinirAffichage(&echap);
+    Decal(" A", 1);
+    {
+        const Module1::CalculArretable arretable;
+        Module1::CalculDecalages();
+        EXPECT_TRUE(Module1::CalculArretable::Arrete());
+        // Stopped once, the scope computes nothing more.
+        Module1::CalculDecalage(Code2(" A"));
+    }
+    EXPECT_EQ(echap.lectures, 2);
+    ASSERT_EQ(TraceDecale.size(), avant.size());
+    ASSERT_EQ(TraceDecale[0].Points.size(), avant[0].Points.size());
+    for (size_t i = 0; i < avant[0].Points.size(); ++i) {
+        EXPECT_EQ(TraceDecale[0].Points[i].X, avant[0].Points[i].X);
+        EXPECT_EQ(TraceDecale[0].Points[i].Y, avant[0].Points[i].Y);
+    }
+    EXPECT_EQ(echap.appels.back(), "fin");
+    EXPECT_FALSE(Module1::CalculArretable::Arrete());
+
+    // Without a scope that can undo, Escape is not even read.
+    Decal(" A", 2);
+    Module1::CalculDecalage(Code2(" A"));
+    EXPECT_EQ(echap.lectures, 2);
+}

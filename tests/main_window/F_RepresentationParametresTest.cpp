@@ -3,11 +3,17 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 #include "core/Numbers.h"
 
 #include "tests/main_window/PanneauFixture.h"
+#include "support/Fichiers.h"
+#include "tools/ExecutionModale.h"
+#include "tools/F_Dimension.h"
 
 namespace {
 
@@ -437,6 +443,89 @@ TEST_F(Parametres, RecomputingTheSelectionShowsThePointCount) {
     // Only the selected sequence got an offset path.
     ASSERT_FALSE(TraceDecale.empty());
     for (const SequenceDecalee& s : TraceDecale) EXPECT_EQ(s.Code, Code2(" A"));
+}
+
+// Everything a stopped computation must leave as it was: the points, the
+// attributes, the offset paths, the newest undo snapshot and their count.
+QByteArray Document() {
+    QByteArray d;
+    auto point = [&](const PointTrace& p) {
+        d += QByteArray::number(double(p.X), 'g', 9) + ' ' + QByteArray::number(double(p.Y), 'g', 9) + ' ' +
+             p.CodePoint.str().toLatin1() + p.CodeSequence.str().toLatin1() + '\n';
+    };
+    for (const PointTrace& p : TraceInitial) point(p);
+    for (const AttributsSequence& a : TableSequences)
+        d += a.Code.str().toLatin1() + ' ' + QByteArray::number(a.Poche) + ' ' + QByteArray::number(a.Fraiser) + ' ' +
+             QByteArray::number(a.Decal) + ' ' + QByteArray::number(a.Profondeur) + '\n';
+    for (const SequenceDecalee& s : TraceDecale) {
+        d += "record " + s.Code.str().toLatin1() + '\n';
+        for (const PointTrace& p : s.Points) point(p);
+    }
+    const std::vector<int> etapes = Module_Annulation::Numeros();
+    d += "undo " + QByteArray::number(qulonglong(etapes.size())) + '\n';
+    if (!etapes.empty()) d += kutest::Lire(Module_Annulation::Chemin(Module_Annulation::NumeroMax()));
+    d += "modified " + QByteArray::number(Modifie);
+    return d;
+}
+
+TEST_F(Parametres, EscapeStopsAPocketOrANewRadiusAndLeavesTheDrawingAsItWas) {
+    // A figure of eight of 6,000 points, 300 mm across, in plotter units,
+    // opened through File > Open and the resize dialog's "Valider".
+    QByteArray plt = "IN;PU";
+    for (int i = 0; i <= 6000; ++i) {
+        const double t = 2 * M_PI * (i % 6000) / 6000, s = std::sin(t), c = std::cos(t);
+        const double x = 150 + 150 * c / (1 + s * s), y = 100 + 150 * s * c / (1 + s * s);
+        plt += QByteArray::number(std::lround(x * 40)) + ',' + QByteArray::number(std::lround(y * 40));
+        plt += i == 0 ? ";PD" : i < 6000 ? "," : ";PU;\r\n";
+    }
+    const QString chemin = home.filePath(QStringLiteral("huit.plt"));
+    kutest::Poser(chemin, plt);
+    ExecutionModale<F_Dimension>::Definir([](F_Dimension& d) { d.Btn_OK->click(); });
+    Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return chemin; });
+    f->Menu("mnu_Ouvrir")->trigger();
+    Module1::SetDialogueFichierHandler({});
+    ExecutionModale<F_Dimension>::Definir(nullptr);
+    ASSERT_EQ(TableSequences.size(), 1u);
+    ASSERT_GT(NbPoints, 1000);
+    QTest::mouseClick(f->CB_Tout, Qt::LeftButton);
+    ASSERT_EQ(TableSequences[0].Selection, -1);
+    QApplication::processEvents();
+
+    // Escape, pressed while the pocket is being computed, waits in the queue
+    // until the computation reads it.
+    const QByteArray avant = Document();
+    QCoreApplication::postEvent(f->CB_Poche, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QTest::mouseClick(f->CB_Poche, Qt::LeftButton);
+    EXPECT_FALSE(f->CB_Poche->isChecked());
+    EXPECT_TRUE(Document() == avant);
+    QApplication::processEvents();
+    EXPECT_TRUE(Document() == avant);
+
+    // Without Escape the same click makes the pocket.
+    QTest::mouseClick(f->CB_Poche, Qt::LeftButton);
+    EXPECT_TRUE(f->CB_Poche->isChecked());
+    EXPECT_EQ(TableSequences[0].Poche, -1);
+    EXPECT_GT(TraceDecale.size(), 4u);  // the passes of both lobes
+    EXPECT_EQ(Modifie, -1);
+
+    // A new tool radius, stopped likewise: the radius, its box and its
+    // setting are as they were.
+    f->Option1_Click(1);
+    f->TB_RayonFraise->setFocus();
+    f->TB_RayonFraise->selectAll();
+    QTest::keyClicks(f->TB_RayonFraise, QStringLiteral("1.5"));
+    QTest::keyClick(f->TB_RayonFraise, Qt::Key_Return);
+    ASSERT_EQ(RayonFraise, 1.5);
+    const QByteArray poche = Document();
+    const QString reglage = Reglage("RayonFraise");
+    f->TB_RayonFraise->selectAll();
+    QTest::keyClicks(f->TB_RayonFraise, QStringLiteral("2"));
+    QCoreApplication::postEvent(f->TB_RayonFraise, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QTest::keyClick(f->TB_RayonFraise, Qt::Key_Return);
+    EXPECT_EQ(RayonFraise, 1.5);
+    EXPECT_EQ(f->TB_RayonFraise->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(Reglage("RayonFraise"), reglage);
+    EXPECT_TRUE(Document() == poche);
 }
 
 }  // namespace
