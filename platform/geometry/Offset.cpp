@@ -456,6 +456,20 @@ bool RetraitAnneaux(const Paths& anneaux, double distance, double tolArc, Paths&
     return Unir(brut, ClipperLib::pftPositive, sortie);
 }
 
+// What of the layer between two passes of a pocket (inside `passe`, outside
+// `suivante`) lies further than `portee` from both: where a step longer than
+// the tool's radius jumps over a strip too narrow for the next pass, or the
+// next pass vanishes. Every point of it lies within the step less `portee`
+// of its own outline, so a pass along that outline clears it.
+bool ResteCouche(const Paths& passe, const Paths& suivante, double portee, double tolArc, Paths& reste) {
+    Paths couche = passe;
+    for (const Path& p : suivante) couche.emplace_back(p.rbegin(), p.rend());  // holes in the layer
+    Paths u;
+    if (!RetraitAnneaux(couche, portee, tolArc, u)) return false;
+    reste.insert(reste.end(), u.begin(), u.end());
+    return true;
+}
+
 // Two-sided outline of an open path with butt ends (`boucle`: a path that
 // ends where it starts, whose outline has no ends). Clipper's cost grows
 // with the square of a path's length when its segments are short against the
@@ -921,13 +935,25 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             // depth of its chords adds to what that one already lacked:
             // half the tolerance each keeps the sum within it.
             const double tolPasse = tolArc / 2;
+            // A step longer than the radius can leave a ridge between two
+            // passes, or a post inside the last one: what lies further than
+            // the radius (and half the tolerance) from both passes of a
+            // layer gets a last pass of its own. A step within the radius
+            // leaves nothing.
+            const double portee = r + tolPasse;
+            Paths reste;
             for (int k = 1; !sortie.empty(); ++k) {
                 if (k > kPassesMax) return 0;
                 Paths suivante;
                 if (!RetraitAnneaux(sortie, pas, tolPasse, suivante)) return 0;
+                if (pas > portee && !ResteCouche(sortie, suivante, portee, tolPasse, reste)) return 0;
                 sortie.swap(suivante);
                 if (!garder(sortie, r + k * pas)) return 0;
                 if (!sortie.empty()) bornes.push_back(ms.size());
+            }
+            if (!reste.empty()) {
+                if (!garder(reste, r)) return 0;
+                bornes.push_back(ms.size());
             }
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "platform/geometry/CodesDecalage.h"
@@ -223,12 +224,14 @@ TEST(DecalSequence, PocketPassesInwardsInCuttingOrder) {
         EXPECT_NEAR(r.front().Y, 1.0, 1e-4);
     }
     // No overlap steps by a whole diameter (passes 1 and 3 mm in); below 0
-    // the step is longer still. Overlaps that give no step are refused.
+    // the step is longer still. What the steps jump over (the middle, the
+    // corners of the first layer) is cleared after them. Overlaps that give
+    // no step are refused.
     for (int ov : {0, -5}) {
         Trace r = Carre(0, 0, 10, true);
         ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, -1.0f, ov, true), 0) << ov;
         const auto ms = Morceaux(r);
-        ASSERT_EQ(ms.size(), 2u) << ov;
+        ASSERT_GT(ms.size(), 2u) << ov;
         const double cote = 10.0 - 2.0 * (1.0 + 2.0 * (100 - ov) / 100.0);
         EXPECT_NEAR(Aire(r, ms[1].first, ms[1].second - 1), cote * cote, 1e-3) << ov;
     }
@@ -695,11 +698,20 @@ TEST(DecalSequence, PocketPassesStayAtTheirDistanceFromTheContour) {
         const double pas = 2.0 * c.rayon * (100 - c.recouvrement) / 100.0;
         Trace r = c.contour;
         ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.rayon, c.recouvrement, true), 0);
-        // The pieces of each pass, the pass found from the distance of a piece's first point.
+        // The pieces of each pass, the pass found from the distance of a
+        // piece's first point; after them come the pieces that clear what
+        // a step longer than the radius jumped over, at other distances.
         std::vector<std::vector<Trace>> passes;
+        bool finition = false;
         for (const auto& m : Morceaux(r)) {
             const Trace piece = Piece(r, m);
-            const size_t k = size_t(std::lround((DistChemin(piece.front(), c.contour) - c.rayon) / pas));
+            const double e = DistChemin(piece.front(), c.contour);
+            const size_t k = size_t(std::lround((e - c.rayon) / pas));
+            finition = finition || std::fabs(e - (c.rayon + double(k) * pas)) > 0.01;
+            if (finition) {
+                AttendreLoin(piece, c.contour, c.rayon - 0.01);
+                continue;
+            }
             if (passes.size() <= k) passes.resize(k + 1);
             passes[k].push_back(piece);
             const double attendu = c.rayon + double(k) * pas;
@@ -732,5 +744,95 @@ TEST(DecalSequence, PocketPassesStayAtTheirDistanceFromTheContour) {
                     reste = true;
             }
         EXPECT_FALSE(reste);
+    }
+}
+
+namespace {
+
+// The segments of every piece of a path, in cells as wide as `portee`, to
+// tell whether a point lies within `portee` of one of them.
+class Portee {
+public:
+    Portee(const Trace& r, double portee) : portee_(portee) {
+        for (const auto& m : Morceaux(r))
+            for (size_t i = m.first; i + 1 < m.second; ++i) {
+                const PointTrace &a = r[i], &b = r[i + 1];
+                const int i0 = Cell(std::min(a.X, b.X) - portee_), i1 = Cell(std::max(a.X, b.X) + portee_);
+                const int j0 = Cell(std::min(a.Y, b.Y) - portee_), j1 = Cell(std::max(a.Y, b.Y) + portee_);
+                for (int ci = i0; ci <= i1; ++ci)
+                    for (int cj = j0; cj <= j1; ++cj) cases_[{ci, cj}].push_back({a, b});
+            }
+    }
+    bool Atteint(const PointTrace& q) const {
+        const auto it = cases_.find({Cell(q.X), Cell(q.Y)});
+        if (it == cases_.end()) return false;
+        for (const auto& [a, b] : it->second)
+            if (DistSeg(q, a, b) <= portee_) return true;
+        return false;
+    }
+
+private:
+    int Cell(double v) const { return int(std::floor(v / portee_)); }
+    double portee_;
+    std::map<std::pair<int, int>, std::vector<std::pair<PointTrace, PointTrace>>> cases_;
+};
+
+Trace Etoile(int branches, double rIn, double rOut) {
+    Trace e;
+    for (int i = 0; i <= 2 * branches; ++i) {
+        const double a = M_PI * (i % (2 * branches)) / branches, rr = i % 2 ? rIn : rOut;
+        e.push_back(Pt(rr * std::cos(a), rr * std::sin(a)));
+    }
+    return e;
+}
+
+}  // namespace
+
+// A pocket clears everything the tool can reach, at every overlap: every
+// point of the inside where the tool's centre may stand (at its radius or
+// more from the contour) lies within the radius of a pass (and the
+// tolerance), and no pass comes nearer to the contour than the radius.
+// Steps longer than the radius used to stop short of the middle: a post in
+// the circles, a ridge along the rectangle.
+TEST(DecalSequence, PocketsLeaveNothingTheToolCanReach) {
+    const Trace noeud = Suite({{0, 0}, {30, 30}, {30, 0}, {0, 30}, {0, 0}});
+    const Trace peigne = Suite({{0, 0}, {40, 0}, {40, 30}, {34, 30}, {34, 8}, {26, 8}, {26, 30}, {20, 30}, {20, 8},
+                                {12, 8}, {12, 30}, {6, 30}, {6, 8}, {3, 30}, {0, 30}, {0, 0}});
+    struct Cas {
+        const char* nom;
+        Trace contour;
+        float rayon;
+        int recouvrement;
+    };
+    std::vector<Cas> cas = {
+        {"circle of 15.2 mm", Cercle(7.6, 360, true), 1.0f, 15},
+        {"rectangle 40 x 11.2", Rectangle(40, 11.2, true), 1.0f, 15},
+        {"circle of 13 mm, no overlap", Cercle(6.5, 360, false), 1.0f, 0},
+        {"rectangle 30 x 9.5, no overlap", Rectangle(30, 9.5, false), 1.0f, 0},
+        {"comb", peigne, 1.0f, 20},
+        {"bowtie", noeud, 0.8f, 15},
+        {"circle of 8 mm, almost whole overlap", Cercle(4, 120, true), 1.0f, 99},
+    };
+    for (int ov : {0, 15, 30, 45, 49, 50, 75})
+        cas.push_back({"star", Etoile(7, 4, 12), 1.0f, ov});
+    for (int ov : {0, 15, 30, 45})
+        for (double d : {9.0, 10.4, 11.7}) cas.push_back({"circle", Cercle(d / 2, 200, true), 1.0f, ov});
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.nom << ", radius " << c.rayon << ", overlap " << c.recouvrement);
+        Trace r = c.contour;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.rayon, c.recouvrement, true), 0);
+        AttendreLoin(r, c.contour, c.rayon - 0.01);
+        const Portee passes(r, c.rayon + 0.01);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const auto& p : c.contour) x0 = std::min(x0, p.X), x1 = std::max(x1, p.X), y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+        int laisses = 0;
+        PointTrace premier{};
+        for (double x = x0; x <= x1; x += 0.05)
+            for (double y = y0; y <= y1; y += 0.05) {
+                const PointTrace q = Pt(x, y);
+                if (Enroulement(q, c.contour) == 0 || DistChemin(q, c.contour) < c.rayon) continue;
+                if (!passes.Atteint(q) && laisses++ == 0) premier = q;
+            }
+        EXPECT_EQ(laisses, 0) << "left standing, first at " << premier.X << " " << premier.Y;
     }
 }
