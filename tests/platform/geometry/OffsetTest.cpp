@@ -836,3 +836,167 @@ TEST(DecalSequence, PocketsLeaveNothingTheToolCanReach) {
         EXPECT_EQ(laisses, 0) << "left standing, first at " << premier.X << " " << premier.Y;
     }
 }
+
+namespace {
+
+// Points of the chosen side of an open path at the distance: each segment's
+// offset on that side and the arc round each vertex where the path turns
+// away from it (or straight back), every 0.05 mm. `libre` keeps those that
+// lie at the distance from every drawn line (less `marge`), where the tool
+// has room.
+Trace CoteChoisi(const Trace& chemin, double d, double marge, bool libre) {
+    const double r = std::fabs(d), sens = d > 0 ? 1 : -1;
+    Trace pts;
+    auto garder = [&](double x, double y) {
+        const PointTrace q = Pt(x, y);
+        if (!libre || DistChemin(q, chemin) >= r - marge) pts.push_back(q);
+    };
+    for (size_t i = 0; i + 1 < chemin.size(); ++i) {
+        const double ax = chemin[i].X, ay = chemin[i].Y, dx = chemin[i + 1].X - ax, dy = chemin[i + 1].Y - ay;
+        const double l = std::hypot(dx, dy);
+        if (l == 0) continue;
+        const double nx = -sens * dy / l, ny = sens * dx / l;
+        const int ns = int(std::ceil(l / 0.05));
+        for (int j = 0; j <= ns; ++j) garder(ax + dx * j / ns + r * nx, ay + dy * j / ns + r * ny);
+        if (i + 2 >= chemin.size()) continue;
+        const double ex = chemin[i + 2].X - chemin[i + 1].X, ey = chemin[i + 2].Y - chemin[i + 1].Y;
+        const double c = sens * (dx * ey - dy * ex), p = dx * ex + dy * ey;
+        if (c > 0 || (c == 0 && p >= 0)) continue;
+        const double angle = c == 0 ? M_PI : std::atan2(-c, p);
+        const int na = int(std::ceil(angle * r / 0.05));
+        for (int j = 0; j <= na; ++j) {
+            const double a = -sens * angle * j / na;
+            garder(chemin[i + 1].X + r * (nx * std::cos(a) - ny * std::sin(a)),
+                   chemin[i + 1].Y + r * (nx * std::sin(a) + ny * std::cos(a)));
+        }
+    }
+    return pts;
+}
+
+// Distance from p to the nearest segment of any piece of a path.
+double DistPieces(const PointTrace& p, const Trace& r) {
+    double d = 1e30;
+    for (const auto& m : Morceaux(r))
+        for (size_t i = m.first; i + 1 < m.second; ++i) d = std::min(d, DistSeg(p, r[i], r[i + 1]));
+    return d;
+}
+
+// An open path's one-sided offset against the drawing: every point of the
+// chosen side where the tool has room lies on the path (within 0.02 mm),
+// every point of the path lies on the chosen side at the distance, no
+// segment of it comes nearer to a drawn line than the distance less the
+// tolerance, and every piece runs the way the lines beside it run.
+void AttendreCote(const Trace& r, const Trace& chemin, double d) {
+    const double dist = std::fabs(d);
+    int manquants = 0;
+    PointTrace premier{};
+    for (const auto& q : CoteChoisi(chemin, d, 1e-5, true))
+        if (DistPieces(q, r) > 0.02 && manquants++ == 0) premier = q;
+    EXPECT_EQ(manquants, 0) << "no path by " << premier.X << " " << premier.Y;
+    const Trace cote = CoteChoisi(chemin, d, 0, false);
+    for (const auto& p : r) {
+        double e = 1e30;
+        for (const auto& q : cote) e = std::min(e, double(std::hypot(p.X - q.X, p.Y - q.Y)));
+        EXPECT_LE(e, 0.04) << "off the chosen side: " << p.X << " " << p.Y;
+    }
+    AttendreLoin(r, chemin, dist - 0.01);
+    // The direction: each segment of a piece against the drawn segments
+    // nearest to it that it runs beside (not round one of their ends).
+    for (const auto& m : Morceaux(r)) {
+        double vote = 0, longueur = 0;
+        for (size_t i = m.first; i + 1 < m.second; ++i) {
+            const PointTrace milieu = Pt((r[i].X + r[i + 1].X) / 2.0, (r[i].Y + r[i + 1].Y) / 2.0);
+            const double dx = r[i + 1].X - r[i].X, dy = r[i + 1].Y - r[i].Y;
+            longueur += std::hypot(dx, dy);
+            const double best = DistChemin(milieu, chemin);
+            for (size_t j = 0; j + 1 < chemin.size(); ++j) {
+                const double ux = chemin[j + 1].X - chemin[j].X, uy = chemin[j + 1].Y - chemin[j].Y;
+                const double l2 = ux * ux + uy * uy;
+                const double t = ((milieu.X - chemin[j].X) * ux + (milieu.Y - chemin[j].Y) * uy) / l2;
+                if (t > 1e-6 && t < 1 - 1e-6 && DistSeg(milieu, chemin[j], chemin[j + 1]) <= best + 1e-6)
+                    vote += (dx * ux + dy * uy) / std::sqrt(l2);
+            }
+        }
+        EXPECT_GE(vote, -1e-6 * longueur) << "piece from " << r[m.first].X << " " << r[m.first].Y;
+    }
+}
+
+}  // namespace
+
+// One-sided offsets of open paths that turn sharply, double back over
+// themselves, come back near their own start or cross themselves: the whole
+// free side gets its path, in the line's direction, and never nearer to a
+// line than the distance.
+TEST(DecalSequence, OpenPathsGetTheirWholeFreeSide) {
+    const Trace v = Suite({{0, 0}, {-10, -8}, {20, 10}, {30, 5}});
+    const Trace retour = Suite({{0, 0}, {-10, -5}, {20, 10}});
+    const Trace crochet = Suite({{0, 0}, {10, 0}, {10, -6}, {-1.5, -6}, {-1.5, 6}});
+    const Trace boucle = Suite({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, -5}});
+    const Trace huit = Suite({{0, 0}, {10, 10}, {20, 0}, {20, 10}, {10, 0}, {0, 10}, {0, 2}});
+    Trace spirale;  // a curl over its own start
+    for (int i = 0; i <= 300; ++i) {
+        const double a = i * 0.03, rr = 8 - i * 0.01;
+        spirale.push_back(Pt(rr * std::cos(a) - 8, rr * std::sin(a)));
+    }
+    struct Cas {
+        const char* nom;
+        Trace chemin;
+        float d;
+    } cas[] = {
+        {"V, left", v, 1.0f},          {"V, right", v, -1.0f},
+        {"doubling back, left", retour, 1.0f}, {"doubling back, right", retour, -1.0f},
+        {"hook, right", crochet, -1.0f}, {"hook, left", crochet, 1.0f},
+        {"loop, left", boucle, 1.0f},  {"loop, right", boucle, -1.0f},
+        {"figure of eight, left", huit, 1.0f}, {"figure of eight, right", huit, -1.5f},
+        {"curl, left", spirale, 1.0f}, {"curl, right", spirale, -0.5f},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Trace r = c.chemin;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
+        AttendreCote(r, c.chemin, c.d);
+    }
+    // A side with no room at all (inside a channel narrower than the tool)
+    // is a failed offset, and the drawing stays as it was.
+    const Trace canal = Suite({{0, 0}, {10, 0}, {10, 1}, {0, 1}});
+    Trace r = canal;
+    EXPECT_EQ(Mekadra::DecalSequence(r, 0.01f, 1.0f, 100), 0);
+    EXPECT_EQ(r.size(), canal.size());
+    r = canal;
+    ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, -1.0f, 100), 0);
+    AttendreCote(r, canal, -1.0);
+}
+
+// Open paths of a few points snapped to a 5 mm grid: they cross and touch
+// themselves, run over their own lines and turn straight back. Whatever the
+// offset gives meets the drawing as above; it fails only where the chosen
+// side has no room anywhere.
+TEST(DecalSequence, GridSnappedOpenPathsGetTheirWholeFreeSide) {
+    uint32_t graine = 31;
+    auto hasard = [&](uint32_t n) {
+        graine = graine * 1664525u + 1013904223u;
+        return (graine >> 8) % n;
+    };
+    int essais = 0, reussis = 0;
+    for (int k = 0; k < 120; ++k) {
+        Trace chemin;
+        const uint32_t n = 3 + hasard(5);
+        while (chemin.size() < n) {
+            const PointTrace p = Pt(5.0 * hasard(6), 5.0 * hasard(6));
+            if (chemin.empty() || p.X != chemin.back().X || p.Y != chemin.back().Y) chemin.push_back(p);
+        }
+        if (chemin.back().X == chemin.front().X && chemin.back().Y == chemin.front().Y) continue;
+        for (float d : {1.0f, -1.0f, 2.5f, -0.5f}) {
+            SCOPED_TRACE(testing::Message() << "path " << k << " distance " << d);
+            Trace r = chemin;
+            ++essais;
+            if (Mekadra::DecalSequence(r, 0.01f, d, 100) == 0) {
+                EXPECT_TRUE(CoteChoisi(chemin, d, -1e-3, true).empty()) << "failed with room";
+                continue;
+            }
+            ++reussis;
+            AttendreCote(r, chemin, d);
+        }
+    }
+    EXPECT_GT(reussis, essais * 3 / 4) << reussis << " of " << essais;
+}
