@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "LectureCommun.h"
 #include "platform/geometry/CodesDecalage.h"
 #include "platform/geometry/Mekadra.h"
 
@@ -928,9 +929,17 @@ void AttendreCote(const Trace& r, const Trace& chemin, double d) {
 // free side gets its path, in the line's direction, and never nearer to a
 // line than the distance.
 TEST(DecalSequence, OpenPathsGetTheirWholeFreeSide) {
-    const Trace v = Suite({{0, 0}, {-10, -8}, {20, 10}, {30, 5}});
+    // The V and the hook as drawn in their files.
+    const Lu lv = lire(QStringLiteral("open_V.dxf")), lc = lire(QStringLiteral("open_hook.dxf"));
+    ASSERT_EQ(lv.runs.size(), 1u);
+    ASSERT_EQ(lc.runs.size(), 1u);
+    const Trace& v = lv.p;  // (0, 0) (-10, -8) (20, 10) (30, 5)
+    const Trace& crochet = lc.p;  // (0, 0) (10, 0) (10, -6) (-1.5, -6) (-1.5, 6)
+    ASSERT_EQ(v.size(), 4u);
+    ASSERT_EQ(crochet.size(), 5u);
+    ASSERT_EQ(v[1].X, -10.0f);  // millimetres
+    ASSERT_EQ(crochet[4].Y, 6.0f);
     const Trace retour = Suite({{0, 0}, {-10, -5}, {20, 10}});
-    const Trace crochet = Suite({{0, 0}, {10, 0}, {10, -6}, {-1.5, -6}, {-1.5, 6}});
     const Trace boucle = Suite({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, -5}});
     const Trace huit = Suite({{0, 0}, {10, 10}, {20, 0}, {20, 10}, {10, 0}, {0, 10}, {0, 2}});
     Trace spirale;  // a curl over its own start
