@@ -602,6 +602,7 @@ bool DansCapsule(P2 a, P2 b, P2 c, P2 e, double rayon, double& t0, double& t1) {
 std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, double tolArc) {
     constexpr double kMarge = 1e-6;       // mm: an offset at the distance from another line keeps its path
     constexpr double kJoint = kAccroche;  // mm: two ends this close are one point of a piece
+    constexpr double kCorde = 1e-4;       // mm: an arc whose chord lies no deeper is drawn as that chord
     const double r = std::fabs(distance);
     const double sens = distance > 0 ? 1.0 : -1.0;  // left of travel, or right
     const size_t nseg = chemin.size() - 1;
@@ -721,6 +722,10 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, 
         };
         auto tracer = [&](double u0, double u1) {
             if (!(u1 > u0)) return;
+            if (r * (1.0 - std::cos((u1 - u0) / 2)) <= kCorde) {  // the chord itself, on a finely divided curve
+                suivre(point(u0, r), {point(u1, r)});
+                return;
+            }
             const int k = std::max(1, int(std::ceil((u1 - u0) / pasArc)));
             const double h = (u1 - u0) / k, coin = r / std::cos(h / 2);
             std::vector<P2> suite;
