@@ -163,19 +163,10 @@ public:
     // once (and a few further ones).
     void Voisins(P2 a, P2 b, double rayon, std::vector<int>& sortie) const {
         sortie.clear();
-        const int r = int(rayon / cellule_) + 2;
-        const int pas = int(std::sqrt(Norme2(b - a)) / cellule_) + 1;
-        int di = std::numeric_limits<int>::min(), dj = di;
-        for (int k = 0; k <= pas; ++k) {
-            const P2 q = a + (double(k) / pas) * (b - a);
-            const int ci = int(std::floor((q.x - ox_) / cellule_)), cj = int(std::floor((q.y - oy_) / cellule_));
-            if (ci == di && cj == dj) continue;
-            di = ci, dj = cj;
-            for (int j = std::max(cj - r, 0); j <= std::min(cj + r, ny_ - 1); ++j)
-                for (int i = std::max(ci - r, 0); i <= std::min(ci + r, nx_ - 1); ++i)
-                    for (int s : cases_[size_t(j) * nx_ + i])
-                        if (!absent_[size_t(s)]) sortie.push_back(s);
-        }
+        LeLong(a, b, 1.0, int(rayon / cellule_) + 2, [&](int s) {
+            if (!absent_[size_t(s)]) sortie.push_back(s);
+            return false;
+        });
         std::sort(sortie.begin(), sortie.end());
         sortie.erase(std::unique(sortie.begin(), sortie.end()), sortie.end());
     }
@@ -198,22 +189,28 @@ public:
     // meet, the cells of their samples nearest to that point are at most
     // two apart.
     bool Coupe(P2 a, P2 b) const {
-        const int pas = int(std::sqrt(Norme2(b - a)) / (cellule_ * 0.5)) + 1;
+        return LeLong(a, b, 0.5, 2, [&](int s) { return SeCoupent(a, b, pts_[size_t(s)], pts_[size_t(s) + 1]); });
+    }
+
+private:
+    // Hands f every segment entered in the cells within `r` cells of those of
+    // points sampled along a-b (every `finesse` cell), until f returns true.
+    template <class F>
+    bool LeLong(P2 a, P2 b, double finesse, int r, F&& f) const {
+        const int pas = int(std::sqrt(Norme2(b - a)) / (cellule_ * finesse)) + 1;
         int di = std::numeric_limits<int>::min(), dj = di;
         for (int k = 0; k <= pas; ++k) {
             const P2 q = a + (double(k) / pas) * (b - a);
             const int ci = int(std::floor((q.x - ox_) / cellule_)), cj = int(std::floor((q.y - oy_) / cellule_));
             if (ci == di && cj == dj) continue;
             di = ci, dj = cj;
-            for (int j = std::max(cj - 2, 0); j <= std::min(cj + 2, ny_ - 1); ++j)
-                for (int i = std::max(ci - 2, 0); i <= std::min(ci + 2, nx_ - 1); ++i)
+            for (int j = std::max(cj - r, 0); j <= std::min(cj + r, ny_ - 1); ++j)
+                for (int i = std::max(ci - r, 0); i <= std::min(ci + r, nx_ - 1); ++i)
                     for (int s : cases_[size_t(j) * nx_ + i])
-                        if (SeCoupent(a, b, pts_[size_t(s)], pts_[size_t(s) + 1])) return true;
+                        if (f(s)) return true;
         }
         return false;
     }
-
-private:
     void Essai(P2 p, int s, double& best, int& seg, double& t) const {
         if (absent_[size_t(s)]) return;
         double u;

@@ -568,6 +568,29 @@ TEST(DecalSequence, SpursAndLinesDrawnTwiceAreKeptClearOf) {
     }
 }
 
+namespace {
+
+// Paths of points drawn at random on a 5 mm grid of `noeuds` by `noeuds`
+// nodes, never the same twice in a row: `minimum` points and up to four more.
+struct Hasard {
+    uint32_t graine;
+    uint32_t operator()(uint32_t n) {
+        graine = graine * 1664525u + 1013904223u;
+        return (graine >> 8) % n;
+    }
+    Trace Grille(uint32_t minimum, uint32_t noeuds) {
+        Trace t;
+        const uint32_t n = minimum + (*this)(5);
+        while (t.size() < n) {
+            const PointTrace p = Pt(5.0 * (*this)(noeuds), 5.0 * (*this)(noeuds));
+            if (t.empty() || p.X != t.back().X || p.Y != t.back().Y) t.push_back(p);
+        }
+        return t;
+    }
+};
+
+}  // namespace
+
 // Contours of a few points snapped to a 5 mm grid: they cross and touch
 // themselves, run over their own lines and turn straight back. Whatever the
 // offset gives, no segment of it comes nearer to a drawn line than the
@@ -575,19 +598,10 @@ TEST(DecalSequence, SpursAndLinesDrawnTwiceAreKeptClearOf) {
 // points stay on their side at the distance, and every piece runs the way
 // the drawn lines beside it run. Where no such path exists the offset fails.
 TEST(DecalSequence, GridSnappedSelfCrossingContoursKeepClearSegmentBySegment) {
-    uint32_t graine = 24;
-    auto hasard = [&](uint32_t n) {
-        graine = graine * 1664525u + 1013904223u;
-        return (graine >> 8) % n;
-    };
+    Hasard hasard{24};
     int essais = 0, reussis = 0;
     for (int k = 0; k < 300; ++k) {
-        Trace contour;
-        const uint32_t n = 4 + hasard(5);
-        while (contour.size() < n) {
-            const PointTrace p = Pt(5.0 * hasard(7), 5.0 * hasard(7));
-            if (contour.empty() || p.X != contour.back().X || p.Y != contour.back().Y) contour.push_back(p);
-        }
+        Trace contour = hasard.Grille(4, 7);
         if (contour.back().X == contour.front().X && contour.back().Y == contour.front().Y) contour.pop_back();
         contour.push_back(contour.front());
         for (float d : {1.0f, -1.0f, 2.5f, -0.5f}) {
@@ -981,19 +995,10 @@ TEST(DecalSequence, OpenPathsGetTheirWholeFreeSide) {
 // offset gives meets the drawing as above; it fails only where the chosen
 // side has no room anywhere.
 TEST(DecalSequence, GridSnappedOpenPathsGetTheirWholeFreeSide) {
-    uint32_t graine = 31;
-    auto hasard = [&](uint32_t n) {
-        graine = graine * 1664525u + 1013904223u;
-        return (graine >> 8) % n;
-    };
+    Hasard hasard{31};
     int essais = 0, reussis = 0;
     for (int k = 0; k < 120; ++k) {
-        Trace chemin;
-        const uint32_t n = 3 + hasard(5);
-        while (chemin.size() < n) {
-            const PointTrace p = Pt(5.0 * hasard(6), 5.0 * hasard(6));
-            if (chemin.empty() || p.X != chemin.back().X || p.Y != chemin.back().Y) chemin.push_back(p);
-        }
+        const Trace chemin = hasard.Grille(3, 6);
         if (chemin.back().X == chemin.front().X && chemin.back().Y == chemin.front().Y) continue;
         for (float d : {1.0f, -1.0f, 2.5f, -0.5f}) {
             SCOPED_TRACE(testing::Message() << "path " << k << " distance " << d);
