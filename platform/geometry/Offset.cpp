@@ -597,9 +597,15 @@ bool DansCapsule(P2 a, P2 b, P2 c, P2 e, double rayon, double& t0, double& t1) {
 // the chosen side where the tool has room thus gets its path, and no path
 // comes nearer to a line than the distance.
 std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, double tolArc) {
-    constexpr double kMarge = 1e-6;       // mm: an offset at the distance from another line keeps its path
-    constexpr double kJoint = kAccroche;  // mm: two ends this close are one point of a piece
-    constexpr double kCorde = 1e-4;       // mm: an arc whose chord lies no deeper is drawn as that chord
+    constexpr double kCorde = 1e-4;  // mm: an arc whose chord lies no deeper is drawn as that chord
+    // A line drawn back over itself is straight only to the points' own
+    // precision (single, a couple of units of their last digit): an offset
+    // that near the distance from another line keeps its path. Two ends
+    // this close, or a thousandth of a millimetre, are one point of a piece.
+    double echelle = 0;
+    for (const P2& p : chemin) echelle = std::max({echelle, std::fabs(p.x), std::fabs(p.y)});
+    const double marge = std::max(1e-6, 2.5e-7 * echelle);
+    const double kJoint = std::max(kAccroche, 20 * marge);
     const double r = std::fabs(distance);
     const double sens = distance > 0 ? 1.0 : -1.0;  // left of travel, or right
     const size_t nseg = chemin.size() - 1;
@@ -651,15 +657,15 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, 
     };
 
     // The offset of segment i, less what lies nearer than the distance
-    // (less the margin, so that an offset lying exactly at the distance from
-    // another line, where a line is drawn twice, is kept).
+    // (less the margin, so that an offset lying at the distance from another
+    // line, where a line is drawn twice, is kept).
     std::vector<int> voisins;
     std::vector<std::pair<double, double>> coupes;
     auto ligne = [&](size_t i) {
         const P2 u = chemin[i + 1] - chemin[i], o = chemin[i] + r * nrm[i];
         const P2 a = o + debut[i] * u, b = o + fin[i] * u;
         if (!(Norme2(b - a) > 0)) return;
-        const double rayon = r - kMarge;
+        const double rayon = r - marge;
         index.Voisins(a, b, rayon, voisins);
         coupes.clear();
         for (int sg : voisins) {
@@ -683,8 +689,8 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, 
     // turning against the side (clockwise on the left), through `angle`.
     // Its points lie exactly at the distance from the vertex, so they are
     // measured on the circle itself, strictly: a line that ends at that
-    // vertex too, or runs through it, leaves the arc where it touches it
-    // only. What is kept is drawn round the circle, each side touching it,
+    // vertex too (within the margin), or runs through it, leaves the arc
+    // where it touches it only. What is kept is drawn round the circle, each side touching it,
     // each corner at most the tolerance outside, so that the path never
     // comes nearer than the distance.
     const double tol = ProfondeurCorde(tolArc);
@@ -705,8 +711,8 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, 
                 const P2 w = e - c;
                 const double l2 = Norme2(w), x = Dot(q - c, w), y = Cross(w, q - c);
                 if (x > 0 && x < l2 && y * y < r * r * l2) return false;
-                if (!(c.x == v.x && c.y == v.y) && Norme2(q - c) < r * r) return false;
-                if (!(e.x == v.x && e.y == v.y) && Norme2(q - e) < r * r) return false;
+                if (Norme2(c - v) > marge * marge && Norme2(q - c) < r * r) return false;
+                if (Norme2(e - v) > marge * marge && Norme2(q - e) < r * r) return false;
             }
             return true;
         };

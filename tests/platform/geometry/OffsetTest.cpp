@@ -916,7 +916,8 @@ void AttendreCote(const Trace& r, const Trace& chemin, double d) {
     }
     AttendreLoin(r, chemin, dist - 0.01);
     // The direction: each segment of a piece against the drawn segments
-    // nearest to it that it runs beside (not round one of their ends).
+    // nearest to it (within 0.1 µm, the points' own precision far out) that
+    // it runs beside, not round one of their ends.
     for (const auto& m : Morceaux(r)) {
         double vote = 0, longueur = 0;
         for (size_t i = m.first; i + 1 < m.second; ++i) {
@@ -928,7 +929,7 @@ void AttendreCote(const Trace& r, const Trace& chemin, double d) {
                 const double ux = chemin[j + 1].X - chemin[j].X, uy = chemin[j + 1].Y - chemin[j].Y;
                 const double l2 = ux * ux + uy * uy;
                 const double t = ((milieu.X - chemin[j].X) * ux + (milieu.Y - chemin[j].Y) * uy) / l2;
-                if (t > 1e-6 && t < 1 - 1e-6 && DistSeg(milieu, chemin[j], chemin[j + 1]) <= best + 1e-6)
+                if (t > 1e-6 && t < 1 - 1e-6 && DistSeg(milieu, chemin[j], chemin[j + 1]) <= best + 1e-4)
                     vote += (dx * ux + dy * uy) / std::sqrt(l2);
             }
         }
@@ -954,6 +955,8 @@ TEST(DecalSequence, OpenPathsGetTheirWholeFreeSide) {
     ASSERT_EQ(v[1].X, -10.0f);  // millimetres
     ASSERT_EQ(crochet[4].Y, 6.0f);
     const Trace retour = Suite({{0, 0}, {-10, -5}, {20, 10}});
+    // The same far out, straight only to the points' own precision.
+    const Trace retourLoin = Suite({{500, 300}, {487.7, 295.9}, {536.9, 312.3}});
     const Trace boucle = Suite({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, -5}});
     const Trace huit = Suite({{0, 0}, {10, 10}, {20, 0}, {20, 10}, {10, 0}, {0, 10}, {0, 2}});
     Trace spirale;  // a curl over its own start
@@ -968,6 +971,7 @@ TEST(DecalSequence, OpenPathsGetTheirWholeFreeSide) {
     } cas[] = {
         {"V, left", v, 1.0f},          {"V, right", v, -1.0f},
         {"doubling back, left", retour, 1.0f}, {"doubling back, right", retour, -1.0f},
+        {"doubling back far out, left", retourLoin, 1.0f},
         {"hook, right", crochet, -1.0f}, {"hook, left", crochet, 1.0f},
         {"loop, left", boucle, 1.0f},  {"loop, right", boucle, -1.0f},
         {"figure of eight, left", huit, 1.0f}, {"figure of eight, right", huit, -1.5f},
