@@ -94,9 +94,11 @@ void BM_ClipperSeul(benchmark::State& state) {
 }
 
 // The pocket of a finely divided circle of 200 mm: a 1.5 mm tool radius,
-// 50 % overlap, about 67 passes.
+// 50 % overlap (about 67 passes) or the default 15 % (about 39 passes, the
+// last ones leaving what the step jumps over to a clearing pass).
 void BM_PocheCercle(benchmark::State& state) {
     const int n = int(state.range(0));
+    const int recouvrement = int(state.range(1));
     std::vector<PointTrace> cercle;
     for (int i = 0; i <= n; ++i) {
         const double a = 2 * M_PI * (i % n) / n;
@@ -105,7 +107,7 @@ void BM_PocheCercle(benchmark::State& state) {
     size_t points = 0;
     for (auto _ : state) {
         std::vector<PointTrace> r = cercle;
-        if (Mekadra::DecalSequence(r, 0.01f, float(kRayon), 50, true) == 0) state.SkipWithError("pocket failed");
+        if (Mekadra::DecalSequence(r, 0.01f, float(kRayon), recouvrement, true) == 0) state.SkipWithError("pocket failed");
         points = r.size();
         benchmark::DoNotOptimize(r.data());
     }
@@ -195,7 +197,12 @@ void BM_EtoileArretee(benchmark::State& state) {
 BENCHMARK(BM_EtoileArretee)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CalculDecalages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ClipperSeul)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PocheCercle)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PocheCercle)
+    ->Args({1000, 50})
+    ->Args({10000, 50})
+    ->Args({1000, 15})
+    ->Args({10000, 15})
+    ->Unit(benchmark::kMillisecond);
 // shape (0 circle, 1 bowtie, 2 pentagram, 3 lemniscate), points, mm across
 BENCHMARK(BM_PocheForme)
     ->ArgsProduct({{Cercle, Noeud, Pentagramme, Lemniscate}, {10000, 20000, 100000}, {200, 800}})

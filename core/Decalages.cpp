@@ -377,7 +377,9 @@ void PlacerPattes(std::vector<PointTrace>& chemin, double rayon) {
                 if (chemin[i].CodePoint == CODE_PC) chemin[i].CodePoint = CODE_PD;
         debut = fin + 1;
     }
-    for (size_t i = 0; i + 1 < chemin.size();) {
+    // Every point, the last one too: a tab that lands on the end of an open
+    // piece is no tab, and must not be shown as one.
+    for (size_t i = 0; i < chemin.size();) {
         if (chemin[i].CodePoint != CODE_PC) {
             ++i;
             continue;

@@ -172,6 +172,18 @@ public:
         return somme;
     }
 
+    // The segments that may come within `rayon` of the segment a-b, each
+    // once (and a few further ones).
+    void Voisins(P2 a, P2 b, double rayon, std::vector<int>& sortie) const {
+        sortie.clear();
+        LeLong(a, b, 1.0, int(rayon / cellule_) + 2, [&](int s) {
+            if (!absent_[size_t(s)]) sortie.push_back(s);
+            return false;
+        });
+        std::sort(sortie.begin(), sortie.end());
+        sortie.erase(std::unique(sortie.begin(), sortie.end()), sortie.end());
+    }
+
     // Some segment lies nearer to p than `mini`.
     bool PlusPresQue(P2 p, double mini) const {
         const int r = int(mini / cellule_) + 2;
@@ -190,22 +202,28 @@ public:
     // meet, the cells of their samples nearest to that point are at most
     // two apart.
     bool Coupe(P2 a, P2 b) const {
-        const int pas = int(std::sqrt(Norme2(b - a)) / (cellule_ * 0.5)) + 1;
+        return LeLong(a, b, 0.5, 2, [&](int s) { return SeCoupent(a, b, pts_[size_t(s)], pts_[size_t(s) + 1]); });
+    }
+
+private:
+    // Hands f every segment entered in the cells within `r` cells of those of
+    // points sampled along a-b (every `finesse` cell), until f returns true.
+    template <class F>
+    bool LeLong(P2 a, P2 b, double finesse, int r, F&& f) const {
+        const int pas = int(std::sqrt(Norme2(b - a)) / (cellule_ * finesse)) + 1;
         int di = std::numeric_limits<int>::min(), dj = di;
         for (int k = 0; k <= pas; ++k) {
             const P2 q = a + (double(k) / pas) * (b - a);
             const int ci = int(std::floor((q.x - ox_) / cellule_)), cj = int(std::floor((q.y - oy_) / cellule_));
             if (ci == di && cj == dj) continue;
             di = ci, dj = cj;
-            for (int j = std::max(cj - 2, 0); j <= std::min(cj + 2, ny_ - 1); ++j)
-                for (int i = std::max(ci - 2, 0); i <= std::min(ci + 2, nx_ - 1); ++i)
+            for (int j = std::max(cj - r, 0); j <= std::min(cj + r, ny_ - 1); ++j)
+                for (int i = std::max(ci - r, 0); i <= std::min(ci + r, nx_ - 1); ++i)
                     for (int s : cases_[size_t(j) * nx_ + i])
-                        if (SeCoupent(a, b, pts_[size_t(s)], pts_[size_t(s) + 1])) return true;
+                        if (f(s)) return true;
         }
         return false;
     }
-
-private:
     void Essai(P2 p, int s, double& best, int& seg, double& t) const {
         if (absent_[size_t(s)]) return;
         double u;
@@ -628,6 +646,20 @@ bool UnirParGroupes(const Paths& anneaux, Paths& sortie) {
     return true;
 }
 
+// What of the layer between two passes of a pocket (inside `passe`, outside
+// `suivante`) lies further than `portee` from both: where a step longer than
+// the tool's radius jumps over a strip too narrow for the next pass, or the
+// next pass vanishes. Every point of it lies within the step less `portee`
+// of its own outline, so a pass along that outline clears it.
+bool ResteCouche(const Paths& passe, const Paths& suivante, double portee, double tolArc, Paths& reste) {
+    Paths couche = passe;
+    for (const Path& p : suivante) couche.emplace_back(p.rbegin(), p.rend());  // holes in the layer
+    Paths u;
+    if (!RetraitAnneaux(couche, portee, tolArc, u)) return false;
+    reste.insert(reste.end(), u.begin(), u.end());
+    return true;
+}
+
 // Two-sided outline of an open path with butt ends (`boucle`: a path that
 // ends where it starts, whose outline has no ends). Clipper's cost grows
 // with the square of a path's length when its segments are short against the
@@ -682,94 +714,225 @@ void OrdonnerAnneaux(std::vector<Morceau>& ms, size_t debut, size_t fin, P2 outi
     }
 }
 
-// The one-sided offset of an open path from Clipper's two-sided outline with
-// butt ends: the vertices of the outline at the full distance from the path
-// on the wanted side form runs; each run is one piece, oriented and ordered
-// along the path.
-std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, const Paths& contour, double distance, double tolArc) {
+// Where along a-b (t in [0, 1]) the point a + t (b - a) lies nearer than
+// `rayon` to the segment c-e: the open interval (t0, t1), false when there
+// is none. The points that near a segment form a convex region (a band
+// along it and a disc at each end), so they meet a line in one interval.
+bool DansCapsule(P2 a, P2 b, P2 c, P2 e, double rayon, double& t0, double& t1) {
+    const P2 u = b - a;
+    double lo = kInf, hi = -kInf;
+    auto disque = [&](P2 o) {
+        const P2 w = a - o;
+        const double A = Norme2(u), B = Dot(u, w), C = Norme2(w) - rayon * rayon;
+        if (A == 0) {
+            if (C < 0) lo = std::min(lo, 0.0), hi = std::max(hi, 1.0);
+            return;
+        }
+        const double disc = B * B - A * C;
+        if (disc <= 0) return;
+        const double rd = std::sqrt(disc);
+        lo = std::min(lo, (-B - rd) / A), hi = std::max(hi, (-B + rd) / A);
+    };
+    disque(c);
+    disque(e);
+    const P2 w = e - c;
+    const double l = std::sqrt(Norme2(w));
+    if (l > 0) {
+        // The band: 0 < x < l and |y| < rayon in the frame of c-e, each a
+        // half-line in t.
+        const P2 x{w.x / l, w.y / l};
+        const double x0 = Dot(a - c, x), dx = Dot(u, x), y0 = Cross(x, a - c), dy = Cross(x, u);
+        double b0 = -kInf, b1 = kInf;
+        auto borne = [&](double v0, double dv, double min, double max) {  // min < v0 + t dv < max
+            if (dv == 0) {
+                if (!(v0 > min && v0 < max)) b0 = kInf;
+                return;
+            }
+            double s0 = (min - v0) / dv, s1 = (max - v0) / dv;
+            if (s0 > s1) std::swap(s0, s1);
+            b0 = std::max(b0, s0), b1 = std::min(b1, s1);
+        };
+        borne(x0, dx, 0, l);
+        borne(y0, dy, -rayon, rayon);
+        if (b0 < b1) lo = std::min(lo, b0), hi = std::max(hi, b1);
+    }
+    t0 = std::max(lo, 0.0), t1 = std::min(hi, 1.0);
+    return t0 < t1;
+}
+
+// The one-sided offset of an open path: the offset of each segment on the
+// chosen side, and the arc around each vertex where the path turns away from
+// that side (or straight back), each cut where it comes nearer than the
+// distance to any drawn line, the path's own ends included; what is left is
+// chained in the path's order and direction, a new piece wherever something
+// was cut away. The ends are square: nothing goes round them. Every point of
+// the chosen side where the tool has room thus gets its path, and no path
+// comes nearer to a line than the distance.
+std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, double tolArc) {
+    constexpr double kCorde = 1e-4;  // mm: an arc whose chord lies no deeper is drawn as that chord
+    // A line drawn back over itself is straight only to the points' own
+    // precision (single, a couple of units of their last digit): an offset
+    // that near the distance from another line keeps its path. Two ends
+    // this close, or a thousandth of a millimetre, are one point of a piece.
+    double echelle = 0;
+    for (const P2& p : chemin) echelle = std::max({echelle, std::fabs(p.x), std::fabs(p.y)});
+    const double marge = std::max(1e-6, 2.5e-7 * echelle);
+    const double kJoint = std::max(kAccroche, 20 * marge);
     const double r = std::fabs(distance);
-    // Every vertex of the outline's sides, arcs and joints lies at the
-    // distance, less at most a chord's depth and the rounding to units.
-    const double seuil = std::max(r - tolArc - 2.0 / kEchelle, 0.0);
+    const double sens = distance > 0 ? 1.0 : -1.0;  // left of travel, or right
+    const size_t nseg = chemin.size() - 1;
+    std::vector<P2> dir(nseg), nrm(nseg);
+    for (size_t i = 0; i < nseg; ++i) {
+        const P2 d = chemin[i + 1] - chemin[i];
+        dir[i] = (1.0 / std::sqrt(Norme2(d))) * d;
+        nrm[i] = sens * P2{-dir[i].y, dir[i].x};
+    }
+    // Where the path turns towards the side, the offsets of the two segments
+    // cross: each ends there.
+    std::vector<double> debut(nseg, 0.0), fin(nseg, 1.0);
+    for (size_t i = 0; i + 1 < nseg; ++i) {
+        if (Cross(dir[i], dir[i + 1]) * sens <= 0) continue;
+        const P2 a = chemin[i] + r * nrm[i], u = chemin[i + 1] - chemin[i];
+        const P2 b = chemin[i + 1] + r * nrm[i + 1], w = chemin[i + 2] - chemin[i + 1];
+        const double den = Cross(u, w);
+        if (den == 0) continue;
+        const double t = Cross(b - a, w) / den, s = Cross(b - a, u) / den;
+        if (t > debut[i] && t <= 1.0 && s >= 0.0 && s < 1.0) fin[i] = t, debut[i + 1] = s;
+    }
+
     const IndexSegments index(chemin);
     std::vector<Morceau> res;
-    std::vector<double> param;  // where along the path each piece starts
-    for (const Path& anneau : contour) {
-        const size_t m = anneau.size();
-        std::vector<P2> v(m);
-        std::vector<char> garde(m, 0);
-        std::vector<double> abs(m, 0);
-        for (size_t i = 0; i < m; ++i) {
-            v[i] = DeClipper(anneau[i]);
-            int seg;
-            double t;
-            const double d2 = index.PlusProche(v[i], r * 1.05 + 1e-3, seg, t);
-            if (seg < 0 || d2 < seuil * seuil) continue;
-            // Side: the point against the segment(s) it is nearest to; at an
-            // inner vertex of the path both neighbouring segments vote.
-            const P2 a = chemin[size_t(seg)], b = chemin[size_t(seg) + 1];
-            double cote = Cross(b - a, v[i] - (a + t * (b - a))) / std::max(std::sqrt(Norme2(b - a)), 1e-12);
-            if (t >= 1.0 && size_t(seg) + 2 < chemin.size()) {
-                const P2 c = chemin[size_t(seg) + 2];
-                cote += Cross(c - b, v[i] - b) / std::max(std::sqrt(Norme2(c - b)), 1e-12);
-            } else if (t <= 0.0 && seg > 0) {
-                const P2 z = chemin[size_t(seg) - 1];
-                cote += Cross(a - z, v[i] - a) / std::max(std::sqrt(Norme2(a - z)), 1e-12);
-            }
-            if ((cote > 0) == (distance > 0) && cote != 0) garde[i] = 1, abs[i] = seg + t;
+    Morceau cour;
+    cour.ferme = false;
+    double longueur = 0;
+    auto terminer = [&]() {
+        if (cour.pts.size() >= 2 && longueur >= kAccroche) {
+            // Round the inside of a loop the piece ends where it started.
+            if (cour.pts.size() > 3 && Norme2(cour.pts.back() - cour.pts.front()) <= kJoint * kJoint)
+                cour.pts.pop_back(), cour.ferme = true;
+            cour.patte.assign(cour.pts.size(), 0);
+            res.push_back(std::move(cour));
         }
-        const size_t nGarde = size_t(std::count(garde.begin(), garde.end(), 1));
-        if (nGarde < 2) continue;
-        auto ajouter = [&](Morceau&& mo, const std::vector<double>& ab) {
-            if (mo.ferme) {
-                // Start where the path's abscissa is least, run with it.
-                const size_t k = size_t(std::min_element(ab.begin(), ab.end()) - ab.begin());
-                std::vector<double> a2(ab);
-                std::rotate(a2.begin(), a2.begin() + long(k), a2.end());
-                Tourner(mo, int(k));
-                if (a2.size() > 2 && a2[1] > a2.back()) InverserFerme(mo);
-                param.push_back(a2.front());
-            } else {
-                if (ab.front() > ab.back()) Inverser(mo);
-                param.push_back(std::min(ab.front(), ab.back()));
-            }
-            mo.patte.assign(mo.pts.size(), 0);
-            res.push_back(std::move(mo));
-        };
-        if (nGarde == m) {
-            Morceau mo;
-            mo.pts = v;
-            mo.ferme = true;
-            mo.patte.assign(m, 0);
-            ajouter(std::move(mo), abs);
-            continue;
-        }
-        const size_t depart = size_t(std::find(garde.begin(), garde.end(), 0) - garde.begin());
-        Morceau cour;
+        cour = Morceau{};
         cour.ferme = false;
-        std::vector<double> ab;
-        for (size_t k = 1; k <= m; ++k) {
-            const size_t i = (depart + k) % m;
-            if (garde[i]) {
-                cour.pts.push_back(v[i]);
-                ab.push_back(abs[i]);
+        longueur = 0;
+    };
+    // Appends a stretch from p; a new piece when p is not where the last ended.
+    auto suivre = [&](P2 p, const std::vector<P2>& suite) {
+        if (!cour.pts.empty() && Norme2(p - cour.pts.back()) > kJoint * kJoint) terminer();
+        if (cour.pts.empty()) cour.pts.push_back(p);
+        for (const P2& q : suite)
+            if (Norme2(q - cour.pts.back()) > 0) {
+                longueur += std::sqrt(Norme2(q - cour.pts.back()));
+                cour.pts.push_back(q);
             }
-            if (!garde[i] || k == m) {
-                if (cour.pts.size() >= 2) ajouter(std::move(cour), ab);
-                cour = Morceau{};
-                cour.ferme = false;
-                ab.clear();
-            }
+    };
+
+    // The offset of segment i, less what lies nearer than the distance
+    // (less the margin, so that an offset lying at the distance from another
+    // line, where a line is drawn twice, is kept).
+    std::vector<int> voisins;
+    std::vector<std::pair<double, double>> coupes;
+    auto ligne = [&](size_t i) {
+        const P2 u = chemin[i + 1] - chemin[i], o = chemin[i] + r * nrm[i];
+        const P2 a = o + debut[i] * u, b = o + fin[i] * u;
+        if (!(Norme2(b - a) > 0)) return;
+        const double rayon = r - marge;
+        index.Voisins(a, b, rayon, voisins);
+        coupes.clear();
+        for (int sg : voisins) {
+            double t0, t1;
+            if (size_t(sg) != i && DansCapsule(a, b, chemin[size_t(sg)], chemin[size_t(sg) + 1], rayon, t0, t1))
+                coupes.push_back({t0, t1});
         }
+        std::sort(coupes.begin(), coupes.end());
+        double t = 0;
+        size_t c = 0;
+        while (t < 1.0) {
+            while (c < coupes.size() && coupes[c].first <= t) t = std::max(t, coupes[c++].second);
+            if (t >= 1.0) break;
+            const double t1 = c < coupes.size() ? coupes[c].first : 1.0;
+            suivre(a + t * (b - a), {a + t1 * (b - a)});
+            t = t1;
+        }
+    };
+
+    // The arc round vertex i + 1 from one segment's normal to the next,
+    // turning against the side (clockwise on the left), through `angle`.
+    // Its points lie exactly at the distance from the vertex, so they are
+    // measured on the circle itself, strictly: a line that ends at that
+    // vertex too (within the margin), or runs through it, leaves the arc
+    // where it touches it only. What is kept is drawn round the circle, each side touching it,
+    // each corner at most the tolerance outside, so that the path never
+    // comes nearer than the distance.
+    const double tol = ProfondeurCorde(tolArc);
+    const double pasArc = r <= tol ? M_PI / 2 : 2.0 * std::acos(r / (r + tol));
+    auto arc = [&](size_t i, double angle) {
+        const P2 v = chemin[i + 1];
+        auto point = [&](double u, double rayon) {
+            const double b = -sens * u;
+            return v + rayon * P2{nrm[i].x * std::cos(b) - nrm[i].y * std::sin(b),
+                                  nrm[i].x * std::sin(b) + nrm[i].y * std::cos(b)};
+        };
+        index.Voisins(v, v, 2 * r, voisins);
+        auto libre = [&](double u) {
+            const P2 q = point(u, r);
+            for (int sg : voisins) {
+                if (size_t(sg) == i || size_t(sg) == i + 1) continue;
+                const P2 c = chemin[size_t(sg)], e = chemin[size_t(sg) + 1];
+                const P2 w = e - c;
+                const double l2 = Norme2(w), x = Dot(q - c, w), y = Cross(w, q - c);
+                if (x > 0 && x < l2 && y * y < r * r * l2) return false;
+                if (Norme2(c - v) > marge * marge && Norme2(q - c) < r * r) return false;
+                if (Norme2(e - v) > marge * marge && Norme2(q - e) < r * r) return false;
+            }
+            return true;
+        };
+        auto frontiere = [&](double dedans, double dehors) {  // the last free angle between the two
+            for (int k = 0; k < 50; ++k) {
+                const double m = 0.5 * (dedans + dehors);
+                (libre(m) ? dedans : dehors) = m;
+            }
+            return dedans;
+        };
+        auto tracer = [&](double u0, double u1) {
+            if (!(u1 > u0)) return;
+            if (r * (1.0 - std::cos((u1 - u0) / 2)) <= kCorde) {  // the chord itself, on a finely divided curve
+                suivre(point(u0, r), {point(u1, r)});
+                return;
+            }
+            const int k = std::max(1, int(std::ceil((u1 - u0) / pasArc)));
+            const double h = (u1 - u0) / k, coin = r / std::cos(h / 2);
+            std::vector<P2> suite;
+            for (int j = 0; j < k; ++j) suite.push_back(point(u0 + (j + 0.5) * h, coin));
+            suite.push_back(point(u1, r));
+            suivre(point(u0, r), suite);
+        };
+        // Sampled finer than the arc is drawn (and every 0.01 mm at least),
+        // the bounds of what is free found between the samples.
+        const int m = std::max(4 * int(std::ceil(angle / pasArc)), int(std::ceil(angle * r / 0.01))) + 1;
+        double prec = 0;
+        bool precLibre = libre(0);
+        double debutLibre = 0;
+        for (int j = 1; j <= m; ++j) {
+            const double u = angle * j / m;
+            const bool l = libre(u);
+            if (l && !precLibre) debutLibre = frontiere(u, prec);
+            if (!l && precLibre) tracer(debutLibre, frontiere(prec, u));
+            prec = u, precLibre = l;
+        }
+        if (precLibre) tracer(debutLibre, angle);
+    };
+
+    for (size_t i = 0; i < nseg; ++i) {
+        ligne(i);
+        if (i + 1 == nseg) break;
+        const double c = Cross(dir[i], dir[i + 1]) * sens, d = Dot(dir[i], dir[i + 1]);
+        if (c > 0 || (c == 0 && d > 0)) continue;
+        arc(i, c == 0 ? M_PI : std::atan2(-c, d));  // a U-turn goes round the tip
     }
-    // Pieces in the order they are met along the path.
-    std::vector<size_t> ordre(res.size());
-    for (size_t i = 0; i < ordre.size(); ++i) ordre[i] = i;
-    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return param[a] < param[b]; });
-    std::vector<Morceau> tri;
-    tri.reserve(res.size());
-    for (size_t i : ordre) tri.push_back(std::move(res[i]));
-    return tri;
+    terminer();
+    return res;
 }
 
 // ---- Contours that cross themselves ----
@@ -1105,12 +1268,11 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
 
     if (!ferme) {
         if (v.size() < 2) return 0;
-        Path chemin;
-        for (const P2& p : v) chemin.push_back(VersClipper(p));
-        Paths contour;
-        if (!OutlineOuvert(chemin, std::fabs(d), tolArc, contour)) return 0;
-        ms = CoteOuvert(v, contour, d, tolArc);
+        ms = CoteOuvert(v, d, tolArc);
         nbPremier = ms.size();
+        // As a self-crossing contour's, the path is measured against every
+        // drawn line, the path's ends included.
+        if (!AssezLoin(ms, 0, ms.size(), IndexSegments(v), v, std::fabs(d), tolArc)) return 0;
     } else if (v.size() < 3) {
         // A closed contour without area: only an outward offset exists, the
         // outline around it.
@@ -1167,16 +1329,28 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             // depth of its chords adds to what that one already lacked:
             // half the tolerance each keeps the sum within it.
             const double tolPasse = tolArc / 2;
+            // A step longer than the radius can leave a ridge between two
+            // passes, or a post inside the last one: what lies further than
+            // the radius (and half the tolerance) from both passes of a
+            // layer gets a last pass of its own. A step within the radius
+            // leaves nothing.
+            const double portee = r + tolPasse;
+            Paths reste;
             size_t debPrec = 0;
             for (int k = 1; !sortie.empty(); ++k) {
                 if (k > kPassesMax || !Veiller()) return 0;
                 Paths suivante;
                 if (!RetraitAnneaux(sortie, pas, tolPasse, suivante)) return 0;
+                if (pas > portee && !ResteCouche(sortie, suivante, portee, tolPasse, reste)) return 0;
                 sortie.swap(suivante);
                 const size_t finPrec = ms.size();
                 if (!garder(sortie, r + k * pas, debPrec, finPrec)) return 0;
                 debPrec = finPrec;
                 if (!sortie.empty()) bornes.push_back(ms.size());
+            }
+            if (!reste.empty()) {
+                if (!garder(reste, r)) return 0;
+                bornes.push_back(ms.size());
             }
         }
     }

@@ -9,6 +9,8 @@
 #include "core/Reglages.h"
 #include "main_window/CanevasEnregistreur.h"
 #include "main_window/DessinCanevas.h"
+#include "machine/TableDeplacements.h"
+#include "machining/PlanFraisage.h"
 #include "main_window/Vue.h"
 #include "support/Messages.h"
 
@@ -327,3 +329,48 @@ TEST_F(DessinCanevasTest, RedrawGuardsAndSnapshotFailures) {
 }
 
 }  // namespace
+
+// A tab on or next to either end of an open path lands at that end of its
+// offset, where the tool cannot rise over it: the canvas shows a tab circle
+// only where the plan lifts the tool, at the ends as in the middle.
+TEST_F(DessinCanevasTest, TabCirclesOnlyWhereThePlanLiftsTheTool) {
+    RayonFraise = 1.0;
+    LargeurEncoche = 2.0;  // tab circles of radius 2 on the path
+    ProfPasse = -3.0;
+    MiniEncoche = 1.0;  // the tool rises from -3 to -2 over a tab
+    HautDeg = 5.0f;
+    struct Cas {
+        const char* nom;
+        std::vector<kutest::P> points;
+        int pattes;
+    };
+    const Cas cas[] = {
+        {"tab by the last point", {{0, 0, " A"}, {10, 0, " A"}, {19.9995f, 0, " A", "PC"}, {20, 0, " A"}}, 0},
+        {"tab on the last point", {{0, 0, " A"}, {10, 0, " A"}, {20, 0, " A", "PC"}}, 0},
+        {"tab by the first point", {{0, 0, " A"}, {0.0005f, 0, " A", "PC"}, {10, 0, " A"}, {20, 0, " A"}}, 0},
+        {"tab on the first point", {{0, 0, " A", "PC"}, {10, 0, " A"}, {20, 0, " A"}}, 0},
+        {"tab in the middle", {{0, 0, " A"}, {10, 0, " A", "PC"}, {20, 0, " A"}}, 1},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        kutest::Dessin({});
+        for (const kutest::P& p : k.points) TraceInitial.push_back({p.x, p.y, Code2(p.pc), Code2(p.code)});
+        NbPoints = int32_t(TraceInitial.size());
+        Module_Sequence::TraceModifiee();
+        kutest::Attributs();
+        Module_Sequence::EcrireAttributs(Code2(" A"), 0, -1, -3.0, 1);
+        ASSERT_TRUE(Module1::CalculDecalages());
+        c.traces.clear();
+        Module_Vue::DessinerDocument(c, o);
+        int cercles = 0;
+        for (const auto& t : c.De(Trace::Cercle)) cercles += t.couleur == CouleurEncoche;
+        Module_Fraisage::Tableau_Decoupe();
+        int levees = 0;
+        for (size_t i = 1; i < TableDeplacements.size(); ++i)
+            levees += TableDeplacements[i - 1].Z == -3.0f && TableDeplacements[i].Z == -2.0f;
+        EXPECT_EQ(levees, k.pattes);
+        EXPECT_EQ(cercles, levees);
+    }
+    TableDeplacements.clear();
+    TravailDeplacements.clear();
+}

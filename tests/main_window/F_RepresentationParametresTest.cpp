@@ -262,12 +262,17 @@ TEST_F(Parametres, NoPocketOverlapStepsByADiameter) {
     f->Option1_Click(0);
     f->CB_Poche->click();  // " A" becomes a pocket: tool radius 1, 10 mm square
     ASSERT_EQ(TableSequences[0].Poche, -1);
+    // The width of each record of " A", in cutting order.
     auto passes = [] {
-        int n = 0;
-        for (const SequenceDecalee& s : TraceDecale) n += s.Code == Code2(" A");
-        return n;
+        std::vector<float> l;
+        for (const SequenceDecalee& s : TraceDecale)
+            if (s.Code == Code2(" A")) {
+                float x0 = 1e9f, x1 = -1e9f;
+                for (const PointTrace& p : s.Points) x0 = std::min(x0, p.X), x1 = std::max(x1, p.X);
+                l.push_back(x1 - x0);
+            }
+        return l;
     };
-    const int avecRecouvrement = passes();  // 15 %
     f->Option1_Click(1);
     f->TB_PCPoche->setFocus();
     f->TB_PCPoche->setText(QStringLiteral("0"));
@@ -275,8 +280,14 @@ TEST_F(Parametres, NoPocketOverlapStepsByADiameter) {
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(PCPoche, 0);
     EXPECT_EQ(Reglage("PCPoche"), QStringLiteral("0"));
-    EXPECT_EQ(passes(), 2);  // 1 and 3 mm in; the next one, 5 mm in, vanishes
-    EXPECT_GE(avecRecouvrement, passes());
+    // 1 and 3 mm in; the next one, 5 mm in, vanishes. What those steps of a
+    // whole diameter jump over (the middle, the corners between the first
+    // two) is cleared after them, by smaller passes.
+    const std::vector<float> sansRecouvrement = passes();
+    ASSERT_GT(sansRecouvrement.size(), 2u);
+    EXPECT_NEAR(sansRecouvrement[0], 8.0f, 1e-3f);
+    EXPECT_NEAR(sansRecouvrement[1], 4.0f, 1e-3f);
+    for (size_t k = 2; k < sansRecouvrement.size(); ++k) EXPECT_LT(sansRecouvrement[k], 2.0f) << k;
 
     // 100 % would never step inwards: refused, the overlap stays.
     f->TB_PCPoche->setText(QStringLiteral("100"));
@@ -284,7 +295,7 @@ TEST_F(Parametres, NoPocketOverlapStepsByADiameter) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].text, Texte("lib362"));
     EXPECT_EQ(PCPoche, 0);
-    EXPECT_EQ(passes(), 2);
+    EXPECT_EQ(passes(), sansRecouvrement);
 }
 
 TEST_F(Parametres, EveryKeyInTheToolRadiusWritesTheMaterialGroup) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
+#include "LectureCommun.h"
 #include "platform/geometry/CodesDecalage.h"
 #include "platform/geometry/Mekadra.h"
 
@@ -223,12 +225,14 @@ TEST(DecalSequence, PocketPassesInwardsInCuttingOrder) {
         EXPECT_NEAR(r.front().Y, 1.0, 1e-4);
     }
     // No overlap steps by a whole diameter (passes 1 and 3 mm in); below 0
-    // the step is longer still. Overlaps that give no step are refused.
+    // the step is longer still. What the steps jump over (the middle, the
+    // corners of the first layer) is cleared after them. Overlaps that give
+    // no step are refused.
     for (int ov : {0, -5}) {
         Trace r = Carre(0, 0, 10, true);
         ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, -1.0f, ov, true), 0) << ov;
         const auto ms = Morceaux(r);
-        ASSERT_EQ(ms.size(), 2u) << ov;
+        ASSERT_GT(ms.size(), 2u) << ov;
         const double cote = 10.0 - 2.0 * (1.0 + 2.0 * (100 - ov) / 100.0);
         EXPECT_NEAR(Aire(r, ms[1].first, ms[1].second - 1), cote * cote, 1e-3) << ov;
     }
@@ -564,6 +568,29 @@ TEST(DecalSequence, SpursAndLinesDrawnTwiceAreKeptClearOf) {
     }
 }
 
+namespace {
+
+// Paths of points drawn at random on a 5 mm grid of `noeuds` by `noeuds`
+// nodes, never the same twice in a row: `minimum` points and up to four more.
+struct Hasard {
+    uint32_t graine;
+    uint32_t operator()(uint32_t n) {
+        graine = graine * 1664525u + 1013904223u;
+        return (graine >> 8) % n;
+    }
+    Trace Grille(uint32_t minimum, uint32_t noeuds) {
+        Trace t;
+        const uint32_t n = minimum + (*this)(5);
+        while (t.size() < n) {
+            const PointTrace p = Pt(5.0 * (*this)(noeuds), 5.0 * (*this)(noeuds));
+            if (t.empty() || p.X != t.back().X || p.Y != t.back().Y) t.push_back(p);
+        }
+        return t;
+    }
+};
+
+}  // namespace
+
 // Contours of a few points snapped to a 5 mm grid: they cross and touch
 // themselves, run over their own lines and turn straight back. Whatever the
 // offset gives, no segment of it comes nearer to a drawn line than the
@@ -571,19 +598,10 @@ TEST(DecalSequence, SpursAndLinesDrawnTwiceAreKeptClearOf) {
 // points stay on their side at the distance, and every piece runs the way
 // the drawn lines beside it run. Where no such path exists the offset fails.
 TEST(DecalSequence, GridSnappedSelfCrossingContoursKeepClearSegmentBySegment) {
-    uint32_t graine = 24;
-    auto hasard = [&](uint32_t n) {
-        graine = graine * 1664525u + 1013904223u;
-        return (graine >> 8) % n;
-    };
+    Hasard hasard{24};
     int essais = 0, reussis = 0;
     for (int k = 0; k < 300; ++k) {
-        Trace contour;
-        const uint32_t n = 4 + hasard(5);
-        while (contour.size() < n) {
-            const PointTrace p = Pt(5.0 * hasard(7), 5.0 * hasard(7));
-            if (contour.empty() || p.X != contour.back().X || p.Y != contour.back().Y) contour.push_back(p);
-        }
+        Trace contour = hasard.Grille(4, 7);
         if (contour.back().X == contour.front().X && contour.back().Y == contour.front().Y) contour.pop_back();
         contour.push_back(contour.front());
         for (float d : {1.0f, -1.0f, 2.5f, -0.5f}) {
@@ -695,11 +713,20 @@ TEST(DecalSequence, PocketPassesStayAtTheirDistanceFromTheContour) {
         const double pas = 2.0 * c.rayon * (100 - c.recouvrement) / 100.0;
         Trace r = c.contour;
         ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.rayon, c.recouvrement, true), 0);
-        // The pieces of each pass, the pass found from the distance of a piece's first point.
+        // The pieces of each pass, the pass found from the distance of a
+        // piece's first point; after them come the pieces that clear what
+        // a step longer than the radius jumped over, at other distances.
         std::vector<std::vector<Trace>> passes;
+        bool finition = false;
         for (const auto& m : Morceaux(r)) {
             const Trace piece = Piece(r, m);
-            const size_t k = size_t(std::lround((DistChemin(piece.front(), c.contour) - c.rayon) / pas));
+            const double e = DistChemin(piece.front(), c.contour);
+            const size_t k = size_t(std::lround((e - c.rayon) / pas));
+            finition = finition || std::fabs(e - (c.rayon + double(k) * pas)) > 0.01;
+            if (finition) {
+                AttendreLoin(piece, c.contour, c.rayon - 0.01);
+                continue;
+            }
             if (passes.size() <= k) passes.resize(k + 1);
             passes[k].push_back(piece);
             const double attendu = c.rayon + double(k) * pas;
@@ -733,4 +760,261 @@ TEST(DecalSequence, PocketPassesStayAtTheirDistanceFromTheContour) {
             }
         EXPECT_FALSE(reste);
     }
+}
+
+namespace {
+
+// The segments of every piece of a path, in cells as wide as `portee`, to
+// tell whether a point lies within `portee` of one of them.
+class Portee {
+public:
+    Portee(const Trace& r, double portee) : portee_(portee) {
+        for (const auto& m : Morceaux(r))
+            for (size_t i = m.first; i + 1 < m.second; ++i) {
+                const PointTrace &a = r[i], &b = r[i + 1];
+                const int i0 = Cell(std::min(a.X, b.X) - portee_), i1 = Cell(std::max(a.X, b.X) + portee_);
+                const int j0 = Cell(std::min(a.Y, b.Y) - portee_), j1 = Cell(std::max(a.Y, b.Y) + portee_);
+                for (int ci = i0; ci <= i1; ++ci)
+                    for (int cj = j0; cj <= j1; ++cj) cases_[{ci, cj}].push_back({a, b});
+            }
+    }
+    bool Atteint(const PointTrace& q) const {
+        const auto it = cases_.find({Cell(q.X), Cell(q.Y)});
+        if (it == cases_.end()) return false;
+        for (const auto& [a, b] : it->second)
+            if (DistSeg(q, a, b) <= portee_) return true;
+        return false;
+    }
+
+private:
+    int Cell(double v) const { return int(std::floor(v / portee_)); }
+    double portee_;
+    std::map<std::pair<int, int>, std::vector<std::pair<PointTrace, PointTrace>>> cases_;
+};
+
+Trace Etoile(int branches, double rIn, double rOut) {
+    Trace e;
+    for (int i = 0; i <= 2 * branches; ++i) {
+        const double a = M_PI * (i % (2 * branches)) / branches, rr = i % 2 ? rIn : rOut;
+        e.push_back(Pt(rr * std::cos(a), rr * std::sin(a)));
+    }
+    return e;
+}
+
+}  // namespace
+
+// A pocket clears everything the tool can reach, at every overlap: every
+// point of the inside where the tool's centre may stand (at its radius or
+// more from the contour) lies within the radius of a pass (and the
+// tolerance), and no pass comes nearer to the contour than the radius.
+// Steps longer than the radius used to stop short of the middle: a post in
+// the circles, a ridge along the rectangle.
+TEST(DecalSequence, PocketsLeaveNothingTheToolCanReach) {
+    const Trace noeud = Suite({{0, 0}, {30, 30}, {30, 0}, {0, 30}, {0, 0}});
+    const Trace peigne = Suite({{0, 0}, {40, 0}, {40, 30}, {34, 30}, {34, 8}, {26, 8}, {26, 30}, {20, 30}, {20, 8},
+                                {12, 8}, {12, 30}, {6, 30}, {6, 8}, {3, 30}, {0, 30}, {0, 0}});
+    struct Cas {
+        const char* nom;
+        Trace contour;
+        float rayon;
+        int recouvrement;
+    };
+    std::vector<Cas> cas = {
+        {"circle of 15.2 mm", Cercle(7.6, 360, true), 1.0f, 15},
+        {"rectangle 40 x 11.2", Rectangle(40, 11.2, true), 1.0f, 15},
+        {"circle of 13 mm, no overlap", Cercle(6.5, 360, false), 1.0f, 0},
+        {"rectangle 30 x 9.5, no overlap", Rectangle(30, 9.5, false), 1.0f, 0},
+        {"comb", peigne, 1.0f, 20},
+        {"bowtie", noeud, 0.8f, 15},
+        {"circle of 8 mm, almost whole overlap", Cercle(4, 120, true), 1.0f, 99},
+    };
+    for (int ov : {0, 15, 30, 45, 49, 50, 75})
+        cas.push_back({"star", Etoile(7, 4, 12), 1.0f, ov});
+    for (int ov : {0, 15, 30, 45})
+        for (double d : {9.0, 10.4, 11.7}) cas.push_back({"circle", Cercle(d / 2, 200, true), 1.0f, ov});
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.nom << ", radius " << c.rayon << ", overlap " << c.recouvrement);
+        Trace r = c.contour;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.rayon, c.recouvrement, true), 0);
+        AttendreLoin(r, c.contour, c.rayon - 0.01);
+        const Portee passes(r, c.rayon + 0.01);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const auto& p : c.contour) x0 = std::min(x0, p.X), x1 = std::max(x1, p.X), y0 = std::min(y0, p.Y), y1 = std::max(y1, p.Y);
+        int laisses = 0;
+        PointTrace premier{};
+        for (double x = x0; x <= x1; x += 0.05)
+            for (double y = y0; y <= y1; y += 0.05) {
+                const PointTrace q = Pt(x, y);
+                if (Enroulement(q, c.contour) == 0 || DistChemin(q, c.contour) < c.rayon) continue;
+                if (!passes.Atteint(q) && laisses++ == 0) premier = q;
+            }
+        EXPECT_EQ(laisses, 0) << "left standing, first at " << premier.X << " " << premier.Y;
+    }
+}
+
+namespace {
+
+// Points of the chosen side of an open path at the distance: each segment's
+// offset on that side and the arc round each vertex where the path turns
+// away from it (or straight back), every 0.05 mm. `libre` keeps those that
+// lie at the distance from every drawn line (less `marge`), where the tool
+// has room.
+Trace CoteChoisi(const Trace& chemin, double d, double marge, bool libre) {
+    const double r = std::fabs(d), sens = d > 0 ? 1 : -1;
+    Trace pts;
+    auto garder = [&](double x, double y) {
+        const PointTrace q = Pt(x, y);
+        if (!libre || DistChemin(q, chemin) >= r - marge) pts.push_back(q);
+    };
+    for (size_t i = 0; i + 1 < chemin.size(); ++i) {
+        const double ax = chemin[i].X, ay = chemin[i].Y, dx = chemin[i + 1].X - ax, dy = chemin[i + 1].Y - ay;
+        const double l = std::hypot(dx, dy);
+        if (l == 0) continue;
+        const double nx = -sens * dy / l, ny = sens * dx / l;
+        const int ns = int(std::ceil(l / 0.05));
+        for (int j = 0; j <= ns; ++j) garder(ax + dx * j / ns + r * nx, ay + dy * j / ns + r * ny);
+        if (i + 2 >= chemin.size()) continue;
+        const double ex = chemin[i + 2].X - chemin[i + 1].X, ey = chemin[i + 2].Y - chemin[i + 1].Y;
+        const double c = sens * (dx * ey - dy * ex), p = dx * ex + dy * ey;
+        if (c > 0 || (c == 0 && p >= 0)) continue;
+        const double angle = c == 0 ? M_PI : std::atan2(-c, p);
+        const int na = int(std::ceil(angle * r / 0.05));
+        for (int j = 0; j <= na; ++j) {
+            const double a = -sens * angle * j / na;
+            garder(chemin[i + 1].X + r * (nx * std::cos(a) - ny * std::sin(a)),
+                   chemin[i + 1].Y + r * (nx * std::sin(a) + ny * std::cos(a)));
+        }
+    }
+    return pts;
+}
+
+// Distance from p to the nearest segment of any piece of a path.
+double DistPieces(const PointTrace& p, const Trace& r) {
+    double d = 1e30;
+    for (const auto& m : Morceaux(r))
+        for (size_t i = m.first; i + 1 < m.second; ++i) d = std::min(d, DistSeg(p, r[i], r[i + 1]));
+    return d;
+}
+
+// An open path's one-sided offset against the drawing: every point of the
+// chosen side where the tool has room lies on the path (within 0.02 mm),
+// every point of the path lies on the chosen side at the distance, no
+// segment of it comes nearer to a drawn line than the distance less the
+// tolerance, and every piece runs the way the lines beside it run.
+void AttendreCote(const Trace& r, const Trace& chemin, double d) {
+    const double dist = std::fabs(d);
+    int manquants = 0;
+    PointTrace premier{};
+    for (const auto& q : CoteChoisi(chemin, d, 1e-5, true))
+        if (DistPieces(q, r) > 0.02 && manquants++ == 0) premier = q;
+    EXPECT_EQ(manquants, 0) << "no path by " << premier.X << " " << premier.Y;
+    const Trace cote = CoteChoisi(chemin, d, 0, false);
+    for (const auto& p : r) {
+        double e = 1e30;
+        for (const auto& q : cote) e = std::min(e, double(std::hypot(p.X - q.X, p.Y - q.Y)));
+        EXPECT_LE(e, 0.04) << "off the chosen side: " << p.X << " " << p.Y;
+    }
+    AttendreLoin(r, chemin, dist - 0.01);
+    // The direction: each segment of a piece against the drawn segments
+    // nearest to it (within 0.1 µm, the points' own precision far out) that
+    // it runs beside, not round one of their ends.
+    for (const auto& m : Morceaux(r)) {
+        double vote = 0, longueur = 0;
+        for (size_t i = m.first; i + 1 < m.second; ++i) {
+            const PointTrace milieu = Pt((r[i].X + r[i + 1].X) / 2.0, (r[i].Y + r[i + 1].Y) / 2.0);
+            const double dx = r[i + 1].X - r[i].X, dy = r[i + 1].Y - r[i].Y;
+            longueur += std::hypot(dx, dy);
+            const double best = DistChemin(milieu, chemin);
+            for (size_t j = 0; j + 1 < chemin.size(); ++j) {
+                const double ux = chemin[j + 1].X - chemin[j].X, uy = chemin[j + 1].Y - chemin[j].Y;
+                const double l2 = ux * ux + uy * uy;
+                const double t = ((milieu.X - chemin[j].X) * ux + (milieu.Y - chemin[j].Y) * uy) / l2;
+                if (t > 1e-6 && t < 1 - 1e-6 && DistSeg(milieu, chemin[j], chemin[j + 1]) <= best + 1e-4)
+                    vote += (dx * ux + dy * uy) / std::sqrt(l2);
+            }
+        }
+        EXPECT_GE(vote, -1e-6 * longueur) << "piece from " << r[m.first].X << " " << r[m.first].Y;
+    }
+}
+
+}  // namespace
+
+// One-sided offsets of open paths that turn sharply, double back over
+// themselves, come back near their own start or cross themselves: the whole
+// free side gets its path, in the line's direction, and never nearer to a
+// line than the distance.
+TEST(DecalSequence, OpenPathsGetTheirWholeFreeSide) {
+    // The V and the hook as drawn in their files.
+    const Lu lv = lire(QStringLiteral("open_V.dxf")), lc = lire(QStringLiteral("open_hook.dxf"));
+    ASSERT_EQ(lv.runs.size(), 1u);
+    ASSERT_EQ(lc.runs.size(), 1u);
+    const Trace& v = lv.p;  // (0, 0) (-10, -8) (20, 10) (30, 5)
+    const Trace& crochet = lc.p;  // (0, 0) (10, 0) (10, -6) (-1.5, -6) (-1.5, 6)
+    ASSERT_EQ(v.size(), 4u);
+    ASSERT_EQ(crochet.size(), 5u);
+    ASSERT_EQ(v[1].X, -10.0f);  // millimetres
+    ASSERT_EQ(crochet[4].Y, 6.0f);
+    const Trace retour = Suite({{0, 0}, {-10, -5}, {20, 10}});
+    // The same far out, straight only to the points' own precision.
+    const Trace retourLoin = Suite({{500, 300}, {487.7, 295.9}, {536.9, 312.3}});
+    const Trace boucle = Suite({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, -5}});
+    const Trace huit = Suite({{0, 0}, {10, 10}, {20, 0}, {20, 10}, {10, 0}, {0, 10}, {0, 2}});
+    Trace spirale;  // a curl over its own start
+    for (int i = 0; i <= 300; ++i) {
+        const double a = i * 0.03, rr = 8 - i * 0.01;
+        spirale.push_back(Pt(rr * std::cos(a) - 8, rr * std::sin(a)));
+    }
+    struct Cas {
+        const char* nom;
+        Trace chemin;
+        float d;
+    } cas[] = {
+        {"V, left", v, 1.0f},          {"V, right", v, -1.0f},
+        {"doubling back, left", retour, 1.0f}, {"doubling back, right", retour, -1.0f},
+        {"doubling back far out, left", retourLoin, 1.0f},
+        {"hook, right", crochet, -1.0f}, {"hook, left", crochet, 1.0f},
+        {"loop, left", boucle, 1.0f},  {"loop, right", boucle, -1.0f},
+        {"figure of eight, left", huit, 1.0f}, {"figure of eight, right", huit, -1.5f},
+        {"curl, left", spirale, 1.0f}, {"curl, right", spirale, -0.5f},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Trace r = c.chemin;
+        ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, c.d, 100), 0);
+        AttendreCote(r, c.chemin, c.d);
+    }
+    // A side with no room at all (inside a channel narrower than the tool)
+    // is a failed offset, and the drawing stays as it was.
+    const Trace canal = Suite({{0, 0}, {10, 0}, {10, 1}, {0, 1}});
+    Trace r = canal;
+    EXPECT_EQ(Mekadra::DecalSequence(r, 0.01f, 1.0f, 100), 0);
+    EXPECT_EQ(r.size(), canal.size());
+    r = canal;
+    ASSERT_GT(Mekadra::DecalSequence(r, 0.01f, -1.0f, 100), 0);
+    AttendreCote(r, canal, -1.0);
+}
+
+// Open paths of a few points snapped to a 5 mm grid: they cross and touch
+// themselves, run over their own lines and turn straight back. Whatever the
+// offset gives meets the drawing as above; it fails only where the chosen
+// side has no room anywhere.
+TEST(DecalSequence, GridSnappedOpenPathsGetTheirWholeFreeSide) {
+    Hasard hasard{31};
+    int essais = 0, reussis = 0;
+    for (int k = 0; k < 120; ++k) {
+        const Trace chemin = hasard.Grille(3, 6);
+        if (chemin.back().X == chemin.front().X && chemin.back().Y == chemin.front().Y) continue;
+        for (float d : {1.0f, -1.0f, 2.5f, -0.5f}) {
+            SCOPED_TRACE(testing::Message() << "path " << k << " distance " << d);
+            Trace r = chemin;
+            ++essais;
+            if (Mekadra::DecalSequence(r, 0.01f, d, 100) == 0) {
+                EXPECT_TRUE(CoteChoisi(chemin, d, -1e-3, true).empty()) << "failed with room";
+                continue;
+            }
+            ++reussis;
+            AttendreCote(r, chemin, d);
+        }
+    }
+    EXPECT_GT(reussis, essais * 3 / 4) << reussis << " of " << essais;
 }
