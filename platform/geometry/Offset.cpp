@@ -1402,16 +1402,18 @@ int32_t DecalSequence(std::vector<PointTrace>& points, float tolerance, float di
             if (indexPrec) {
                 const auto& pts = ms[k].pts;
                 constexpr size_t kEchantillons = 16;
-                int vote = 0;
+                int vote = 0, voisins = 0;
                 for (size_t e = 0; e < kEchantillons && e < pts.size(); ++e) {
                     int seg;
                     double t;
                     indexPrec->PlusProche(pts[e * pts.size() / std::min(kEchantillons, pts.size())], 1.5 * pas + 1e-3,
                                           seg, t);
-                    if (seg >= 0) vote += inverse[morceauDe[size_t(seg)]] ? 1 : -1;
+                    if (seg >= 0) vote += inverse[morceauDe[size_t(seg)]] ? 1 : -1, ++voisins;
                 }
                 if (vote > 0) InverserFerme(ms[k]), inverse[k] = 1;
-                continue;
+                // A clearing pass of what the passes left can lie away from
+                // the pass before it: the drawn lines settle it then.
+                if (voisins > 0) continue;
             }
             const double sens = Sens(ms[k], *indexBoucle, distances[k]);
             const bool egal = std::fabs(sens) <= 1e-9 * Longueur(ms[k]);  // the rounding of a symmetric vote
