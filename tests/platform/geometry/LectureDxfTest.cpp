@@ -11,21 +11,6 @@ namespace {
 
 double distance(const PointTrace& p, double x, double y) { return std::hypot(p.X - x, p.Y - y); }
 
-struct Pt {
-    double x, y;
-};
-
-// Distance from p to the polyline l.
-double versPolyligne(Pt p, const std::vector<Pt>& l) {
-    double d = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i + 1 < l.size(); ++i) {
-        double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y, n = dx * dx + dy * dy;
-        double t = n > 0 ? std::clamp(((p.x - l[i].x) * dx + (p.y - l[i].y) * dy) / n, 0.0, 1.0) : 0.0;
-        d = std::min(d, std::hypot(p.x - l[i].x - t * dx, p.y - l[i].y - t * dy));
-    }
-    return d;
-}
-
 TEST(LectureDxf, BulgesBecomeArcsOnBothSides) {
     Lu l = lire("bulges.dxf");
     ASSERT_EQ(l.n, int32_t(l.p.size()));
