@@ -110,7 +110,7 @@ double piecesEstimees(double d, double tol, double max) {
 // hairpins and loops included; the others are halved by de Casteljau.
 class Empans {
 public:
-    Empans(int p, const std::vector<double>& U, const std::vector<P2>& P, const std::vector<double>& W)
+    Empans(int p, const std::vector<double>& U, const std::vector<P2>& P, const std::vector<double>& W, double tol)
         : p_(size_t(p)), U_(U) {
         H_.reserve(P.size());
         for (size_t i = 0; i < P.size(); ++i) {
@@ -122,39 +122,28 @@ public:
         // weights adding up to at most 1 - 2^(1-p) (at its middle); with
         // weights, at most 1.
         facteur_ = W.empty() ? 1.0 - std::ldexp(1.0, 1 - p) : 1.0;
+        limite2_ = facteur_ > 0 ? (tol / facteur_) * (tol / facteur_) : HUGE_VAL;
     }
 
     // The control points of span k (U[k] < U[k+1]), p + 1 of them in b:
-    // the blossoms of the span's ends repeated.
+    // the blossoms of the span's ends repeated. The knot differences are
+    // the same for every blossom: divided once.
     void bezier(size_t k, Homogene* b) {
         const double u0 = U_[k], u1 = U_[k + 1];
+        inv_.resize((p_ + 1) * (p_ + 1));
+        for (size_t r = 1; r <= p_; ++r)
+            for (size_t j = p_; j >= r; --j) {
+                const double den = U_[j + 1 + k - r] - U_[j + k - p_];
+                inv_[r * (p_ + 1) + j] = den > 0 ? 1 / den : 0.0;
+            }
         for (size_t i = 0; i <= p_; ++i) {
             for (size_t j = 0; j <= p_; ++j) d_[j] = H_[j + k - p_];
             for (size_t r = 1; r <= p_; ++r) {
                 const double u = r <= p_ - i ? u0 : u1;
-                for (size_t j = p_; j >= r; --j) {
-                    const double g = U_[j + k - p_], den = U_[j + 1 + k - r] - g;
-                    d_[j] = entre(d_[j - 1], d_[j], den > 0 ? (u - g) / den : 0.0);
-                }
+                for (size_t j = p_; j >= r; --j)
+                    d_[j] = entre(d_[j - 1], d_[j], (u - U_[j + k - p_]) * inv_[r * (p_ + 1) + j]);
             }
             b[i] = d_[p_];
-        }
-    }
-
-    // How far the piece of control points b may stray from its chord.
-    double ecart(const Homogene* b) const {
-        const P2 a = projete(b[0]), z = projete(b[p_]);
-        double d = 0;
-        for (size_t i = 1; i < p_; ++i) d = std::max(d, distanceSegment(projete(b[i]), a, z));
-        return facteur_ * d;
-    }
-
-    // Halves the piece c by de Casteljau: its left half goes to g (p + 1
-    // points), its right half stays in c.
-    void moitie(Homogene* c, Homogene* g) const {
-        for (size_t i = 0; i <= p_; ++i) {
-            g[i] = c[0];
-            for (size_t j = 0; j + i < p_; ++j) c[j] = entre(c[j], c[j + 1], 0.5);
         }
     }
 
@@ -171,39 +160,104 @@ public:
         std::copy(q, q + n, q + n);
         moitie(q + n, q);
         double t = 0;
-        for (int i = 0; i < 4; ++i) t += piecesEstimees(ecart(q + i * n), tol, 1 << 22);
+        for (int i = 0; i < 4; ++i) t += piecesEstimees(facteur_ * std::sqrt(ecart2(q + i * n)), tol, 1 << 22);
         return t;
     }
 
-    // Gives the points of the piece b after its first, each piece within tol
-    // of its chord. False when the output filled up.
-    bool coupe(Sortie& s, const Homogene* b, double tol) {
-        const size_t n = p_ + 1;
-        pile_.assign(b, b + n);
-        profs_.assign(1, 0);
+    // Gives the points of the piece b after its first, each piece within the
+    // tolerance of its chord. False when the output filled up.
+    bool coupe(Sortie& s, Homogene* b) {
+        plein_ = false;
         lot_.clear();
-        while (!profs_.empty()) {
-            const int prof = profs_.back();
-            Homogene* c = pile_.data() + pile_.size() - n;
-            if (prof >= 24 || ecart(c) <= tol) {
-                lot_.push_back(projete(c[p_]));
-                pile_.resize(pile_.size() - n);
-                profs_.pop_back();
-                if (lot_.size() >= 4096 && !vide(s)) return false;
-                continue;
-            }
-            // The right half stays below the left one, so that the points
-            // come out in order.
-            gauche_.resize(n);
-            moitie(c, gauche_.data());
-            profs_.back() = prof + 1;
-            pile_.insert(pile_.end(), gauche_.begin(), gauche_.end());
-            profs_.push_back(prof + 1);
-        }
-        return vide(s);
+        coupe(s, b, 0);
+        return !plein_ && vide(s);
     }
 
 private:
+    static constexpr size_t PILE = 16;  // control points a piece keeps on the stack
+
+    // The largest squared distance of an inner control point to the chord
+    // segment.
+    double ecart2(const Homogene* b) const {
+        const P2 a = projete(b[0]), z = projete(b[p_]);
+        const double dx = z.x - a.x, dy = z.y - a.y, l2 = dx * dx + dy * dy;
+        double pire = 0;
+        for (size_t i = 1; i < p_; ++i) {
+            const P2 q = projete(b[i]);
+            const double px = q.x - a.x, py = q.y - a.y, pv = px * dx + py * dy;
+            double d2;
+            if (pv <= 0 || !(l2 > 1e-300)) {
+                d2 = px * px + py * py;
+            } else if (pv >= l2) {
+                const double ex = q.x - z.x, ey = q.y - z.y;
+                d2 = ex * ex + ey * ey;
+            } else {
+                const double c = px * dy - py * dx;
+                d2 = c * c / l2;
+            }
+            pire = std::max(pire, d2);
+        }
+        return pire;
+    }
+
+    // Whether every inner control point lies within the limit of the chord
+    // segment: the same measure, without a division, as the cutting asks it
+    // for every piece.
+    bool plat(const Homogene* b) const {
+        const P2 a = projete(b[0]), z = projete(b[p_]);
+        const double dx = z.x - a.x, dy = z.y - a.y, l2 = dx * dx + dy * dy;
+        for (size_t i = 1; i < p_; ++i) {
+            const P2 q = projete(b[i]);
+            const double px = q.x - a.x, py = q.y - a.y, pv = px * dx + py * dy;
+            if (pv <= 0 || !(l2 > 1e-300)) {
+                if (px * px + py * py > limite2_) return false;
+            } else if (pv >= l2) {
+                const double ex = q.x - z.x, ey = q.y - z.y;
+                if (ex * ex + ey * ey > limite2_) return false;
+            } else {
+                const double c = px * dy - py * dx;
+                if (c * c > limite2_ * l2) return false;
+            }
+        }
+        return true;
+    }
+
+    // Halves the piece c by de Casteljau: its left half goes to g (p + 1
+    // points), its right half stays in c.
+    void moitie(Homogene* c, Homogene* g) const {
+        if (p_ == 3) {
+            // The cubic, most of all, unrolled.
+            const Homogene a = entre(c[0], c[1], 0.5), b = entre(c[1], c[2], 0.5), d = entre(c[2], c[3], 0.5);
+            const Homogene ab = entre(a, b, 0.5), bd = entre(b, d, 0.5), m = entre(ab, bd, 0.5);
+            g[0] = c[0], g[1] = a, g[2] = ab, g[3] = m;
+            c[0] = m, c[1] = bd, c[2] = d;
+            return;
+        }
+        for (size_t i = 0; i <= p_; ++i) {
+            g[i] = c[0];
+            for (size_t j = 0; j + i < p_; ++j) c[j] = entre(c[j], c[j + 1], 0.5);
+        }
+    }
+
+    void coupe(Sortie& s, Homogene* c, int prof) {
+        if (plein_) return;
+        if (prof >= 24 || plat(c)) {
+            lot_.push_back(projete(c[p_]));
+            if (lot_.size() >= 4096 && !vide(s)) plein_ = true;
+            return;
+        }
+        Homogene pile[PILE];
+        std::vector<Homogene> tas;
+        Homogene* g = pile;
+        if (p_ + 1 > PILE) {
+            tas.resize(p_ + 1);
+            g = tas.data();
+        }
+        moitie(c, g);
+        coupe(s, g, prof + 1);
+        coupe(s, c, prof + 1);
+    }
+
     bool vide(Sortie& s) {
         if (lot_.size() > s.place()) return false;
         s.points(lot_.data(), lot_.size());
@@ -213,10 +267,11 @@ private:
 
     size_t p_;
     const std::vector<double>& U_;
-    std::vector<Homogene> H_, d_, pile_, gauche_, quarts_;
-    std::vector<int> profs_;
+    std::vector<Homogene> H_, d_, quarts_;
+    std::vector<double> inv_;
     std::vector<P2> lot_;
-    double facteur_ = 1;
+    double facteur_ = 1, limite2_ = 0;
+    bool plein_ = false;
 };
 
 }  // namespace
@@ -252,26 +307,36 @@ int32_t bspline(Sortie& s, int degre, const std::vector<double>& U, const std::v
         for (const P2& p : ctrl) s.point(p);
         return 0;
     }
-    Empans c(degre, U, ctrl, poids);
-    std::vector<Homogene> b(size_t(degre) + 1);
-    // The pieces the whole curve needs, before cutting anything: a spline of
-    // a few hundred spans can need a hundred million.
+    Empans c(degre, U, ctrl, poids, tol);
+    // Span by span, a few thousand at a time: the pieces they need are
+    // counted before any is cut, so that a spline of a few hundred spans
+    // that needs a hundred million points is refused at once.
+    const size_t m = size_t(degre) + 1, lot = 4096;
+    std::vector<Homogene> b;
+    std::vector<size_t> empans;
     double pieces = 0;
-    for (size_t k = size_t(degre); k < n; ++k) {
-        if (!(U[k + 1] > U[k])) continue;
-        c.bezier(k, b.data());
-        pieces += c.pieces(b.data(), tol);
-    }
-    if (pieces > double(s.place())) return ERR_TROP_DE_POINTS;
     bool premier = true;
-    for (size_t k = size_t(degre); k < n; ++k) {
-        if (!(U[k + 1] > U[k])) continue;
-        c.bezier(k, b.data());
-        if (premier) {
-            s.point(projete(b[0]));
-            premier = false;
+    for (size_t k0 = size_t(degre); k0 < n; k0 += lot) {
+        const size_t k1 = std::min(n, k0 + lot);
+        empans.clear();
+        for (size_t k = k0; k < k1; ++k)
+            if (U[k + 1] > U[k]) empans.push_back(k);
+        b.resize(empans.size() * m);
+        for (size_t i = 0; i < empans.size(); ++i) {
+            c.bezier(empans[i], &b[i * m]);
+            pieces += c.pieces(&b[i * m], tol);
         }
-        if (!c.coupe(s, b.data(), tol)) return ERR_TROP_DE_POINTS;
+        if (pieces > double(s.place())) return ERR_TROP_DE_POINTS;
+        for (size_t i = 0; i < empans.size(); ++i) {
+            if (premier) {
+                s.point(projete(b[0]));
+                premier = false;
+            }
+            if (!c.coupe(s, &b[i * m])) return ERR_TROP_DE_POINTS;
+        }
+        // What is cut is out: the pieces still to come count against what
+        // is left.
+        pieces = 0;
     }
     return 0;
 }

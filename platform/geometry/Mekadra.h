@@ -22,7 +22,7 @@ enum Erreur : int32_t {
     ERR_DXF_BINAIRE = -104,       // binary DXF
     ERR_CORROMPU = -105,          // content that is not of the file's type
     ERR_TRONQUE = -106,           // file ends in the middle of its content
-    ERR_TROP_COMPLEXE = -107,     // EPS program too long or too deep
+    ERR_TROP_COMPLEXE = -107,     // more work than the file's size allows (EPS program, nested DXF blocks)
     ERR_TROP_DE_CONTOURS = -108,  // more contours than sequence codes
     ERR_PEU_DE_POINTS = -109,     // fewer than two points
     ERR_TROP_DE_POINTS = -110,    // drawing too large for memory

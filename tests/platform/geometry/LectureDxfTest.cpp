@@ -78,6 +78,14 @@ TEST(LectureDxf, NestedScaledRotatedMirroredAndArrayedBlocks) {
     EXPECT_NEAR(l.ymax, 221, 1e-4);
 }
 
+// Blocks inserting one another ten at a time, down to a line (a hundred
+// million copies) or to a spline of 2,000 control points (ten thousand):
+// refused for the work the copies ask, not read for minutes.
+TEST(LectureDxf, NestedInsertsAskingTooMuchWorkAreRefused) {
+    for (const char* nom : {"laughs.dxf", "spline_leaf5.dxf"})
+        EXPECT_EQ(lire(QString::fromLatin1(nom)).n, Mekadra::ERR_TROP_COMPLEXE) << nom;
+}
+
 TEST(LectureDxf, InchLinesChainIntoOneClosedContour) {
     Lu l = lire("pouces.dxf");
     ASSERT_GT(l.n, 0);
