@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -255,6 +256,10 @@ std::string_view sansBlancs(std::string_view s);
 // A decimal number with '.' (or ',' when virgule) taking the whole text.
 bool nombre(std::string_view s, double& v, bool virgule = false);
 std::string majuscules(std::string_view s);
+
+// What the reader that failed adds to its error number for the user (the
+// plotter command it cannot read), or empty; Mekadra::DetailErreur gives it.
+extern thread_local std::string detailErreur;
 
 // Readers: fill the drawing, return 0 or a negative error number.
 int32_t lireDxf(std::string_view t, Dessin& d);

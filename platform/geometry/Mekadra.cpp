@@ -14,6 +14,10 @@ int32_t Version() { return 64; }
 
 QString CleErreur(int32_t code) { return QStringLiteral("lib") + QString::number(std::abs(int64_t(code))); }
 
+thread_local std::string Interne::detailErreur;
+
+QString DetailErreur() { return QString::fromStdString(detailErreur); }
+
 namespace {
 
 // A path handed over with its terminating NUL (as the callers build it) is
@@ -44,6 +48,7 @@ Lecteur lecteurPour(const QString& ext) {
 
 int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, float& Xmin, float& Xmax, float& Ymin,
                     float& Ymax) {
+    detailErreur.clear();
     const QString c = cheminPropre(chemin);
     if (c.isEmpty()) return ERR_OUVERTURE;
     const QString ext = QFileInfo(c).suffix().toUpper();

@@ -31,6 +31,7 @@ enum Erreur : int32_t {
     ERR_TEXTE_VIDE = -113,        // the text has no outline
     ERR_HORS_LIMITES = -114,      // coordinates beyond 1000 km or not numbers
     ERR_ARGUMENTS = -115,         // invalid argument (empty path, machine limits)
+    ERR_COMMANDE_INCONNUE = -116, // a drawing command the reader cannot draw, named by DetailErreur
 };
 
 // Section of the translation files that holds the library's error texts.
@@ -41,6 +42,11 @@ inline constexpr const char* SECTION_ERREURS = "Mekadra";
 QString CleErreur(int32_t code);
 
 int32_t Version();
+
+// What the last LireFichier that failed adds to its error number for the
+// user: for ERR_COMMANDE_INCONNUE the command (a plotter file's "EW"); else
+// empty.
+QString DetailErreur();
 
 // Reads a drawing (type chosen by the extension, any case). Fills the points
 // in mm, one sequence code per contour (" A", " B", ...), point code "PD",
