@@ -280,6 +280,13 @@ TEST(LectureDat, CountsLineRecognisedWithoutTheBlankLineAfterIt) {
     }
 }
 
+// Two-surface airfoils cut short, with and without the blank line after the
+// counts: refused, never read as the counts line joined to a profile.
+TEST(LectureDat, AnAirfoilWithFewerPointsThanItsCountsIsRefused) {
+    for (const char* nom : {"short_lower.dat", "led_noblank_truncated.dat"})
+        EXPECT_EQ(lire(QString::fromLatin1(nom)).n, Mekadra::ERR_TRONQUE) << nom;
+}
+
 TEST(LectureDat, TextAfterThePointsEndsTheList) {
     // An airfoil from the web: a blank line and its address after the points.
     Lu a = lire("profil_adresse.dat");
