@@ -11,16 +11,6 @@
 
 namespace {
 
-// A file of the given text in dir, read.
-Lu lireTexte(const QTemporaryDir& dir, const char* nom, const char* texte) {
-    const QString chemin = dir.filePath(QString::fromLatin1(nom));
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    f.write(texte);
-    f.close();
-    return lireChemin(chemin);
-}
-
 TEST(LectureHpgl, AbsoluteRelativeArcsAndCircles) {
     Lu l = lire("absolu_relatif.plt");
     ASSERT_GT(l.n, 0);

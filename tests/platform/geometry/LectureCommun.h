@@ -1,7 +1,10 @@
 #pragma once
 // Helpers of the geometry-library tests: read a fixture and cut the result
 // into its runs of equal sequence codes.
+#include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -76,3 +79,13 @@ inline Lu lireChemin(const QString& chemin) {
 }
 
 inline Lu lire(const QString& nom) { return lireChemin(fixture(nom)); }
+
+// A file of the given text in dir, read.
+inline Lu lireTexte(const QTemporaryDir& dir, const char* nom, const QByteArray& texte) {
+    const QString chemin = dir.filePath(QString::fromLatin1(nom));
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write(texte);
+    f.close();
+    return lireChemin(chemin);
+}
