@@ -637,7 +637,7 @@ QByteArray ConvertirFinsDeLigne(const QString& chemin, QString* erreur) {
         if (erreur) *erreur = chemin + QStringLiteral(" : ") + f.errorString();
         return {};
     }
-    return Projet::ConvertirFinsDeLigne(octets);
+    return Projet::ConvertirFinsDeLigne(Cp1252::SansBom(octets));
 }
 
 }  // namespace Module1

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/geometry/Lecture.h"
+#include "platform/ini/Cp1252.h"
 
 namespace Mekadra {
 
@@ -58,7 +59,7 @@ int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, floa
     int32_t r = source.ouvre(c);
     if (r < 0) return r;
     Dessin dessin;
-    r = lecteur(source.texte(), dessin);
+    r = lecteur(Cp1252::SansBom(source.texte()), dessin);
     if (r < 0) return r;
     if (dessin.nbPoints() < 2) return ERR_PEU_DE_POINTS;
     std::vector<PointTrace> res;

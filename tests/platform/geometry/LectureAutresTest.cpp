@@ -304,6 +304,31 @@ TEST(LectureDat, TextAfterThePointsEndsTheList) {
     for (const auto& c : cas) EXPECT_EQ(lireTexte(dir, "points.dat", c.texte).n, c.attendu) << c.texte;
 }
 
+// Saved again by a text editor as "UTF-8 with BOM": read as before.
+TEST(Lecture, AByteOrderMarkAtTheStartIsSkipped) {
+    const struct {
+        const char* nom;
+        QByteArray texte;
+    } cas[] = {
+        {"ligne.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n2\n11\n30\n21\n4\n0\nENDSEC\n0\nEOF\n"},
+        {"points.dat", "1 2\n30 4\n30 40\n"},
+        {"trace.plt", "IN;SP1;PU40,80;PD1200,160;PU;"},
+        {"trous.drl", "M48\nMETRIC\nT01C0.8\n%\nT01\nX1000Y2000\nX3000Y4000\nM30\n"},
+        {"trait.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n1 2 moveto 30 4 lineto stroke\n%%EOF\n"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) {
+        const Lu sans = lireTexte(dir, c.nom, c.texte);
+        ASSERT_GT(sans.n, 1) << c.nom;
+        const Lu avec = lireTexte(dir, c.nom, "\xEF\xBB\xBF" + c.texte);
+        ASSERT_EQ(avec.n, sans.n) << c.nom;
+        for (size_t i = 0; i < sans.p.size(); ++i) {
+            EXPECT_EQ(avec.p[i].X, sans.p[i].X) << c.nom << " " << i;
+            EXPECT_EQ(avec.p[i].Y, sans.p[i].Y) << c.nom << " " << i;
+        }
+    }
+}
+
 TEST(Lecture, BrokenFilesGiveTheirErrorAndLeaveTheArrayAlone) {
     const struct {
         const char* nom;
