@@ -1,5 +1,6 @@
-// Flattening of arcs, Bézier curves and B-splines into points no farther
-// than the chord tolerance from the true curve.
+// Flattening of arcs, Bézier curves and B-splines into points on the true
+// curve, the whole curve no farther than the chord tolerance from the
+// segments between them.
 #include <algorithm>
 #include <cmath>
 
