@@ -378,12 +378,13 @@ void BM_LireEntreeLente(benchmark::State& state) {
     state.counters["resultat"] = n;
 }
 
-// The nested-insert files of the tests' fixtures.
+// The nested-insert files of the tests' fixtures (kept out of the fuzzers'
+// seeds: each runs the reader to its work limit).
 void BM_LireDxfHostile(benchmark::State& state) {
     static const char* const noms[] = {"laughs.dxf", "spline_leaf4.dxf", "spline_leaf5.dxf"};
     const char* nom = noms[state.range(0)];
     state.SetLabel(nom);
-    lectureHostile(state, QStringLiteral(KU_TEST_FIXTURES "/geometry/") + QLatin1String(nom));
+    lectureHostile(state, QStringLiteral(KU_TEST_FIXTURES "/geometry/hostiles/") + QLatin1String(nom));
 }
 
 BENCHMARK(BM_LireDxf100000Entites)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -82,7 +82,7 @@ TEST(LectureDxf, NestedScaledRotatedMirroredAndArrayedBlocks) {
 // million copies) or to a spline of 2,000 control points (ten thousand):
 // refused for the work the copies ask, not read for minutes.
 TEST(LectureDxf, NestedInsertsAskingTooMuchWorkAreRefused) {
-    for (const char* nom : {"laughs.dxf", "spline_leaf5.dxf"})
+    for (const char* nom : {"hostiles/laughs.dxf", "hostiles/spline_leaf5.dxf"})
         EXPECT_EQ(lire(QString::fromLatin1(nom)).n, Mekadra::ERR_TROP_COMPLEXE) << nom;
 }
 
