@@ -74,16 +74,31 @@ double ecartCubique(P2 p0, P2 p1, P2 p2, P2 p3) {
     return 0.75 * std::max(distanceSegment(p1, p0, p3), distanceSegment(p2, p0, p3));
 }
 
-void bezierRec(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol, int prof) {
-    if (prof >= 20 || ecartCubique(p0, p1, p2, p3) <= tol) {
-        s.point(p3);
-        return;
+// Whether q lies within sqrt(lim2) of the segment [a, b]: the same measure
+// squared, without a division, as the cutting asks it for every piece.
+bool pres(P2 q, P2 a, P2 b, double lim2) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double px = q.x - a.x, py = q.y - a.y, pv = px * dx + py * dy;
+    if (pv <= 0 || !(l2 > 1e-300)) return px * px + py * py <= lim2;
+    if (pv >= l2) {
+        const double ex = q.x - b.x, ey = q.y - b.y;
+        return ex * ex + ey * ey <= lim2;
     }
-    P2 a = milieu(p0, p1), b = milieu(p1, p2), c = milieu(p2, p3);
-    P2 ab = milieu(a, b), bc = milieu(b, c);
-    P2 m = milieu(ab, bc);
-    bezierRec(s, p0, a, ab, m, tol, prof + 1);
-    bezierRec(s, m, bc, c, p3, tol, prof + 1);
+    const double c = px * dy - py * dx;
+    return c * c <= lim2 * l2;
+}
+
+// Halves the cubic p until each piece lies within the tolerance of its
+// chord (lim2: the square of the tolerance over 0.75) or is `profMax`
+// halvings deep, and gives each piece's end to f, in order; stops when f
+// says false.
+template <class F>
+bool cubique(const P2* p, double lim2, int prof, int profMax, F& f) {
+    if (prof >= profMax || (pres(p[1], p[0], p[3], lim2) && pres(p[2], p[0], p[3], lim2))) return f(p[3]);
+    const P2 a = milieu(p[0], p[1]), b = milieu(p[1], p[2]), c = milieu(p[2], p[3]);
+    const P2 ab = milieu(a, b), bc = milieu(b, c), m = milieu(ab, bc);
+    const P2 g[4] = {p[0], a, ab, m}, d[4] = {m, bc, c, p[3]};
+    return cubique(g, lim2, prof + 1, profMax, f) && cubique(d, lim2, prof + 1, profMax, f);
 }
 
 struct Homogene {
@@ -124,6 +139,7 @@ public:
         // weights, at most 1.
         facteur_ = W.empty() ? 1.0 - std::ldexp(1.0, 1 - p) : 1.0;
         limite2_ = facteur_ > 0 ? (tol / facteur_) * (tol / facteur_) : HUGE_VAL;
+        cubiqueSimple_ = p == 3 && W.empty();
     }
 
     // The control points of span k (U[k] < U[k+1]), p + 1 of them in b:
@@ -170,12 +186,24 @@ public:
     bool coupe(Sortie& s, Homogene* b) {
         plein_ = false;
         lot_.clear();
-        coupe(s, b, 0);
+        if (cubiqueSimple_) {
+            // A plain cubic, most of all: in the plane, without weights.
+            const P2 p[4] = {projete(b[0]), projete(b[1]), projete(b[2]), projete(b[3])};
+            auto garde = [&](P2 q) {
+                lot_.push_back(q);
+                if (lot_.size() >= 4096 && !vide(s)) plein_ = true;
+                return !plein_;
+            };
+            cubique(p, limite2_, 0, PROFONDEUR, garde);
+        } else {
+            coupe(s, b, 0);
+        }
         return !plein_ && vide(s);
     }
 
 private:
     static constexpr size_t PILE = 16;  // control points a piece keeps on the stack
+    static constexpr int PROFONDEUR = 24;  // halvings of a span at the most
 
     // The largest squared distance of an inner control point to the chord
     // segment.
@@ -202,24 +230,11 @@ private:
     }
 
     // Whether every inner control point lies within the limit of the chord
-    // segment: the same measure, without a division, as the cutting asks it
-    // for every piece.
+    // segment.
     bool plat(const Homogene* b) const {
         const P2 a = projete(b[0]), z = projete(b[p_]);
-        const double dx = z.x - a.x, dy = z.y - a.y, l2 = dx * dx + dy * dy;
-        for (size_t i = 1; i < p_; ++i) {
-            const P2 q = projete(b[i]);
-            const double px = q.x - a.x, py = q.y - a.y, pv = px * dx + py * dy;
-            if (pv <= 0 || !(l2 > 1e-300)) {
-                if (px * px + py * py > limite2_) return false;
-            } else if (pv >= l2) {
-                const double ex = q.x - z.x, ey = q.y - z.y;
-                if (ex * ex + ey * ey > limite2_) return false;
-            } else {
-                const double c = px * dy - py * dx;
-                if (c * c > limite2_ * l2) return false;
-            }
-        }
+        for (size_t i = 1; i < p_; ++i)
+            if (!pres(projete(b[i]), a, z, limite2_)) return false;
         return true;
     }
 
@@ -242,7 +257,7 @@ private:
 
     void coupe(Sortie& s, Homogene* c, int prof) {
         if (plein_) return;
-        if (prof >= 24 || plat(c)) {
+        if (prof >= PROFONDEUR || plat(c)) {
             lot_.push_back(projete(c[p_]));
             if (lot_.size() >= 4096 && !vide(s)) plein_ = true;
             return;
@@ -272,7 +287,7 @@ private:
     std::vector<double> inv_;
     std::vector<P2> lot_;
     double facteur_ = 1, limite2_ = 0;
-    bool plein_ = false;
+    bool plein_ = false, cubiqueSimple_ = false;
 };
 
 }  // namespace
@@ -290,7 +305,12 @@ int32_t bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol) {
     // Each halving divides the distance of the control points to the chord
     // by about four: the pieces the curve needs, known before cutting.
     if (piecesEstimees(ecartCubique(p0, p1, p2, p3), tol, 1 << 20) > double(s.place())) return ERR_TROP_DE_POINTS;
-    bezierRec(s, p0, p1, p2, p3, tol, 0);
+    const P2 p[4] = {p0, p1, p2, p3};
+    auto donne = [&](P2 q) {
+        s.point(q);
+        return true;
+    };
+    cubique(p, (tol / 0.75) * (tol / 0.75), 0, 20, donne);
     return 0;
 }
 

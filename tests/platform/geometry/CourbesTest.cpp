@@ -51,8 +51,11 @@ Courbe bspline(std::vector<Pt> p, std::vector<double> U, std::vector<double> w) 
     };
 }
 
+// A number as the files write it, whatever the locale.
+std::string nombre(double v) { return QByteArray::number(v, 'g', 17).toStdString(); }
+
 std::string eps(Pt a, Pt b, Pt c, Pt d) {
-    auto n = [](Pt p) { return std::to_string(p.x) + " " + std::to_string(p.y) + " "; };
+    auto n = [](Pt p) { return nombre(p.x) + " " + nombre(p.y) + " "; };
     return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 600 600\nnewpath " + n(a) + "moveto " + n(b) + n(c) + n(d) +
            "curveto stroke\nshowpage\n%%EOF\n";
 }
@@ -64,9 +67,9 @@ Courbe bezierPoints(Pt a, Pt b, Pt c, Pt d) {
 std::string dxf(int degre, const std::vector<Pt>& p, const std::vector<double>& U, const std::vector<double>& w) {
     std::string t = "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n70\n" + std::string(w.empty() ? "8" : "12") + "\n71\n" +
                     std::to_string(degre) + "\n";
-    for (double u : U) t += "40\n" + std::to_string(u) + "\n";
-    for (double x : w) t += "41\n" + std::to_string(x) + "\n";
-    for (Pt q : p) t += "10\n" + std::to_string(q.x) + "\n20\n" + std::to_string(q.y) + "\n";
+    for (double u : U) t += "40\n" + nombre(u) + "\n";
+    for (double x : w) t += "41\n" + nombre(x) + "\n";
+    for (Pt q : p) t += "10\n" + nombre(q.x) + "\n20\n" + nombre(q.y) + "\n";
     return t + "0\nENDSEC\n0\nEOF\n";
 }
 
