@@ -97,15 +97,15 @@ private:
             }
             if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
                 double v = nombreRapide();
-                if (bezier_ != SANS_BEZIER) {
-                    bz_[nb_ % 6] = v;
-                    if (nb_ % 6 == 5 && erreur_ == 0) erreur_ = courbe();
-                } else if (enPaires_) {
+                if (enPaires_) {
                     if (nb_ & 1) {
                         vers(absolu_ ? absolu(v_[0], v) : relatif(v_[0], v));
                     } else {
                         v_[0] = v;
                     }
+                } else if (bezier_ != SANS_BEZIER) {
+                    bz_[nb_ % 6] = v;
+                    if (nb_ % 6 == 5 && erreur_ == 0) erreur_ = courbe();
                 } else if (nb_ < MAXP) {
                     v_[nb_] = v;
                 }
