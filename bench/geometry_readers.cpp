@@ -9,7 +9,11 @@
 //    compressed bomb, errors): each must be read or refused within a second.
 //  - small files whose curves reach far beyond the drawing's limits or need
 //    millions of pieces (BM_LireEntreeLente): each must be read or refused
-//    within a second.
+//    within a second;
+//  - small DXF files whose blocks insert one another ten at a time, down to
+//    a line or a long spline that shrinks to a point (BM_LireDxfHostile, the
+//    files of the tests' fixtures): each must be read or refused within a
+//    second.
 // Counter "octets_par_point": the most heap the read held at once, beyond
 // the points it returns, per point.
 #include <benchmark/benchmark.h>
@@ -374,9 +378,19 @@ void BM_LireEntreeLente(benchmark::State& state) {
     state.counters["resultat"] = n;
 }
 
+// The nested-insert files of the tests' fixtures (kept out of the fuzzers'
+// seeds: each runs the reader to its work limit).
+void BM_LireDxfHostile(benchmark::State& state) {
+    static const char* const noms[] = {"laughs.dxf", "spline_leaf4.dxf", "spline_leaf5.dxf"};
+    const char* nom = noms[state.range(0)];
+    state.SetLabel(nom);
+    lectureHostile(state, QStringLiteral(KU_TEST_FIXTURES "/geometry/hostiles/") + QLatin1String(nom));
+}
+
 BENCHMARK(BM_LireDxf100000Entites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LireHpgl1000000Points)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LireEntreeLente)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LireDxfHostile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -214,7 +214,9 @@ bool LireSurcharge(const QString& fichier, const QString& cle, QString* valeur) 
     QFile f(fichier);
     if (!f.open(QIODevice::ReadOnly)) return false;
     while (!f.atEnd()) {
-        const QByteArray brut = f.readLine();
+        const bool premiere = f.pos() == 0;
+        QByteArray brut = f.readLine();
+        if (premiere) brut = Cp1252::SansBom(brut);
         // A file with CR alone as line end arrives as one piece.
         for (const QString& ligne : Cp1252::Lignes(Cp1252::Decoder(brut))) {
             if (const qsizetype d = DebutValeur(ligne, cle)) {
@@ -454,7 +456,7 @@ QString LireFichierTexte(const QString& fichier, int* numeroErreur, QString* des
         if (descriptionErreur) *descriptionErreur = f.errorString();
         return QString();
     }
-    return Cp1252::Decoder(octets);
+    return Cp1252::Decoder(Cp1252::SansBom(octets));
 }
 
 }  // namespace Module_INI

@@ -210,7 +210,8 @@ bool LireChamp(const char* debut, const char* fin, double& valeur) {
     return true;
 }
 
-QByteArray ConvertirFinsDeLigne(const QByteArray& octets) {
+QByteArray ConvertirFinsDeLigne(const QByteArray& fichier) {
+    const QByteArray octets = Cp1252::SansBom(fichier);
     const qsizetype lf = octets.indexOf('\n');
     if (lf < 0) return octets;  // a single line (or an empty text): nothing to join
     if (lf > 0 && octets.at(lf - 1) == '\r') return octets;

@@ -57,9 +57,10 @@ enum class Lecture {
     CodesEpuises,     // no code left for a run that repeats an earlier run's code
 };
 
-// The text with every LF preceded by CR, when its first line ends with a bare
-// LF; otherwise the text unchanged (an empty text too).
-QByteArray ConvertirFinsDeLigne(const QByteArray& octets);
+// The text of a file as the readers take it: without the UTF-8 byte-order
+// mark a text editor may put at its start, and with every LF preceded by CR
+// when its first line ends with a bare LF (otherwise unchanged).
+QByteArray ConvertirFinsDeLigne(const QByteArray& fichier);
 
 // Reads a project text (lines may end with CR LF, LF or CR; blank lines hold
 // no point).

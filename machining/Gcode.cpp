@@ -161,7 +161,7 @@ bool LireProgramme(const QString& chemin, ProgrammeGcode& programme, QString* er
         if (erreur) *erreur = chemin + QStringLiteral(" : ") + f.errorString();
         return false;
     }
-    programme = ClasserProgramme(Cp1252::Decoder(octets));
+    programme = ClasserProgramme(Cp1252::Decoder(Cp1252::SansBom(octets)));
     return true;
 }
 

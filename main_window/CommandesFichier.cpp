@@ -8,6 +8,7 @@
 #include "core/Decalages.h"
 #include "core/Drawing.h"
 #include "core/EtatDocument.h"
+#include "core/MessageErreur.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/ModuleMRU.h"
@@ -37,9 +38,7 @@ constexpr int32_t kOptimisationMax = 5000;
 QString Nul() { return QString(QChar(0)); }
 
 void ErreurLecture(int32_t code, const QString& type) {
-    QString texte = Module_INI::Traduction(QString::fromLatin1(Mekadra::SECTION_ERREURS), Mekadra::CleErreur(code));
-    if (code == Mekadra::ERR_TYPE_INCONNU) texte += QStringLiteral(" (") + type + QLatin1Char(')');
-    ku::MsgBox(texte, ku::MsgButtons::Ok, ku::MsgIcon::Critical, kTitre);
+    ku::MsgBox(Mekadra::MessageErreur(code, type), ku::MsgButtons::Ok, ku::MsgIcon::Critical, kTitre);
 }
 
 // One record per run of equal codes, in point order, as an import makes them;

@@ -1,5 +1,6 @@
-// Flattening of arcs, Bézier curves and B-splines into points no farther
-// than the chord tolerance from the true curve.
+// Flattening of arcs, Bézier curves and B-splines into points on the true
+// curve, the whole curve no farther than the chord tolerance from the
+// segments between them.
 #include <algorithm>
 #include <cmath>
 
@@ -52,209 +53,241 @@ bool arcDansLimites(const Affine& M, P2 c, double r, double a0, double balayage,
 
 namespace {
 
-double distanceDroite(P2 p, P2 a, P2 b) {
-    double dx = b.x - a.x, dy = b.y - a.y;
-    double l = std::hypot(dx, dy);
-    if (l < 1e-300) return std::hypot(p.x - a.x, p.y - a.y);
-    return std::abs((p.x - a.x) * dy - (p.y - a.y) * dx) / l;
+// Distance from p to the segment [a, b]: a curve that turns back beyond its
+// chord is not flat, however close it runs to the chord's line.
+double distanceSegment(P2 p, P2 a, P2 b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double px = p.x - a.x, py = p.y - a.y;
+    const double t = l2 > 1e-300 ? std::clamp((px * dx + py * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * dx, py - t * dy);
 }
 
-void bezierRec(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol, int prof) {
-    double d = std::max(distanceDroite(p1, p0, p3), distanceDroite(p2, p0, p3));
-    if (prof >= 20 || d * 0.75 <= tol) {
-        s.point(p3);
-        return;
+P2 milieu(P2 a, P2 b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// A cubic lies within 0.75 times the farthest of its two inner control
+// points from its chord segment: each point of the curve is its control
+// points' weighted mean, and moving the inner ones onto the segment (the
+// nearest point of it) moves the curve by at most that much, the inner
+// weights adding up to 3t(1 - t) <= 0.75, onto a curve that lies on the
+// segment.
+double ecartCubique(P2 p0, P2 p1, P2 p2, P2 p3) {
+    return 0.75 * std::max(distanceSegment(p1, p0, p3), distanceSegment(p2, p0, p3));
+}
+
+// Whether q lies within sqrt(lim2) of the segment [a, b]: the same measure
+// squared, without a division, as the cutting asks it for every piece.
+bool pres(P2 q, P2 a, P2 b, double lim2) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double px = q.x - a.x, py = q.y - a.y, pv = px * dx + py * dy;
+    if (pv <= 0 || !(l2 > 1e-300)) return px * px + py * py <= lim2;
+    if (pv >= l2) {
+        const double ex = q.x - b.x, ey = q.y - b.y;
+        return ex * ex + ey * ey <= lim2;
     }
-    P2 a{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2}, b{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2},
-        c{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2};
-    P2 ab{(a.x + b.x) / 2, (a.y + b.y) / 2}, bc{(b.x + c.x) / 2, (b.y + c.y) / 2};
-    P2 m{(ab.x + bc.x) / 2, (ab.y + bc.y) / 2};
-    bezierRec(s, p0, a, ab, m, tol, prof + 1);
-    bezierRec(s, m, bc, c, p3, tol, prof + 1);
+    const double c = px * dy - py * dx;
+    return c * c <= lim2 * l2;
+}
+
+// Halves the cubic p until each piece lies within the tolerance of its
+// chord (lim2: the square of the tolerance over 0.75) or is `profMax`
+// halvings deep, and gives each piece's end to f, in order; stops when f
+// says false.
+template <class F>
+bool cubique(const P2* p, double lim2, int prof, int profMax, F& f) {
+    if (prof >= profMax || (pres(p[1], p[0], p[3], lim2) && pres(p[2], p[0], p[3], lim2))) return f(p[3]);
+    const P2 a = milieu(p[0], p[1]), b = milieu(p[1], p[2]), c = milieu(p[2], p[3]);
+    const P2 ab = milieu(a, b), bc = milieu(b, c), m = milieu(ab, bc);
+    const P2 g[4] = {p[0], a, ab, m}, d[4] = {m, bc, c, p[3]};
+    return cubique(g, lim2, prof + 1, profMax, f) && cubique(d, lim2, prof + 1, profMax, f);
 }
 
 struct Homogene {
     double x, y, w;
 };
+Homogene entre(const Homogene& a, const Homogene& b, double t) {
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.w + t * (b.w - a.w)};
+}
+P2 projete(const Homogene& h) {
+    if (h.w == 1.0) return {h.x, h.y};
+    return {h.x / h.w, h.y / h.w};
+}
 
-class Nurbs {
-public:
-    Nurbs(int p, const std::vector<double>& U, const std::vector<P2>& P, const std::vector<double>& W)
-        : p_(p), U_(U) {
-        H_.reserve(P.size());
-        for (size_t i = 0; i < P.size(); ++i) {
-            double w = W.empty() ? 1.0 : W[i];
-            H_.push_back({P[i].x * w, P[i].y * w, w});
-        }
-        d_.resize(size_t(p) + 1);
-        newton_.resize(size_t(p) + 1);
-        for (int i = 0; i <= std::min(p, DEGRE_NEWTON); ++i) noeud_[i] = double(i) / p;
-    }
-
-    // On span k (U[k] <= u <= U[k+1]).
-    P2 eval(double u, size_t k) {
-        if (k == k_ && p_ == 3) {
-            // The cubic, most of all: Horner's steps below, unrolled; on a
-            // span of weight 1 throughout, the weight's own steps give 1.
-            const Homogene* n = newton_.data();
-            const double t = (u - u0_) / du_;
-            const double f2 = t - noeud_[2], f1 = t - noeud_[1], f0 = t - noeud_[0];
-            double x = n[2].x + f2 * n[3].x, y = n[2].y + f2 * n[3].y;
-            x = n[1].x + f1 * x, y = n[1].y + f1 * y;
-            x = n[0].x + f0 * x, y = n[0].y + f0 * y;
-            if (poids1_) return {x, y};
-            double w = n[2].w + f2 * n[3].w;
-            w = n[1].w + f1 * w;
-            w = n[0].w + f0 * w;
-            return projete({x, y, w});
-        }
-        return evalLent(u, k);
-    }
-
-private:
-    P2 evalLent(double u, size_t k) {
-        if (p_ > DEGRE_NEWTON) return projete(deBoor(u, k));
-        // Within one span the curve is a polynomial of degree p in homogeneous
-        // coordinates: once the span is known, Newton's form through p + 1 of
-        // its points gives each point for a few products, where de Boor's
-        // scheme divides at every step (the flattening evaluates a span
-        // thousands of times).
-        if (k != k_) {
-            k_ = k;
-            u0_ = U_[k];
-            du_ = U_[k + 1] - U_[k];
-            for (int i = 0; i <= p_; ++i) newton_[i] = deBoor(u0_ + du_ * i / p_, k);
-            for (int j = 1; j <= p_; ++j)
-                for (int i = p_; i >= j; --i) {
-                    const double h = double(j) / p_;
-                    Homogene& n = newton_[i];
-                    const Homogene& m = newton_[i - 1];
-                    n = {(n.x - m.x) / h, (n.y - m.y) / h, (n.w - m.w) / h};
-                }
-            poids1_ = newton_[0].w == 1.0;
-            for (int i = 1; i <= p_; ++i) poids1_ = poids1_ && newton_[i].w == 0.0;
-        }
-        const double t = (u - u0_) / du_;
-        const Homogene* n = newton_.data();
-        double x = n[p_].x, y = n[p_].y, w = n[p_].w;
-        for (int i = p_ - 1; i >= 0; --i) {
-            const double f = t - noeud_[i];
-            x = n[i].x + f * x;
-            y = n[i].y + f * y;
-            w = n[i].w + f * w;
-        }
-        return projete({x, y, w});
-    }
-
-    static constexpr int DEGRE_NEWTON = 5;
-    // The weight of a plain B-spline stays exactly 1 through de Boor's and
-    // Newton's steps ((1 - a) + a rounds to 1): no division then.
-    static P2 projete(const Homogene& h) {
-        if (h.w == 1.0) return {h.x, h.y};
-        return {h.x / h.w, h.y / h.w};
-    }
-
-    Homogene deBoor(double u, size_t k) {
-        for (int j = 0; j <= p_; ++j) d_[j] = H_[j + k - p_];
-        for (int r = 1; r <= p_; ++r)
-            for (int j = p_; j >= r; --j) {
-                double den = U_[j + 1 + k - r] - U_[j + k - p_];
-                double al = den > 0 ? (u - U_[j + k - p_]) / den : 0.0;
-                d_[j] = {(1 - al) * d_[j - 1].x + al * d_[j].x, (1 - al) * d_[j - 1].y + al * d_[j].y,
-                         (1 - al) * d_[j - 1].w + al * d_[j].w};
-            }
-        return d_[p_];
-    }
-
-    int p_;
-    const std::vector<double>& U_;
-    std::vector<Homogene> H_;
-    std::vector<Homogene> d_;
-    // Newton's coefficients of the span k_, over t = (u - u0_) / du_ at the
-    // nodes 0, 1/p, ..., 1.
-    size_t k_ = SIZE_MAX;
-    double u0_ = 0, du_ = 1;
-    std::vector<Homogene> newton_;
-    bool poids1_ = false;  // the weight is 1 all over the span k_
-    double noeud_[DEGRE_NEWTON + 1] = {};  // i / p
-};
-
-// Pieces of a curve whose middle lies d from its chord: halving it divides
-// that distance by about four, until it is within the tolerance (at most
-// `max`, a power of two).
+// Pieces of a curve whose control points lie d from its chord: halving it
+// divides that distance by about four, until it is within the tolerance (at
+// most `max`, a power of two).
 double piecesEstimees(double d, double tol, double max) {
     if (!(d > tol)) return 1;
     return std::min(std::exp2(std::ceil(std::log2(std::sqrt(d / tol)))), max);
 }
 
-// Cuts a part of span k, from (u0, a) to (u1, b), in halves until each
-// piece's middle lies within tol of its chord, and gives the points after a.
-// The pieces are cut one depth at a time, left to right: the points of a
-// depth do not wait for one another as they would down a recursion, which
-// flattening a long curve spends most of its time on.
-class Decoupe {
+// A B-spline span by span, each span in its Bézier form: the curve lies in
+// the hull of a piece's control points, so that a piece whose control points
+// all lie near enough to its chord segment is flat wherever the curve runs,
+// hairpins and loops included; the others are halved by de Casteljau.
+class Empans {
 public:
-    void coupe(Sortie& s, Nurbs& c, size_t k, double u0, P2 a, double u1, P2 b, double tol) {
-        if (v_.size() < 2) v_.resize(2);
-        v_[0] = {u0, a, true};
-        v_[1] = {u1, b, false};
-        size_t nv = 2;
-        for (int prof = 0;; ++prof) {
-            bool reste = false;
-            // Each piece gives at most two bounds; written field by field,
-            // as a whole bound built aside would be copied through memory.
-            if (w_.size() < 2 * nv) w_.resize(2 * nv);
-            Borne* w = w_.data();
-            size_t nw = 0;
-            for (size_t i = 0; i + 1 < nv; ++i) {
-                const Borne& g = v_[i];
-                w[nw].u = g.u;
-                w[nw].p = g.p;
-                if (!g.ouvert || prof >= 16) {
-                    w[nw++].ouvert = false;
-                    continue;
-                }
-                const Borne& d = v_[i + 1];
-                // Within tol of the chord, without a square root.
-                const double dx = d.p.x - g.p.x, dy = d.p.y - g.p.y, l2 = dx * dx + dy * dy;
-                auto proche = [&](P2 m) {
-                    const double cx = (m.x - g.p.x) * dy - (m.y - g.p.y) * dx;
-                    return l2 > 1e-300 ? cx * cx <= tol * tol * l2 : distanceDroite(m, g.p, d.p) <= tol;
-                };
-                const double um = (g.u + d.u) / 2;
-                const P2 m = c.eval(um, k);
-                // An S crosses its chord near the middle: while the piece is
-                // long, its quarters are looked at too (deeper, an S is far
-                // below the tolerance).
-                const bool fini = proche(m) && (prof >= 6 || (proche(c.eval((g.u + um) / 2, k)) &&
-                                                              proche(c.eval((um + d.u) / 2, k))));
-                w[nw++].ouvert = !fini;
-                if (!fini) {
-                    w[nw].u = um;
-                    w[nw].p = m;
-                    w[nw++].ouvert = true;
-                    reste = true;
-                }
-            }
-            w[nw++] = v_[nv - 1];
-            v_.swap(w_);
-            nv = nw;
-            if (!reste) break;
+    Empans(int p, const std::vector<double>& U, const std::vector<P2>& P, const std::vector<double>& W, double tol)
+        : p_(size_t(p)), U_(U) {
+        H_.reserve(P.size());
+        for (size_t i = 0; i < P.size(); ++i) {
+            double w = W.empty() ? 1.0 : W[i];
+            H_.push_back({P[i].x * w, P[i].y * w, w});
         }
-        lot_.resize(nv - 1);
-        for (size_t i = 1; i < nv; ++i) lot_[i - 1] = v_[i].p;
-        s.points(lot_.data(), lot_.size());
+        d_.resize(p_ + 1);
+        // A point of a plain piece is its control points' mean with inner
+        // weights adding up to at most 1 - 2^(1-p) (at its middle); with
+        // weights, at most 1.
+        facteur_ = W.empty() ? 1.0 - std::ldexp(1.0, 1 - p) : 1.0;
+        limite2_ = facteur_ > 0 ? (tol / facteur_) * (tol / facteur_) : HUGE_VAL;
+        cubiqueSimple_ = p == 3 && W.empty();
+    }
+
+    // The control points of span k (U[k] < U[k+1]), p + 1 of them in b:
+    // the blossoms of the span's ends repeated. The knot differences are
+    // the same for every blossom: divided once.
+    void bezier(size_t k, Homogene* b) {
+        const double u0 = U_[k], u1 = U_[k + 1];
+        inv_.resize((p_ + 1) * (p_ + 1));
+        for (size_t r = 1; r <= p_; ++r)
+            for (size_t j = p_; j >= r; --j) {
+                const double den = U_[j + 1 + k - r] - U_[j + k - p_];
+                inv_[r * (p_ + 1) + j] = den > 0 ? 1 / den : 0.0;
+            }
+        for (size_t i = 0; i <= p_; ++i) {
+            for (size_t j = 0; j <= p_; ++j) d_[j] = H_[j + k - p_];
+            for (size_t r = 1; r <= p_; ++r) {
+                const double u = r <= p_ - i ? u0 : u1;
+                for (size_t j = p_; j >= r; --j)
+                    d_[j] = entre(d_[j - 1], d_[j], (u - U_[j + k - p_]) * inv_[r * (p_ + 1) + j]);
+            }
+            b[i] = d_[p_];
+        }
+    }
+
+    // The pieces the piece b needs, from its quarters: the first halvings
+    // of a wide turn bring its control points nearer by less than four.
+    double pieces(const Homogene* b, double tol) {
+        const size_t n = p_ + 1;
+        quarts_.assign(4 * n, Homogene{});
+        Homogene* q = quarts_.data();
+        std::copy(b, b + n, q + 2 * n);
+        moitie(q + 2 * n, q);
+        std::copy(q + 2 * n, q + 3 * n, q + 3 * n);
+        moitie(q + 3 * n, q + 2 * n);
+        std::copy(q, q + n, q + n);
+        moitie(q + n, q);
+        double t = 0;
+        for (int i = 0; i < 4; ++i) t += piecesEstimees(facteur_ * std::sqrt(ecart2(q + i * n)), tol, 1 << 22);
+        return t;
+    }
+
+    // Gives the points of the piece b after its first, each piece within the
+    // tolerance of its chord. False when the output filled up.
+    bool coupe(Sortie& s, Homogene* b) {
+        plein_ = false;
+        lot_.clear();
+        if (cubiqueSimple_) {
+            // A plain cubic, most of all: in the plane, without weights.
+            const P2 p[4] = {projete(b[0]), projete(b[1]), projete(b[2]), projete(b[3])};
+            auto garde = [&](P2 q) {
+                lot_.push_back(q);
+                if (lot_.size() >= 4096 && !vide(s)) plein_ = true;
+                return !plein_;
+            };
+            cubique(p, limite2_, 0, PROFONDEUR, garde);
+        } else {
+            coupe(s, b, 0);
+        }
+        return !plein_ && vide(s);
     }
 
 private:
-    struct Borne {
-        double u;
-        P2 p;
-        bool ouvert;  // the piece from here to the next is still to be looked at
-    };
-    // The bounds of the pieces at one depth, and at the next.
-    std::vector<Borne> v_, w_;
+    static constexpr size_t PILE = 16;  // control points a piece keeps on the stack
+    static constexpr int PROFONDEUR = 24;  // halvings of a span at the most
+
+    // The largest squared distance of an inner control point to the chord
+    // segment.
+    double ecart2(const Homogene* b) const {
+        const P2 a = projete(b[0]), z = projete(b[p_]);
+        const double dx = z.x - a.x, dy = z.y - a.y, l2 = dx * dx + dy * dy;
+        double pire = 0;
+        for (size_t i = 1; i < p_; ++i) {
+            const P2 q = projete(b[i]);
+            const double px = q.x - a.x, py = q.y - a.y, pv = px * dx + py * dy;
+            double d2;
+            if (pv <= 0 || !(l2 > 1e-300)) {
+                d2 = px * px + py * py;
+            } else if (pv >= l2) {
+                const double ex = q.x - z.x, ey = q.y - z.y;
+                d2 = ex * ex + ey * ey;
+            } else {
+                const double c = px * dy - py * dx;
+                d2 = c * c / l2;
+            }
+            pire = std::max(pire, d2);
+        }
+        return pire;
+    }
+
+    // Whether every inner control point lies within the limit of the chord
+    // segment.
+    bool plat(const Homogene* b) const {
+        const P2 a = projete(b[0]), z = projete(b[p_]);
+        for (size_t i = 1; i < p_; ++i)
+            if (!pres(projete(b[i]), a, z, limite2_)) return false;
+        return true;
+    }
+
+    // Halves the piece c by de Casteljau: its left half goes to g (p + 1
+    // points), its right half stays in c.
+    void moitie(Homogene* c, Homogene* g) const {
+        if (p_ == 3) {
+            // The cubic, most of all, unrolled.
+            const Homogene a = entre(c[0], c[1], 0.5), b = entre(c[1], c[2], 0.5), d = entre(c[2], c[3], 0.5);
+            const Homogene ab = entre(a, b, 0.5), bd = entre(b, d, 0.5), m = entre(ab, bd, 0.5);
+            g[0] = c[0], g[1] = a, g[2] = ab, g[3] = m;
+            c[0] = m, c[1] = bd, c[2] = d;
+            return;
+        }
+        for (size_t i = 0; i <= p_; ++i) {
+            g[i] = c[0];
+            for (size_t j = 0; j + i < p_; ++j) c[j] = entre(c[j], c[j + 1], 0.5);
+        }
+    }
+
+    void coupe(Sortie& s, Homogene* c, int prof) {
+        if (plein_) return;
+        if (prof >= PROFONDEUR || plat(c)) {
+            lot_.push_back(projete(c[p_]));
+            if (lot_.size() >= 4096 && !vide(s)) plein_ = true;
+            return;
+        }
+        Homogene pile[PILE];
+        std::vector<Homogene> tas;
+        Homogene* g = pile;
+        if (p_ + 1 > PILE) {
+            tas.resize(p_ + 1);
+            g = tas.data();
+        }
+        moitie(c, g);
+        coupe(s, g, prof + 1);
+        coupe(s, c, prof + 1);
+    }
+
+    bool vide(Sortie& s) {
+        if (lot_.size() > s.place()) return false;
+        s.points(lot_.data(), lot_.size());
+        lot_.clear();
+        return true;
+    }
+
+    size_t p_;
+    const std::vector<double>& U_;
+    std::vector<Homogene> H_, d_, quarts_;
+    std::vector<double> inv_;
     std::vector<P2> lot_;
+    double facteur_ = 1, limite2_ = 0;
+    bool plein_ = false, cubiqueSimple_ = false;
 };
 
 }  // namespace
@@ -271,9 +304,13 @@ int32_t bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol) {
     }
     // Each halving divides the distance of the control points to the chord
     // by about four: the pieces the curve needs, known before cutting.
-    const double d = std::max(distanceDroite(p1, p0, p3), distanceDroite(p2, p0, p3));
-    if (piecesEstimees(0.75 * d, tol, 1 << 20) > double(s.place())) return ERR_TROP_DE_POINTS;
-    bezierRec(s, p0, p1, p2, p3, tol, 0);
+    if (piecesEstimees(ecartCubique(p0, p1, p2, p3), tol, 1 << 20) > double(s.place())) return ERR_TROP_DE_POINTS;
+    const P2 p[4] = {p0, p1, p2, p3};
+    auto donne = [&](P2 q) {
+        s.point(q);
+        return true;
+    };
+    cubique(p, (tol / 0.75) * (tol / 0.75), 0, 20, donne);
     return 0;
 }
 
@@ -291,47 +328,38 @@ int32_t bspline(Sortie& s, int degre, const std::vector<double>& U, const std::v
         for (const P2& p : ctrl) s.point(p);
         return 0;
     }
-    Nurbs c(degre, U, ctrl, poids);
-    // A few parts per span first, so that an S within one span is seen; f
-    // gets each part with its ends.
-    const int parts = degre >= 2 ? 4 : 1;
-    auto parcours = [&](auto&& f) {
-        for (size_t k = size_t(degre); k < n; ++k) {
-            double u0 = U[k], u1 = U[k + 1];
-            if (!(u1 > u0)) continue;
-            P2 a = c.eval(u0, k);
-            for (int i = 0; i < parts; ++i) {
-                double ua = u0 + (u1 - u0) * i / parts;
-                double ub = i + 1 == parts ? u1 : u0 + (u1 - u0) * (i + 1) / parts;
-                P2 b = c.eval(ub, k);
-                if (!f(k, ua, a, ub, b, i == 0)) return false;
-                a = b;
-            }
-        }
-        return true;
-    };
-    // The pieces the whole curve needs, from the middle of each part, before
-    // cutting anything: a spline of a few hundred spans can need a hundred
-    // million.
+    Empans c(degre, U, ctrl, poids, tol);
+    // Span by span, a few thousand at a time: the pieces they need are
+    // counted before any is cut, so that a spline of a few hundred spans
+    // that needs a hundred million points is refused at once.
+    const size_t m = size_t(degre) + 1, lot = 4096;
+    std::vector<Homogene> b;
+    std::vector<size_t> empans;
     double pieces = 0;
-    parcours([&](size_t k, double ua, P2 a, double ub, P2 b, bool) {
-        pieces += piecesEstimees(distanceDroite(c.eval((ua + ub) / 2, k), a, b), tol, 1 << 16);
-        return true;
-    });
-    if (pieces > double(s.place())) return ERR_TROP_DE_POINTS;
-    Decoupe decoupe;
     bool premier = true;
-    bool fini = parcours([&](size_t k, double ua, P2 a, double ub, P2 b, bool debutEmpan) {
-        if (premier) {
-            s.point(a);
-            premier = false;
+    for (size_t k0 = size_t(degre); k0 < n; k0 += lot) {
+        const size_t k1 = std::min(n, k0 + lot);
+        empans.clear();
+        for (size_t k = k0; k < k1; ++k)
+            if (U[k + 1] > U[k]) empans.push_back(k);
+        b.resize(empans.size() * m);
+        for (size_t i = 0; i < empans.size(); ++i) {
+            c.bezier(empans[i], &b[i * m]);
+            pieces += c.pieces(&b[i * m], tol);
         }
-        // Stopped as soon as the output is full, when the estimate was short.
-        if (debutEmpan && s.place() == 0) return false;
-        decoupe.coupe(s, c, k, ua, a, ub, b, tol);
-        return true;
-    });
-    return fini ? 0 : ERR_TROP_DE_POINTS;
+        if (pieces > double(s.place())) return ERR_TROP_DE_POINTS;
+        for (size_t i = 0; i < empans.size(); ++i) {
+            if (premier) {
+                s.point(projete(b[0]));
+                premier = false;
+            }
+            if (!c.coupe(s, &b[i * m])) return ERR_TROP_DE_POINTS;
+        }
+        // What is cut is out: the pieces still to come count against what
+        // is left.
+        pieces = 0;
+    }
+    return 0;
 }
 
 }  // namespace Mekadra::Interne

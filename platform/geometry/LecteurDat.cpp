@@ -113,6 +113,13 @@ int32_t lireDat(std::string_view t, Dessin& d) {
         // could pass for counts: the two surfaces of an airfoil start at its
         // leading edge.
         lednicer = lednicer && coupeALaFin && (blancApresComptes || proches(pts[haut], pts[bas], 1e-9));
+        // Counts alone on their line, or both surfaces starting at one
+        // leading edge: an airfoil whatever its points, which must then be
+        // the ones its counts say, or the counts would come in as a point
+        // of another drawing.
+        const bool comptes = (blocs.size() > 1 && blocs[1] == haut) ||
+                             (bas < pts.size() && proches(pts[haut], pts[bas], 1e-9));
+        if (comptes && !lednicer) return fin > pts.size() ? ERR_TRONQUE : ERR_CORROMPU;
         if (lednicer) {
             std::vector<P2> c;
             for (size_t i = bas; i-- > haut;) c.push_back(pts[i]);

@@ -17,7 +17,20 @@ namespace {
 
 constexpr double DEG = M_PI / 180.0;
 constexpr int PROFONDEUR_BLOCS = 64;
-constexpr size_t MAX_INSTANCES = 20'000'000;
+// Work units (about 10 ns each) a file may cost: a fixed allowance and more
+// per byte of the file, so that any file under 1 MB is read or refused
+// within a second while a large drawing still has room. Every entity drawn
+// costs its own work each time a block insert copies it: a few bytes of
+// nested inserts can ask for billions of copies.
+constexpr size_t TRAVAIL_BASE = 20'000'000;
+constexpr size_t TRAVAIL_PAR_OCTET = 4;
+// An entity: its run, and its ends joined to the others.
+constexpr size_t COUT_ENTITE = 16;
+// A vertex of a polyline.
+constexpr size_t COUT_SOMMET = 1;
+// A control or fit point of a spline: a span to bring into its Bézier form
+// and to look at, or an equation of the fit.
+constexpr size_t COUT_CONTROLE = 24;
 
 // ---------------------------------------------------------------- groups
 
@@ -169,7 +182,8 @@ Affine ocs(const P3& n, double elevation) {
 
 class LecteurDxf {
 public:
-    LecteurDxf(std::string_view t, Dessin& d) : g_(t), d_(d) {}
+    LecteurDxf(std::string_view t, Dessin& d)
+        : g_(t), d_(d), maxTravail_(TRAVAIL_BASE + TRAVAIL_PAR_OCTET * t.size()) {}
 
     int32_t lit();
 
@@ -198,7 +212,7 @@ private:
     bool dernierCache_ = false;
     std::unordered_map<std::string, Bloc> blocs_;
     std::vector<Entite> differes_;
-    size_t instances_ = 0;
+    size_t travail_ = 0, maxTravail_ = 0;
 };
 
 double uniteMm(int code) {
@@ -806,7 +820,9 @@ int LecteurDxf::spline(const Entite& e, const Affine& T) {
 }
 
 int LecteurDxf::emet(const Entite& e, const Affine& T, int prof) {
-    if (++instances_ > MAX_INSTANCES || d_.tropGrand()) return ERR_TROP_DE_POINTS;
+    if (d_.tropGrand()) return ERR_TROP_DE_POINTS;
+    travail_ += COUT_ENTITE + COUT_SOMMET * (e.som.size() / 3) + COUT_CONTROLE * (e.ctrl.size() + e.fit.size());
+    if (travail_ > maxTravail_) return ERR_TROP_COMPLEXE;
     const double* w = e.v;
     switch (e.type) {
     case Entite::LIGNE:

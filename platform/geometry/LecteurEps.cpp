@@ -452,6 +452,7 @@ private:
     uint64_t decoupes_ = 0;
     size_t travail_ = 0, maxTravail_ = 0;
     bool tronque_ = false, eof_ = false, trailer_ = false, corrompu_ = false;
+    bool finPropre_ = false;  // the last object of the file was an operator that ran
     int profondeurScan_ = 0;
     size_t erreurs_ = 0;
     uint32_t idCrochetFerme_ = 0, idDictFerme_ = 0;
@@ -2467,10 +2468,12 @@ int32_t Interprete::lit() {
         Obj o;
         while (scanne(o)) {
             if (corrompu_ && erreurs_ > 1000) break;
+            finPropre_ = false;
             try {
                 // Top-level procedures are pushed, everything else runs.
                 if (o.t == T::Tableau) empile(o);
                 else execute(o, 0);
+                finPropre_ = o.t == T::Nom && o.exec;
             } catch (const ErreurPS&) {
                 ++erreurs_;
             } catch (const SortieBoucle&) {
@@ -2485,8 +2488,14 @@ int32_t Interprete::lit() {
         return a.code;
     }
     if (tronque_) return ERR_TRONQUE;
-    // A DSC file cut short has lost its trailer.
-    if (epsf && !eof_ && !trailer_) return ERR_TRONQUE;
+    // A DSC file cut short has lost its trailer; one without a trailer is
+    // whole when it ends on an operator that ran, with nothing left open:
+    // no path unpainted, no array or dictionary begun.
+    if (epsf && !eof_ && !trailer_) {
+        bool ouvert = !g_.chemin.sc.empty();
+        for (const Obj& x : pile_) ouvert = ouvert || x.t == T::Marque;
+        if (!finPropre_ || ouvert) return ERR_TRONQUE;
+    }
     d_.echelle(MM_PAR_POINT);
     return 0;
 }

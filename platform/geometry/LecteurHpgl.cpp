@@ -103,6 +103,9 @@ private:
                     } else {
                         v_[0] = v;
                     }
+                } else if (bezier_ != SANS_BEZIER) {
+                    bz_[nb_ % 6] = v;
+                    if (nb_ % 6 == 5 && erreur_ == 0) erreur_ = courbe();
                 } else if (nb_ < MAXP) {
                     v_[nb_] = v;
                 }
@@ -161,23 +164,76 @@ private:
 
     // An arc round c (user units) from the pen, drawn in user units: under
     // unequal scales in X and Y it becomes an ellipse, as on the plotter.
-    int32_t arc(P2 c, double balayageDeg) {
+    // `fin`, when given, is where the arc ends exactly (user units).
+    int32_t arc(P2 c, double balayageDeg, const P2* fin = nullptr) {
         P2 p = posUtilisateur();
         double r = std::hypot(p.x - c.x, p.y - c.y);
         double a0 = std::atan2(p.y - c.y, p.x - c.x);
         double b = balayageDeg * M_PI / 180.0;
         if (!(r > 0) || b == 0) return 0;
+        auto bout = [&] { return fin ? absolu(fin->x, fin->y) : absolu(c.x + r * std::cos(a0 + b), c.y + r * std::sin(a0 + b)); };
         if (!plume_) {
             // Only where the pen ends up matters.
-            vers(absolu(c.x + r * std::cos(a0 + b), c.y + r * std::sin(a0 + b)));
+            vers(bout());
             return 0;
         }
         if (!arcDansLimites(carte(), c, r, a0, b, TOL_UNITES)) return ERR_HORS_LIMITES;
         int n = segmentsArc(r * etirement(), b, TOL_UNITES);
-        for (int i = 1; i <= n; ++i) {
+        for (int i = 1; i < n; ++i) {
             double a = a0 + b * i / n;
             vers(absolu(c.x + r * std::cos(a), c.y + r * std::sin(a)));
         }
+        vers(bout());
+        return 0;
+    }
+
+    // AT and RT: the arc from the pen through m to f (user units), drawn as
+    // AA draws it. Three points in a line give the line to f; an arc back
+    // to its start, the circle whose diameter joins it to m.
+    int32_t arcTroisPoints(P2 m, P2 f) {
+        const P2 p = posUtilisateur();
+        const double ux = m.x - p.x, uy = m.y - p.y, vx = f.x - p.x, vy = f.y - p.y;
+        const double croix = ux * vy - uy * vx;
+        if (f.x == p.x && f.y == p.y) {
+            if (m.x == p.x && m.y == p.y) return 0;
+            return arc({(p.x + m.x) / 2, (p.y + m.y) / 2}, 360, &f);
+        }
+        if (!(std::abs(croix) > 1e-12 * std::hypot(ux, uy) * std::hypot(vx, vy))) {
+            vers(absolu(f.x, f.y));
+            return 0;
+        }
+        // The centre: equally far from p, m and f.
+        const double u2 = ux * ux + uy * uy, v2 = vx * vx + vy * vy;
+        const P2 c{p.x + (vy * u2 - uy * v2) / (2 * croix), p.y + (ux * v2 - vx * u2) / (2 * croix)};
+        // Counter-clockwise when m comes before f that way round.
+        auto angle = [&](P2 q) {
+            double a = std::atan2(q.y - c.y, q.x - c.x) - std::atan2(p.y - c.y, p.x - c.x);
+            return a < 0 ? a + 2 * M_PI : a;
+        };
+        const double am = angle(m), af = angle(f);
+        const double balayage = am < af ? af : af - 2 * M_PI;
+        return arc(c, balayage * 180 / M_PI, &f);
+    }
+
+    // BZ and BR: the cubic Bézier curve of the six numbers in bz_, from the
+    // pen; BR's are relative to the pen where each curve starts.
+    int32_t courbe() {
+        const bool rel = bezier_ == RELATIF;
+        auto point = [&](int i) { return rel ? relatif(bz_[i], bz_[i + 1]) : absolu(bz_[i], bz_[i + 1]); };
+        const P2 c1 = point(0), c2 = point(2), fin = point(4);
+        if (!plume_) {
+            vers(fin);
+            return 0;
+        }
+        struct VersPlume : Sortie {
+            LecteurHpgl& l;
+            explicit VersPlume(LecteurHpgl& x) : l(x) {}
+            void point(P2 p) override { l.vers(p); }
+            size_t place() const override { return l.d_.place(); }
+        } sortie(*this);
+        const P2 debut = pos_;
+        if (int32_t r = bezier(sortie, debut, c1, c2, fin, TOL_UNITES)) return r;
+        pos_ = fin;
         return 0;
     }
     // From user units to plotter units.
@@ -368,9 +424,26 @@ private:
                 absolu_ = est("PA");
             }
         }
+        // Commands that draw and that this reader does not: the file would
+        // come in as another drawing.
+        for (const char* m : {"EW", "WG", "CP", "UC", "XT", "YT"})
+            if (est(m)) {
+                detailErreur = std::string{a, b};
+                return ERR_COMMANDE_INCONNUE;
+            }
         enPaires_ = mouvement;
+        if (est("BZ")) bezier_ = ABSOLU_BZ;
+        if (est("BR")) bezier_ = RELATIF;
         parametres();
         enPaires_ = false;
+        if (bezier_ != SANS_BEZIER) {
+            bezier_ = SANS_BEZIER;
+            connues_ = true;
+            // Six numbers to a curve: a set cut short is a truncated file
+            // when the file ends there.
+            if (erreur_) return erreur_;
+            return 0;
+        }
         int n = std::min(nb_, MAXP);
         if (est("IN") || est("DF")) {
             d_.termine();
@@ -397,6 +470,13 @@ private:
                 P2 p = posUtilisateur();
                 P2 c = est("AA") ? P2{v_[0], v_[1]} : P2{p.x + v_[0], p.y + v_[1]};
                 if (int32_t r = arc(c, v_[2])) return r;
+            }
+        } else if (est("AT") || est("RT")) {
+            connues_ = true;
+            if (n >= 4) {
+                P2 p = posUtilisateur();
+                if (est("AT")) return arcTroisPoints({v_[0], v_[1]}, {v_[2], v_[3]});
+                return arcTroisPoints({p.x + v_[0], p.y + v_[1]}, {p.x + v_[2], p.y + v_[3]});
             }
         } else if (est("CI")) {
             connues_ = true;
@@ -439,6 +519,10 @@ private:
     bool echelle_ = false;
     Affine u_;  // user units to plotter units
     bool plume_ = false, absolu_ = true, enPaires_ = false, connues_ = false, tronque_ = false;
+    // While the numbers of BZ or BR are read: the curve's six numbers.
+    enum { SANS_BEZIER, ABSOLU_BZ, RELATIF } bezier_ = SANS_BEZIER;
+    double bz_[6] = {};
+    int32_t erreur_ = 0;  // of a curve drawn while its numbers were read
     char terminateur_ = 0x03;
     size_t binaire_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -177,7 +178,8 @@ private:
 };
 
 // Flattening, each point handed to `point` (the first point of a Bézier
-// curve is not given again: the caller already has it). Tolerances are in the
+// curve is not given again: the caller already has it): every point lies on
+// the curve, and the whole curve within the tolerance of the segments. Tolerances are in the
 // units of the points given, and so is the coordinate limit that the
 // flattening checks before it cuts anything: every reader gives the chord
 // tolerance of its units (TOLERANCE_CORDE converted), and the limit is
@@ -208,8 +210,8 @@ bool arcDansLimites(const Affine& M, P2 c, double r, double a0, double balayage,
 // so that a caller that reads on still meets them in the drawing's check.
 // Cubic Bézier from p0 (not given again) to p3.
 int32_t bezier(Sortie& s, P2 p0, P2 p1, P2 p2, P2 p3, double tol);
-// Rational or plain B-spline, control points already in the output space.
-// Gives every point including the first.
+// Rational or plain B-spline, control points already in the output space,
+// weights (when given) positive. Gives every point including the first.
 int32_t bspline(Sortie& s, int degre, const std::vector<double>& noeuds, const std::vector<P2>& ctrl,
                 const std::vector<double>& poids, double tol);
 
@@ -255,6 +257,10 @@ std::string_view sansBlancs(std::string_view s);
 // A decimal number with '.' (or ',' when virgule) taking the whole text.
 bool nombre(std::string_view s, double& v, bool virgule = false);
 std::string majuscules(std::string_view s);
+
+// What the reader that failed adds to its error number for the user (the
+// plotter command it cannot read), or empty; Mekadra::DetailErreur gives it.
+extern thread_local std::string detailErreur;
 
 // Readers: fill the drawing, return 0 or a negative error number.
 int32_t lireDxf(std::string_view t, Dessin& d);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/geometry/Lecture.h"
+#include "platform/ini/Cp1252.h"
 
 namespace Mekadra {
 
@@ -14,6 +15,10 @@ using namespace Interne;
 int32_t Version() { return 64; }
 
 QString CleErreur(int32_t code) { return QStringLiteral("lib") + QString::number(std::abs(int64_t(code))); }
+
+thread_local std::string Interne::detailErreur;
+
+QString DetailErreur() { return QString::fromStdString(detailErreur); }
 
 namespace {
 
@@ -53,6 +58,7 @@ const Format* formatPour(const QString& ext) {
 
 int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, float& Xmin, float& Xmax, float& Ymin,
                     float& Ymax) {
+    detailErreur.clear();
     const QString c = cheminPropre(chemin);
     if (c.isEmpty()) return ERR_OUVERTURE;
     const QString ext = QFileInfo(c).suffix().toUpper();
@@ -62,7 +68,7 @@ int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, floa
     int32_t r = source.ouvre(c);
     if (r < 0) return r;
     Dessin dessin;
-    r = format->lire(source.texte(), dessin);
+    r = format->lire(Cp1252::SansBom(source.texte()), dessin);
     if (r < 0) return r;
     if (dessin.nbPoints() < 2) return ERR_PEU_DE_POINTS;
     std::vector<PointTrace> res;

@@ -23,7 +23,7 @@ enum Erreur : int32_t {
     ERR_DXF_BINAIRE = -104,       // binary DXF
     ERR_CORROMPU = -105,          // content that is not of the file's type
     ERR_TRONQUE = -106,           // file ends in the middle of its content
-    ERR_TROP_COMPLEXE = -107,     // EPS program too long or too deep
+    ERR_TROP_COMPLEXE = -107,     // more work than the file's size allows (EPS program, nested DXF blocks)
     ERR_TROP_DE_CONTOURS = -108,  // more contours than sequence codes
     ERR_PEU_DE_POINTS = -109,     // fewer than two points
     ERR_TROP_DE_POINTS = -110,    // drawing too large for memory
@@ -32,6 +32,7 @@ enum Erreur : int32_t {
     ERR_TEXTE_VIDE = -113,        // the text has no outline
     ERR_HORS_LIMITES = -114,      // coordinates beyond 1000 km or not numbers
     ERR_ARGUMENTS = -115,         // invalid argument (empty path, machine limits)
+    ERR_COMMANDE_INCONNUE = -116, // a drawing command the reader cannot draw, named by DetailErreur
 };
 
 // Section of the translation files that holds the library's error texts.
@@ -42,6 +43,11 @@ inline constexpr const char* SECTION_ERREURS = "Mekadra";
 QString CleErreur(int32_t code);
 
 int32_t Version();
+
+// What the last LireFichier that failed adds to its error number for the
+// user: for ERR_COMMANDE_INCONNUE the command (a plotter file's "EW"); else
+// empty.
+QString DetailErreur();
 
 // Reads a drawing (type chosen by the extension, any case). Fills the points
 // in mm, one sequence code per contour (" A", " B", ...), point code "PD",

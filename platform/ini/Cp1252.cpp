@@ -125,6 +125,18 @@ bool Representable(const QString& texte) {
     return true;
 }
 
+namespace {
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+}
+
+QByteArray SansBom(const QByteArray& octets) {
+    return octets.startsWith(QByteArrayView(kBom.data(), qsizetype(kBom.size()))) ? octets.sliced(3) : octets;
+}
+
+std::string_view SansBom(std::string_view octets) {
+    return octets.substr(0, kBom.size()) == kBom ? octets.substr(kBom.size()) : octets;
+}
+
 QStringList Lignes(const QString& texte) {
     QStringList r;
     qsizetype debut = 0;

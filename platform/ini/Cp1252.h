@@ -4,8 +4,15 @@
 // the result never depends on which codecs the Qt build carries.
 #include <QByteArray>
 #include <QString>
+#include <string_view>
 
 namespace Cp1252 {
+
+// A text file's bytes without the UTF-8 byte-order mark that a text editor
+// may put at its start ("UTF-8 with BOM"): every reader of a text file takes
+// them so, or the mark would stick to the first line.
+QByteArray SansBom(const QByteArray& octets);
+std::string_view SansBom(std::string_view octets);
 
 // Every byte becomes one character; the five bytes that Windows-1252 leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their Latin-1 meaning.

@@ -19,7 +19,7 @@ QStringList LireLignes(const QString& fichier, bool* ok = nullptr) {
         if (ok && f.exists()) *ok = false;
         return {};
     }
-    return Cp1252::Lignes(Cp1252::Decoder(f.readAll()));
+    return Cp1252::Lignes(Cp1252::Decoder(Cp1252::SansBom(f.readAll())));
 }
 
 bool EcrireLignes(const QString& fichier, const QStringList& lignes, Fichiers::Echec* echec) {

@@ -353,6 +353,22 @@ TEST_F(ProjetTest, LineEndsLfCrLfAndCr) {
     }
 }
 
+// Saved again by a text editor as "UTF-8 with BOM": the mark before the
+// first settings line or the first point line is no point and no part of one.
+TEST_F(ProjetTest, AByteOrderMarkAtTheStartIsSkipped) {
+    const QByteArray points = "1              2              PD              A\r\n"
+                              "3              4              PD              A\r\n";
+    for (const QByteArray& t : {QByteArray("$$RayonFraise=2\r\n") + points, points}) {
+        Poser(projet, "\xEF\xBB\xBF" + t);
+        ASSERT_TRUE(Charger(projet));
+        ASSERT_EQ(NbPoints, 2);
+        EXPECT_EQ(TraceInitial[0].X, 1.f);
+        EXPECT_EQ(TraceInitial[0].Y, 2.f);
+        EXPECT_EQ(TraceInitial[1].X, 3.f);
+        if (t.startsWith("$$")) EXPECT_EQ(RayonFraise, 2.0);
+    }
+}
+
 TEST_F(ProjetTest, PreScanErrorsLeaveTheDrawing) {
     kutest::MessageRecorder messages;
     struct { QByteArray texte; QString cle; } cas[] = {

@@ -132,6 +132,19 @@ TEST(GcodeFichier, ReadsEveryLineEndAndWindows1252) {
     EXPECT_EQ(p.lignes.size(), 2);
 }
 
+// Saved again by a text editor as "UTF-8 with BOM": the first line is read
+// as it stands.
+TEST(GcodeFichier, AByteOrderMarkAtTheStartIsSkipped) {
+    QTemporaryDir dir;
+    const QString f = dir.filePath(QStringLiteral("a.nc"));
+    kutest::Poser(f, QByteArray("\xEF\xBB\xBFG21\r\nG1 X1\r\n"));
+    ProgrammeGcode p;
+    ASSERT_TRUE(LireProgramme(f, p));
+    ASSERT_EQ(p.lignes.size(), 2);
+    EXPECT_EQ(p.lignes[0], QStringLiteral("G21"));
+    EXPECT_FALSE(p.lignesRefusees);
+}
+
 // ---- Interpreter ----
 
 struct Trace {

@@ -3,22 +3,13 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "LectureCommun.h"
 #include "core/MessageErreur.h"
 
 namespace {
-
-// A file of the given text in dir, read.
-Lu lireTexte(const QTemporaryDir& dir, const char* nom, const char* texte) {
-    const QString chemin = dir.filePath(QString::fromLatin1(nom));
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    f.write(texte);
-    f.close();
-    return lireChemin(chemin);
-}
 
 TEST(LectureHpgl, AbsoluteRelativeArcsAndCircles) {
     Lu l = lire("absolu_relatif.plt");
@@ -132,6 +123,69 @@ TEST(LectureHpgl, ScalingKindsAndSevenBitPolylines) {
     }
 }
 
+// A "D" of HP-GL/2 curves: the line from (0, 0) to (100, 0) mm, a curve up
+// to (100, 50) (or down to (100, -50)), the lines back to (0, 0) through
+// (0, 50); against the exact outline, densely sampled, both ways.
+TEST(LectureHpgl, ArcsThroughThreePointsAndBezierCurvesFollowTheirExactForm) {
+    using Courbe = std::function<Pt(double)>;
+    const Courbe demiCercle = [](double t) { return Pt{100 + 25 * std::sin(M_PI * t), 25 - 25 * std::cos(M_PI * t)}; };
+    const Courbe demiCercleBas = [](double t) { return Pt{100 + 25 * std::sin(M_PI * t), -25 + 25 * std::cos(M_PI * t)}; };
+    auto bezier = [](Pt a, Pt b, Pt c, Pt d) {
+        return Courbe([=](double t) {
+            const double u = 1 - t, k0 = u * u * u, k1 = 3 * u * u * t, k2 = 3 * u * t * t, k3 = t * t * t;
+            return Pt{k0 * a.x + k1 * b.x + k2 * c.x + k3 * d.x, k0 * a.y + k1 * b.y + k2 * c.y + k3 * d.y};
+        });
+    };
+    const Courbe bz = bezier({100, 0}, {125, 0}, {125, 50}, {100, 50});
+    // Two curves, each relative to the pen where it starts.
+    const Courbe br = [&](double t) {
+        return t < 0.5 ? bezier({100, 0}, {125, 0}, {125, 25}, {100, 25})(2 * t)
+                       : bezier({100, 25}, {125, 25}, {125, 50}, {100, 50})(2 * t - 1);
+    };
+    const struct {
+        const char* nom;
+        const char* texte;  // null: the fixture of that name
+        Courbe courbe;
+        double haut;  // where the curve ends: 50 or -50
+    } cas[] = {
+        {"at_mixed.plt", nullptr, demiCercle, 50},
+        {"rt.plt", "IN;SP1;PU0,0;PD4000,0;RT1000,1000,0,2000;PD0,2000,0,0;PU;", demiCercle, 50},
+        {"at_horaire.plt", "IN;SP1;PU0,0;PD4000,0;AT5000,-1000,4000,-2000;PD0,-2000,0,0;PU;", demiCercleBas, -50},
+        {"bz_mixed.plt", nullptr, bz, 50},
+        {"br.plt", "IN;SP1;PU0,0;PD4000,0;BR1000,0,1000,1000,0,1000,1000,0,1000,1000,0,1000;PD0,2000,0,0;PU;", br, 50},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) {
+        Lu l = c.texte ? lireTexte(dir, c.nom, c.texte) : lire(QString::fromLatin1(c.nom));
+        ASSERT_GT(l.n, 0) << c.nom;
+        ASSERT_EQ(l.runs.size(), 1u) << c.nom;
+        EXPECT_TRUE(l.ferme(0)) << c.nom;
+        std::vector<Pt> exacte = {{0, 0}};
+        for (int i = 0; i <= 20000; ++i) exacte.push_back(c.courbe(i / 20000.0));
+        exacte.push_back({0, c.haut});
+        exacte.push_back({0, 0});
+        std::vector<Pt> nous;
+        for (const PointTrace& p : l.p) nous.push_back({p.X, p.Y});
+        EXPECT_GT(nous.size(), 20u) << c.nom;
+        EXPECT_LT(ecartMax(nous, exacte), 1e-3) << c.nom;
+        EXPECT_LE(ecartMax(exacte, nous), 0.0101) << c.nom;
+    }
+}
+
+// A command that draws and that the reader cannot draw refuses the file,
+// and the message names it.
+TEST(LectureHpgl, ADrawingCommandItCannotReadRefusesTheFileByName) {
+    QTemporaryDir dir;
+    for (const char* commande : {"EW", "WG", "CP", "UC", "XT"}) {
+        const std::string texte = std::string("IN;SP1;PU0,0;PD4000,0;") + commande + "1000,0,90;PD0,0;PU;";
+        Lu l = lireTexte(dir, "coin.plt", texte.c_str());
+        EXPECT_EQ(l.n, Mekadra::ERR_COMMANDE_INCONNUE) << commande;
+        EXPECT_TRUE(Mekadra::MessageErreur(l.n, QStringLiteral("PLT"))
+                        .endsWith(QStringLiteral(" (") + QLatin1String(commande) + QLatin1Char(')')))
+            << commande;
+    }
+}
+
 TEST(LecturePercage, InchWithTrailingZerosLeftOut) {
     Lu l = lire("pouces_lz.drl");
     ASSERT_EQ(l.runs.size(), 3u);
@@ -216,6 +270,13 @@ TEST(LectureDat, CountsLineRecognisedWithoutTheBlankLineAfterIt) {
     }
 }
 
+// Two-surface airfoils cut short, with and without the blank line after the
+// counts: refused, never read as the counts line joined to a profile.
+TEST(LectureDat, AnAirfoilWithFewerPointsThanItsCountsIsRefused) {
+    for (const char* nom : {"short_lower.dat", "led_noblank_truncated.dat"})
+        EXPECT_EQ(lire(QString::fromLatin1(nom)).n, Mekadra::ERR_TRONQUE) << nom;
+}
+
 TEST(LectureDat, TextAfterThePointsEndsTheList) {
     // An airfoil from the web: a blank line and its address after the points.
     Lu a = lire("profil_adresse.dat");
@@ -241,6 +302,31 @@ TEST(LectureDat, TextAfterThePointsEndsTheList) {
     };
     QTemporaryDir dir;
     for (const auto& c : cas) EXPECT_EQ(lireTexte(dir, "points.dat", c.texte).n, c.attendu) << c.texte;
+}
+
+// Saved again by a text editor as "UTF-8 with BOM": read as before.
+TEST(Lecture, AByteOrderMarkAtTheStartIsSkipped) {
+    const struct {
+        const char* nom;
+        QByteArray texte;
+    } cas[] = {
+        {"ligne.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n2\n11\n30\n21\n4\n0\nENDSEC\n0\nEOF\n"},
+        {"points.dat", "1 2\n30 4\n30 40\n"},
+        {"trace.plt", "IN;SP1;PU40,80;PD1200,160;PU;"},
+        {"trous.drl", "M48\nMETRIC\nT01C0.8\n%\nT01\nX1000Y2000\nX3000Y4000\nM30\n"},
+        {"trait.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n1 2 moveto 30 4 lineto stroke\n%%EOF\n"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) {
+        const Lu sans = lireTexte(dir, c.nom, c.texte);
+        ASSERT_GT(sans.n, 1) << c.nom;
+        const Lu avec = lireTexte(dir, c.nom, "\xEF\xBB\xBF" + c.texte);
+        ASSERT_EQ(avec.n, sans.n) << c.nom;
+        for (size_t i = 0; i < sans.p.size(); ++i) {
+            EXPECT_EQ(avec.p[i].X, sans.p[i].X) << c.nom << " " << i;
+            EXPECT_EQ(avec.p[i].Y, sans.p[i].Y) << c.nom << " " << i;
+        }
+    }
 }
 
 TEST(Lecture, BrokenFilesGiveTheirErrorAndLeaveTheArrayAlone) {
@@ -331,7 +417,7 @@ TEST(Lecture, ErrorKeysHaveTheirOwnSection) {
     EXPECT_STREQ(Mekadra::SECTION_ERREURS, "Mekadra");
     EXPECT_GE(Mekadra::Version(), 62);
     // Every error number has a text; only the unknown type names the type.
-    for (int32_t code = -115; code <= -101; ++code) {
+    for (int32_t code = -116; code <= -101; ++code) {
         const QString t = Mekadra::MessageErreur(code, QStringLiteral("TXT"));
         EXPECT_NE(t, Mekadra::CleErreur(code)) << code;
         EXPECT_EQ(t.endsWith(QStringLiteral(" (TXT)")), code == Mekadra::ERR_TYPE_INCONNU) << code;

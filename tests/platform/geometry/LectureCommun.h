@@ -1,8 +1,13 @@
 #pragma once
 // Helpers of the geometry-library tests: read a fixture and cut the result
 // into its runs of equal sequence codes.
+#include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/geometry/Mekadra.h"
@@ -33,6 +38,28 @@ struct Lu {
     }
 };
 
+struct Pt {
+    double x, y;
+};
+
+// Distance from p to the polyline l.
+inline double versPolyligne(Pt p, const std::vector<Pt>& l) {
+    double d = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i + 1 < l.size(); ++i) {
+        double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y, n = dx * dx + dy * dy;
+        double t = n > 0 ? std::clamp(((p.x - l[i].x) * dx + (p.y - l[i].y) * dy) / n, 0.0, 1.0) : 0.0;
+        d = std::min(d, std::hypot(p.x - l[i].x - t * dx, p.y - l[i].y - t * dy));
+    }
+    return d;
+}
+
+// The farthest point of a from the polyline b.
+inline double ecartMax(const std::vector<Pt>& a, const std::vector<Pt>& b) {
+    double pire = 0;
+    for (Pt p : a) pire = std::max(pire, versPolyligne(p, b));
+    return pire;
+}
+
 inline std::vector<Run> runsDe(const std::vector<PointTrace>& p) {
     std::vector<Run> r;
     for (size_t i = 0; i < p.size(); ++i)
@@ -52,3 +79,13 @@ inline Lu lireChemin(const QString& chemin) {
 }
 
 inline Lu lire(const QString& nom) { return lireChemin(fixture(nom)); }
+
+// A file of the given text in dir, read.
+inline Lu lireTexte(const QTemporaryDir& dir, const char* nom, const QByteArray& texte) {
+    const QString chemin = dir.filePath(QString::fromLatin1(nom));
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write(texte);
+    f.close();
+    return lireChemin(chemin);
+}

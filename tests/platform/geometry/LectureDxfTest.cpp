@@ -11,21 +11,6 @@ namespace {
 
 double distance(const PointTrace& p, double x, double y) { return std::hypot(p.X - x, p.Y - y); }
 
-struct Pt {
-    double x, y;
-};
-
-// Distance from p to the polyline l.
-double versPolyligne(Pt p, const std::vector<Pt>& l) {
-    double d = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i + 1 < l.size(); ++i) {
-        double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y, n = dx * dx + dy * dy;
-        double t = n > 0 ? std::clamp(((p.x - l[i].x) * dx + (p.y - l[i].y) * dy) / n, 0.0, 1.0) : 0.0;
-        d = std::min(d, std::hypot(p.x - l[i].x - t * dx, p.y - l[i].y - t * dy));
-    }
-    return d;
-}
-
 TEST(LectureDxf, BulgesBecomeArcsOnBothSides) {
     Lu l = lire("bulges.dxf");
     ASSERT_EQ(l.n, int32_t(l.p.size()));
@@ -91,6 +76,14 @@ TEST(LectureDxf, NestedScaledRotatedMirroredAndArrayedBlocks) {
     EXPECT_NEAR(l.xmin, 0, 1e-4);
     EXPECT_NEAR(l.xmax, 405, 0.011);
     EXPECT_NEAR(l.ymax, 221, 1e-4);
+}
+
+// Blocks inserting one another ten at a time, down to a line (a hundred
+// million copies) or to a spline of 2,000 control points (ten thousand):
+// refused for the work the copies ask, not read for minutes.
+TEST(LectureDxf, NestedInsertsAskingTooMuchWorkAreRefused) {
+    for (const char* nom : {"hostiles/laughs.dxf", "hostiles/spline_leaf5.dxf"})
+        EXPECT_EQ(lire(QString::fromLatin1(nom)).n, Mekadra::ERR_TROP_COMPLEXE) << nom;
 }
 
 TEST(LectureDxf, InchLinesChainIntoOneClosedContour) {

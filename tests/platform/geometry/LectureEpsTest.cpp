@@ -140,6 +140,25 @@ TEST(LectureEps, ImageDataInEveryEncodingIsSkipped) {
     }
 }
 
+// An EPSF without its "%%EOF" is whole when it ends on an operator, with
+// nothing left open; cut anywhere else, it is refused.
+TEST(LectureEps, AnEpsfWithoutEofIsReadWhenItEndsAfterItsLastOperator) {
+    const QByteArray entete = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n";
+    const struct {
+        QByteArray corps;
+        int32_t attendu;
+    } cas[] = {
+        {"newpath 10 10 moveto 110 10 lineto stroke showpage\n", 2},
+        {"newpath 10 10 moveto 110 10 lineto stroke showpage", 2},
+        {"newpath 10 10 moveto 110 10 lineto stroke", 2},
+        {"newpath 10 10 moveto 110 10 lineto stroke 10 20 moveto 50 20 lineto\n", Mekadra::ERR_TRONQUE},
+        {"newpath 10 10 moveto 110 10 lineto stroke 10 20 moveto 50\n", Mekadra::ERR_TRONQUE},
+        {"newpath 10 10 moveto 110 10 lineto stro", Mekadra::ERR_TRONQUE},
+        {"/a [ 1 2 def newpath 10 10 moveto 110 10 lineto stroke\n", Mekadra::ERR_TRONQUE},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cas) EXPECT_EQ(lireTexte(dir, "cas.eps", entete + c.corps).n, c.attendu) << c.corps.constData();
+}
 
 // A PostScript program written to a file and read.
 Lu lireProgramme(const QByteArray& programme) {

@@ -46,6 +46,16 @@ TEST_F(ProfilPriveTest, ReadRules) {
               QStringLiteral("d"));
 }
 
+// Saved again by a text editor as "UTF-8 with BOM": the first section is
+// still found, and a write keeps the file readable.
+TEST_F(ProfilPriveTest, AByteOrderMarkAtTheStartIsSkipped) {
+    Poser("\xEF\xBB\xBF[KU-DVK]\r\nTableDefaut=KV3308\r\n");
+    EXPECT_EQ(ProfilPrive::Lire(f, QStringLiteral("KU-DVK"), QStringLiteral("TableDefaut"), QString()),
+              QStringLiteral("KV3308"));
+    ASSERT_TRUE(ProfilPrive::Ecrire(f, QStringLiteral("KU-DVK"), QStringLiteral("Language"), QStringLiteral("fr")));
+    EXPECT_EQ(Octets(), QByteArray("[KU-DVK]\r\nTableDefaut=KV3308\r\nLanguage=fr\r\n"));
+}
+
 TEST_F(ProfilPriveTest, WriteReplacesInPlaceAndKeepsLineOrder) {
     Poser("; note\n[A]\nx=1\ny=2\n\n[B]\nz=3\n");
     ASSERT_TRUE(ProfilPrive::Ecrire(f, QStringLiteral("a"), QStringLiteral("X"), QStringLiteral("10")));
