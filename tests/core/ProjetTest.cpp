@@ -365,7 +365,7 @@ TEST_F(ProjetTest, AByteOrderMarkAtTheStartIsSkipped) {
         EXPECT_EQ(TraceInitial[0].X, 1.f);
         EXPECT_EQ(TraceInitial[0].Y, 2.f);
         EXPECT_EQ(TraceInitial[1].X, 3.f);
-        if (t.startsWith("$$")) EXPECT_EQ(RayonFraise, 2.0);
+        if (t.startsWith("$$")) { EXPECT_EQ(RayonFraise, 2.0); }
     }
 }
 

@@ -127,13 +127,13 @@ TEST(LectureHpgl, ScalingKindsAndSevenBitPolylines) {
 // to (100, 50) (or down to (100, -50)), the lines back to (0, 0) through
 // (0, 50); against the exact outline, densely sampled, both ways.
 TEST(LectureHpgl, ArcsThroughThreePointsAndBezierCurvesFollowTheirExactForm) {
-    using Courbe = std::function<Pt(double)>;
-    const Courbe demiCercle = [](double t) { return Pt{100 + 25 * std::sin(M_PI * t), 25 - 25 * std::cos(M_PI * t)}; };
-    const Courbe demiCercleBas = [](double t) { return Pt{100 + 25 * std::sin(M_PI * t), -25 + 25 * std::cos(M_PI * t)}; };
-    auto bezier = [](Pt a, Pt b, Pt c, Pt d) {
+    using Courbe = std::function<PtLu(double)>;
+    const Courbe demiCercle = [](double t) { return PtLu{100 + 25 * std::sin(M_PI * t), 25 - 25 * std::cos(M_PI * t)}; };
+    const Courbe demiCercleBas = [](double t) { return PtLu{100 + 25 * std::sin(M_PI * t), -25 + 25 * std::cos(M_PI * t)}; };
+    auto bezier = [](PtLu a, PtLu b, PtLu c, PtLu d) {
         return Courbe([=](double t) {
             const double u = 1 - t, k0 = u * u * u, k1 = 3 * u * u * t, k2 = 3 * u * t * t, k3 = t * t * t;
-            return Pt{k0 * a.x + k1 * b.x + k2 * c.x + k3 * d.x, k0 * a.y + k1 * b.y + k2 * c.y + k3 * d.y};
+            return PtLu{k0 * a.x + k1 * b.x + k2 * c.x + k3 * d.x, k0 * a.y + k1 * b.y + k2 * c.y + k3 * d.y};
         });
     };
     const Courbe bz = bezier({100, 0}, {125, 0}, {125, 50}, {100, 50});
@@ -160,11 +160,11 @@ TEST(LectureHpgl, ArcsThroughThreePointsAndBezierCurvesFollowTheirExactForm) {
         ASSERT_GT(l.n, 0) << c.nom;
         ASSERT_EQ(l.runs.size(), 1u) << c.nom;
         EXPECT_TRUE(l.ferme(0)) << c.nom;
-        std::vector<Pt> exacte = {{0, 0}};
+        std::vector<PtLu> exacte = {{0, 0}};
         for (int i = 0; i <= 20000; ++i) exacte.push_back(c.courbe(i / 20000.0));
         exacte.push_back({0, c.haut});
         exacte.push_back({0, 0});
-        std::vector<Pt> nous;
+        std::vector<PtLu> nous;
         for (const PointTrace& p : l.p) nous.push_back({p.X, p.Y});
         EXPECT_GT(nous.size(), 20u) << c.nom;
         EXPECT_LT(ecartMax(nous, exacte), 1e-3) << c.nom;

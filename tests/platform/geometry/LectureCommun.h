@@ -38,12 +38,12 @@ struct Lu {
     }
 };
 
-struct Pt {
+struct PtLu {
     double x, y;
 };
 
 // Distance from p to the polyline l.
-inline double versPolyligne(Pt p, const std::vector<Pt>& l) {
+inline double versPolyligne(PtLu p, const std::vector<PtLu>& l) {
     double d = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i + 1 < l.size(); ++i) {
         double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y, n = dx * dx + dy * dy;
@@ -54,9 +54,9 @@ inline double versPolyligne(Pt p, const std::vector<Pt>& l) {
 }
 
 // The farthest point of a from the polyline b.
-inline double ecartMax(const std::vector<Pt>& a, const std::vector<Pt>& b) {
+inline double ecartMax(const std::vector<PtLu>& a, const std::vector<PtLu>& b) {
     double pire = 0;
-    for (Pt p : a) pire = std::max(pire, versPolyligne(p, b));
+    for (PtLu p : a) pire = std::max(pire, versPolyligne(p, b));
     return pire;
 }
 

@@ -165,7 +165,7 @@ TEST(LectureDxf, FitPointSplinesFollowTheCurveCadProgramsDraw) {
     ASSERT_EQ(l.runs.size(), 3u);
     QFile f(fixture("splines_points_de_passage.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    std::vector<std::vector<Pt>> cad(3);
+    std::vector<std::vector<PtLu>> cad(3);
     for (const QByteArray& ligne : f.readAll().split('\n')) {
         const QList<QByteArray> c = ligne.simplified().split(' ');
         if (c.size() != 3 || c[0].startsWith('#')) continue;
@@ -176,15 +176,15 @@ TEST(LectureDxf, FitPointSplinesFollowTheCurveCadProgramsDraw) {
     } bornes[3] = {{-0.724f, 106.229f, 0, 31.949f}, {0, 90, -110.046f, -79.229f}, {0, 100, -200, -170}};
     for (size_t r = 0; r < 3; ++r) {
         ASSERT_GT(cad[r].size(), 100u) << r;
-        std::vector<Pt> nous;
+        std::vector<PtLu> nous;
         for (size_t i = l.runs[r].debut; i < l.runs[r].debut + l.runs[r].n; ++i) nous.push_back({l.p[i].X, l.p[i].Y});
         // Our points lie on their curve; their curve is within the chord
         // tolerance of our segments.
         double pire = 0;
-        for (Pt p : nous) pire = std::max(pire, versPolyligne(p, cad[r]));
+        for (PtLu p : nous) pire = std::max(pire, versPolyligne(p, cad[r]));
         EXPECT_LT(pire, 0.002) << r;
         pire = 0;
-        for (Pt p : cad[r]) pire = std::max(pire, versPolyligne(p, nous));
+        for (PtLu p : cad[r]) pire = std::max(pire, versPolyligne(p, nous));
         EXPECT_LT(pire, 0.011) << r;
         float x0, x1, y0, y1;
         l.bornes(r, x0, x1, y0, y1);
