@@ -423,10 +423,11 @@ QString Appliquer(Contenu&& c, const QString& chemin) {
     return materiau;
 }
 
-QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace>& points, int32_t nbPoints,
-                 const std::vector<AttributsSequence>& table, double largeurEncoche, double miniEncoche,
-                 char separateur) {
-    const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
+namespace {
+
+// Settings lines and sequence headers: what comes before the point lines.
+QByteArray EnTete(const QStringList& lignesReglages, const std::vector<PointTrace>& points, size_t n,
+                  const std::vector<AttributsSequence>& table, char separateur, size_t reserve) {
     QByteArray t;
     for (const QString& l : lignesReglages) {
         t.append(Cp1252::Encoder(l));
@@ -442,7 +443,7 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
     size_t nbRuns = 0;
     for (size_t i = 0; i < n; ++i)
         if (i == 0 || points[i].CodeSequence != points[i - 1].CodeSequence) ++nbRuns;
-    t.reserve(t.size() + qsizetype((n + 2 * nbRuns + 2) * (kLargeur + 2)));
+    t.reserve(t.size() + qsizetype((2 * nbRuns + 2) * (kLargeur + 2) + reserve));
     for (size_t i = 0; i < n; ++i) {
         const Code2& code = points[i].CodeSequence;
         if (code == courant) continue;
@@ -469,25 +470,26 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
         t.append(QByteArray::number(decal));
         Completer(t, debut);
     }
+    return t;
+}
 
-    // Point lines: four fields of 15 columns.
-    const qsizetype debutPoints = t.size();
-    t.resize(debutPoints + qsizetype(n) * (kLargeur + 2));
-    char* d = t.data() + debutPoints;
-    for (size_t i = 0; i < n; ++i) {
-        const PointTrace& pt = points[i];
-        std::memset(d, ' ', kLargeur);
-        TexteNombre(d, pt.X, separateur);
-        TexteNombre(d + kChamp, pt.Y, separateur);
-        d[2 * kChamp] = VersOctet(pt.CodePoint.c[0]);
-        d[2 * kChamp + 1] = VersOctet(pt.CodePoint.c[1]);
-        d[3 * kChamp] = VersOctet(pt.CodeSequence.c[0]);
-        d[3 * kChamp + 1] = VersOctet(pt.CodeSequence.c[1]);
-        d[kLargeur] = '\r';
-        d[kLargeur + 1] = '\n';
-        d += kLargeur + 2;
-    }
+// Point lines: four fields of 15 columns.
+constexpr qsizetype kLignePoint = kLargeur + 2;
 
+void LignePoint(char* d, const PointTrace& pt, char separateur) {
+    std::memset(d, ' ', kLargeur);
+    TexteNombre(d, pt.X, separateur);
+    TexteNombre(d + kChamp, pt.Y, separateur);
+    d[2 * kChamp] = VersOctet(pt.CodePoint.c[0]);
+    d[2 * kChamp + 1] = VersOctet(pt.CodePoint.c[1]);
+    d[3 * kChamp] = VersOctet(pt.CodeSequence.c[0]);
+    d[3 * kChamp + 1] = VersOctet(pt.CodeSequence.c[1]);
+    d[kLargeur] = '\r';
+    d[kLargeur + 1] = '\n';
+}
+
+void Pied(QByteArray& t, double largeurEncoche, double miniEncoche, char separateur) {
+    char nombre[48];
     qsizetype debut = t.size();
     t.append("$$Mat01", 7);
     t.append(nombre, TexteChamp(nombre, largeurEncoche, separateur));
@@ -496,7 +498,87 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
     t.append("$$Mat02", 7);
     t.append(nombre, TexteChamp(nombre, miniEncoche, separateur));
     Completer(t, debut);
+}
+
+bool MemePoint(const PointTrace& a, const PointTrace& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace>& points, int32_t nbPoints,
+                 const std::vector<AttributsSequence>& table, double largeurEncoche, double miniEncoche,
+                 char separateur) {
+    const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
+    QByteArray t = EnTete(lignesReglages, points, n, table, separateur, n * size_t(kLignePoint));
+    const qsizetype debutPoints = t.size();
+    t.resize(debutPoints + qsizetype(n) * kLignePoint);
+    char* d = t.data() + debutPoints;
+    for (size_t i = 0; i < n; ++i, d += kLignePoint) LignePoint(d, points[i], separateur);
+    Pied(t, largeurEncoche, miniEncoche, separateur);
     return t;
+}
+
+const QByteArray& TexteSuivi::Construire(const QStringList& lignesReglages, const std::vector<PointTrace>& points,
+                                         int32_t nbPoints, const std::vector<AttributsSequence>& table,
+                                         double largeurEncoche, double miniEncoche, char separateur,
+                                         bool* identique) {
+    const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
+    QByteArray t = EnTete(lignesReglages, points, n, table, separateur, n * size_t(kLignePoint));
+    const qsizetype debutPoints = t.size();
+    // A line is copied only for a point whose 16 bytes are those of the
+    // point that line was written for, in the same decimal separator.
+    const bool reprise = !texte_.isEmpty() && separateur == separateur_;
+    const size_t m = points_.size();
+    size_t prefixe = 0, suffixe = 0;
+    if (reprise) {
+        const size_t k = std::min(n, m);
+        while (prefixe < k && MemePoint(points[prefixe], points_[prefixe])) ++prefixe;
+        while (suffixe < k - prefixe && MemePoint(points[n - 1 - suffixe], points_[m - 1 - suffixe])) ++suffixe;
+    }
+    if (reprise && prefixe == n && n == m && debutPoints == debutPoints_ &&
+        std::memcmp(t.constData(), texte_.constData(), size_t(debutPoints)) == 0) {
+        // Same points, same headers: the text is the same when the trailer is.
+        QByteArray pied;
+        Pied(pied, largeurEncoche, miniEncoche, separateur);
+        const qsizetype finPoints = debutPoints_ + qsizetype(m) * kLignePoint;
+        if (texte_.size() - finPoints == pied.size() &&
+            std::memcmp(texte_.constData() + finPoints, pied.constData(), size_t(pied.size())) == 0) {
+            if (identique) *identique = true;
+            return texte_;
+        }
+    }
+    t.resize(debutPoints + qsizetype(n) * kLignePoint);
+    char* d = t.data() + debutPoints;
+    const char* ancien = texte_.constData() + debutPoints_;
+    if (prefixe) std::memcpy(d, ancien, prefixe * size_t(kLignePoint));
+    for (size_t i = prefixe; i < n - suffixe; ++i) {
+        char* ligne = d + qsizetype(i) * kLignePoint;
+        // Points changed in place (a sequence moved, mirrored, a tab): the
+        // lines between the changed ones are still those of the same index.
+        if (reprise && n == m && MemePoint(points[i], points_[i]))
+            std::memcpy(ligne, ancien + qsizetype(i) * kLignePoint, size_t(kLignePoint));
+        else
+            LignePoint(ligne, points[i], separateur);
+    }
+    if (suffixe)
+        std::memcpy(d + qsizetype(n - suffixe) * kLignePoint, ancien + qsizetype(m - suffixe) * kLignePoint,
+                    suffixe * size_t(kLignePoint));
+    Pied(t, largeurEncoche, miniEncoche, separateur);
+
+    if (identique) *identique = reprise && t == texte_;
+    if (!(reprise && t == texte_)) {
+        points_.assign(points.begin(), points.begin() + std::ptrdiff_t(n));
+        texte_ = std::move(t);
+        debutPoints_ = debutPoints;
+        separateur_ = separateur;
+    }
+    return texte_;
+}
+
+void TexteSuivi::Oublier() {
+    points_ = {};
+    texte_ = {};
+    debutPoints_ = 0;
+    separateur_ = 0;
 }
 
 }  // namespace Projet
@@ -544,6 +626,32 @@ QStringList LignesReglages() {
 
 }  // namespace
 
+namespace {
+
+// Writes the text whole to the path; the reason of a failure, empty when written.
+QString EcrireFichier(const QString& chemin, const QByteArray& texte) {
+    QString raison;
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly)) {
+        raison = f.errorString();
+    } else {
+        f.write(texte);
+        if (!f.commit()) raison = f.errorString();
+    }
+    return raison;
+}
+
+bool SignalerEchec(const QString& chemin, const QString& raison, QString* erreur) {
+    if (raison.isEmpty()) return true;
+    const QString message = Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_ecriture")) +
+                            QLatin1Char('\n') + chemin + QStringLiteral(" : ") + raison;
+    if (erreur) *erreur = message;
+    else ku::MsgBox(message, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
+    return false;
+}
+
+}  // namespace
+
 bool EnregistrerProjet(const QString& chemin, bool avecAvancement, QString* erreur) {
     Module_INI::DefinirClesProjet(Projet::ClesReglages());
     AffichageCalcul& aff = Affichage();
@@ -561,25 +669,24 @@ bool EnregistrerProjet(const QString& chemin, bool avecAvancement, QString* erre
         aff.Rafraichir();
     }
 
-    QString raison;
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly)) {
-        raison = f.errorString();
-    } else {
-        f.write(texte);
-        if (!f.commit()) raison = f.errorString();
-    }
+    const QString raison = EcrireFichier(chemin, texte);
     if (avecAvancement) {
         aff.EtapeAvancement(3);
         aff.FinAvancement();
         aff.PointeurNormal();
     }
-    if (raison.isEmpty()) return true;
-    const QString message = Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_ecriture")) +
-                            QLatin1Char('\n') + chemin + QStringLiteral(" : ") + raison;
-    if (erreur) *erreur = message;
-    else ku::MsgBox(message, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
-    return false;
+    return SignalerEchec(chemin, raison, erreur);
+}
+
+const QByteArray& TexteProjet(Projet::TexteSuivi& suivi, bool* identique) {
+    Module_INI::DefinirClesProjet(Projet::ClesReglages());
+    const QStringList reglages = LignesReglages();
+    return suivi.Construire(reglages, TraceInitial, NbPoints, TableSequences, LargeurEncoche, MiniEncoche,
+                            Projet::SeparateurLocale(), identique);
+}
+
+bool EcrireTexteProjet(const QString& chemin, const QByteArray& texte, QString* erreur) {
+    return SignalerEchec(chemin, EcrireFichier(chemin, texte), erreur);
 }
 
 bool PreAnalyseProjet(const QString& chemin) {

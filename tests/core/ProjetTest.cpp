@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <random>
 #include <unistd.h>
@@ -231,6 +232,59 @@ TEST_F(ProjetTest, NumberTextIsTheShortFormWheneverItReadsBack) {
     }
     EXPECT_EQ(QString::fromLatin1(buf, Projet::TexteNombre(buf, -2.5, ',')), QStringLiteral("-2,5"));
     EXPECT_EQ(QString::fromLatin1(buf, Projet::TexteNombre(buf, 1e7f, '.')), QStringLiteral("1E+07"));
+}
+
+// The snapshots' text is built again from the previous build, copying the
+// lines of the points that did not change: after every kind of change it is
+// byte for byte the text built from scratch.
+TEST_F(ProjetTest, TextBuiltFromThePreviousOneIsTheWholeText) {
+    std::vector<PointTrace> pts;
+    for (int s = 0; s < 6; ++s)
+        for (int i = 0; i < 5; ++i) {
+            PointTrace p;
+            p.X = float(s * 10 + i) + 0.1234567f;
+            p.Y = float(i) / 3;
+            p.CodePoint = CODE_PD;
+            p.CodeSequence = Code2(u' ', char16_t(u'A' + s));
+            pts.push_back(p);
+        }
+    std::vector<AttributsSequence> table(6);
+    for (int s = 0; s < 6; ++s) table[size_t(s)].Code = Code2(u' ', char16_t(u'A' + s));
+    QStringList reglages{QStringLiteral("$$RayonFraise=1")};
+    double largeur = 3, mini = 0.5;
+    char sep = '.';
+    int32_t n = int32_t(pts.size());
+
+    const struct {
+        const char* changement;
+        std::function<void()> faire;
+        bool identique;
+    } cas[] = {
+        {"nothing", [] {}, true},
+        {"one point moved", [&] { pts[12].X += 1; }, false},
+        {"two far apart", [&] { pts[1].Y = 7; pts[27].Y = 8; }, false},
+        {"a tab", [&] { pts[17].CodePoint = CODE_PC; }, false},
+        {"a sequence deleted", [&] { pts.erase(pts.begin() + 10, pts.begin() + 15); n -= 5; }, false},
+        {"a point added", [&] { pts.insert(pts.begin() + 3, pts[3]); ++n; }, false},
+        {"first and last", [&] { pts.front().X = -1; pts.back().X = -2; }, false},
+        {"the count only", [&] { --n; }, false},
+        {"a header", [&] { table[3].Profondeur = -4; }, false},
+        {"the settings", [&] { reglages[0] = QStringLiteral("$$RayonFraise=2"); }, false},
+        {"the trailer", [&] { mini = 0.75; }, false},
+        {"the separator", [&] { sep = ','; }, false},
+        {"nothing again", [] {}, true},
+        {"all points", [&] { for (PointTrace& p : pts) p.Y += 1; }, false},
+    };
+    Projet::TexteSuivi suivi;
+    bool identique = true;
+    suivi.Construire(reglages, pts, n, table, largeur, mini, sep, &identique);
+    EXPECT_FALSE(identique) << "a first build has nothing to be identical to";
+    for (const auto& c : cas) {
+        c.faire();
+        const QByteArray& t = suivi.Construire(reglages, pts, n, table, largeur, mini, sep, &identique);
+        EXPECT_EQ(t, Projet::Texte(reglages, pts, n, table, largeur, mini, sep)) << c.changement;
+        EXPECT_EQ(identique, c.identique) << c.changement;
+    }
 }
 
 TEST_F(ProjetTest, FieldsReadWithEitherSeparator) {
