@@ -358,7 +358,7 @@ bool Lire(const QString& chemin, Contenu& c) {
         critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("101")));
         break;
     case Lecture::CodesEpuises:
-        Module_Sequence::CodesEpuises();
+        Module_Sequence::CodesEpuises(Module_Sequence::NbContours(c.points));
         break;
     case Lecture::HorsLimites:
         critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_hors_limites")) +

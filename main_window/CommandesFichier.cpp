@@ -9,6 +9,7 @@
 #include "core/Drawing.h"
 #include "core/EtatDocument.h"
 #include "core/MessageService.h"
+#include "core/MessageErreur.h"
 #include "core/ModuleINI.h"
 #include "core/ModuleMRU.h"
 #include "core/Projet.h"
@@ -37,9 +38,7 @@ constexpr int32_t kOptimisationMax = 5000;
 QString Nul() { return QString(QChar(0)); }
 
 void ErreurLecture(int32_t code, const QString& type) {
-    QString texte = Module_INI::Traduction(QString::fromLatin1(Mekadra::SECTION_ERREURS), Mekadra::CleErreur(code));
-    if (code == Mekadra::ERR_TYPE_INCONNU) texte += QStringLiteral(" (") + type + QLatin1Char(')');
-    ku::MsgBox(texte, ku::MsgButtons::Ok, ku::MsgIcon::Critical, kTitre);
+    ku::MsgBox(Mekadra::MessageErreur(code, type), ku::MsgButtons::Ok, ku::MsgIcon::Critical, kTitre);
 }
 
 // One record per run of equal codes, in point order, as an import makes them;
@@ -162,7 +161,7 @@ bool Lire(Hote& h, const QString& chemin, const Lecteur& lire) {
         }
         points.resize(size_t(nb));
         if (!Module_Sequence::SeparerCodesRepetes(points, nullptr)) {
-            Module_Sequence::CodesEpuises();
+            Module_Sequence::CodesEpuises(Module_Sequence::NbContours(points));
             h.RestaurerCommandes();
             return false;
         }

@@ -115,6 +115,29 @@ TEST_F(FenetreFichier, OpenRedrawAndUndo) {
     EXPECT_EQ(FichierCourant, projet);
 }
 
+// A drill grid of 100 x 100 holes has more contours than a drawing can hold
+// (one sequence code each, written in Windows-1252): File > Open refuses it
+// with a message that says how many it has and how many it may have, in
+// either language, and the drawing open before stays.
+TEST_F(FenetreFichier, TooManyContoursSaysHowManyThereAreAndMayBe) {
+    ASSERT_TRUE(f->OuvrirFichier(Projet()));
+    const std::vector<PointTrace> avant = TraceInitial;
+    const QString trous = QStringLiteral(KU_TEST_FIXTURES "/geometry/holes_10000.drl");
+    for (const char* langue : {"fr", "en"}) {
+        Langue = QString::fromLatin1(langue);
+        messages.clear();
+        Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return trous; });
+        f->Menu("mnu_Ouvrir")->trigger();
+        Module1::SetDialogueFichierHandler({});
+        ASSERT_EQ(messages.shown().size(), 1u) << langue;
+        const QString& t = messages.shown()[0].text;
+        EXPECT_TRUE(t.contains(QStringLiteral("10000"))) << langue << ": " << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("9256"))) << langue << ": " << t.toStdString();
+        EXPECT_EQ(TraceInitial.size(), avant.size()) << langue;
+    }
+    Langue = QStringLiteral("fr");
+}
+
 // A redraw skips its snapshot only when the project's text would be the
 // newest snapshot's: every road that changes what a project holds (points,
 // tabs, headers, settings, trailer) gives one undo step, and Undo gives back
