@@ -179,15 +179,18 @@ int EcrireSansPlafond(QString* erreur, bool etape) {
             connue = m.empreintes.end();
         }
         if (identique && m.numero == dernier && connue != m.empreintes.end()) return dernier;
-        if (connue != m.empreintes.end() ? connue->second == EmpreinteDe(texte)
-                                         : MemeContenu(Chemin(dernier), texte)) {
+        const Empreinte e = EmpreinteDe(texte);
+        if (connue != m.empreintes.end() ? connue->second == e : MemeContenu(Chemin(dernier), texte)) {
             m.numero = dernier;
-            m.empreintes[dernier] = EmpreinteDe(texte);
+            m.empreintes[dernier] = e;
             return dernier;
         }
     }
     Oublier(n);
-    if (!Module1::EcrireTexteProjet(chemin, texte, erreur)) return 0;
+    if (!Module1::EcrireTexteProjet(chemin, texte, erreur)) {
+        m.numero = 0;  // the text built is in no snapshot
+        return 0;
+    }
     m.numero = n;
     m.empreintes[n] = EmpreinteDe(texte);
     return n;

@@ -534,15 +534,29 @@ const QByteArray& TexteSuivi::Construire(const QStringList& lignesReglages, cons
         while (prefixe < k && MemePoint(points[prefixe], points_[prefixe])) ++prefixe;
         while (suffixe < k - prefixe && MemePoint(points[n - 1 - suffixe], points_[m - 1 - suffixe])) ++suffixe;
     }
-    if (reprise && prefixe == n && n == m && debutPoints == debutPoints_ &&
-        std::memcmp(t.constData(), texte_.constData(), size_t(debutPoints)) == 0) {
-        // Same points, same headers: the text is the same when the trailer is.
+    if (reprise && n == m && debutPoints == debutPoints_) {
+        // As many points and a header of the same length: the text is
+        // changed in place, where it differs.
         QByteArray pied;
         Pied(pied, largeurEncoche, miniEncoche, separateur);
         const qsizetype finPoints = debutPoints_ + qsizetype(m) * kLignePoint;
-        if (texte_.size() - finPoints == pied.size() &&
-            std::memcmp(texte_.constData() + finPoints, pied.constData(), size_t(pied.size())) == 0) {
-            if (identique) *identique = true;
+        if (texte_.size() - finPoints == pied.size()) {
+            bool change = false;
+            auto remplacer = [&](qsizetype debut, const char* octets, qsizetype longueur) {
+                if (std::memcmp(texte_.constData() + debut, octets, size_t(longueur)) == 0) return;
+                std::memcpy(texte_.data() + debut, octets, size_t(longueur));
+                change = true;
+            };
+            remplacer(0, t.constData(), debutPoints);
+            remplacer(finPoints, pied.constData(), pied.size());
+            char ligne[kLignePoint];
+            for (size_t i = prefixe; i < n - suffixe; ++i) {
+                if (MemePoint(points[i], points_[i])) continue;
+                LignePoint(ligne, points[i], separateur);
+                remplacer(debutPoints_ + qsizetype(i) * kLignePoint, ligne, kLignePoint);
+                points_[i] = points[i];
+            }
+            if (identique) *identique = !change;
             return texte_;
         }
     }
