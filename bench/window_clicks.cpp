@@ -11,7 +11,7 @@
 //   move:          "CB_Droite" and "CB_Gauche" in turn, one sequence selected;
 //   mirror:        "CB_Miroir" (X), one sequence selected;
 //   delete:        "CB_Supprimer" of one sequence (put back, untimed);
-//   undo:          "mnu_Undo" after a mirror (the mirror untimed);
+//   undo:          "mnu_Undo" after the mirror of one sequence (untimed);
 //   point marks:   the toolbar switch "mnu_NumPoint" pressed.
 #include <benchmark/benchmark.h>
 
@@ -48,6 +48,12 @@ struct Banc {
     explicit Banc(int points) : sequences(points / kPoints) {
         const int colonnes = sequences > 1000 ? 90 : 29;
         kubench::CerclesEnGrille(sequences, kPoints, colonnes, 10, 0);
+        // From 0, 0, as a delete leaves a drawing: deleting a sequence inside
+        // it then moves no other.
+        for (PointTrace& p : TraceInitial) {
+            p.X += 10;
+            p.Y += 10;
+        }
         RayonFraise = 1;
         LargeurEncoche = 3;
         ConfirmSuppr = 0;
@@ -200,9 +206,9 @@ void BM_Supprimer(benchmark::State& state) {
 
 void BM_Annuler(benchmark::State& state) {
     Banc& b = Taille(state);
-    b.Choisir(Milieu(b));
     for (auto _ : state) {
         state.PauseTiming();
+        b.Choisir(Milieu(b));
         b.f->CB_Miroir[0]->click();
         QApplication::processEvents();
         state.ResumeTiming();

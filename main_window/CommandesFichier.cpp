@@ -316,10 +316,12 @@ bool Annuler(Hote& h) {
     }
     h.MontrerAnnuler(false);
     QString materiau;
+    // The sequences the undo gives back unchanged keep their offset paths.
+    const Module1::DecalagesConnus connus;
     const bool ok = Module_Annulation::Recharger(precedent, &materiau);
     if (ok) {
         h.AfficherParametres(materiau);
-        Module1::CalculDecalages();
+        connus.Reprendre();
         h.RemplirArbres();
         Module1::CalculEncombrement(true);
         PointSelX = 0;

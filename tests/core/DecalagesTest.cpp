@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "core/Decalages.h"
 #include "core/DrawingFixture.h"
 #include "core/Reglages.h"
+#include "core/SequenceAttributes.h"
+#include "core/SequenceDecalee.h"
 #include "support/Messages.h"
 
 using kutest::Attributs;
@@ -407,3 +411,78 @@ TEST_F(Decalages, OpenPathsMetWhileExtendingGiveOneMessage) {
     EXPECT_EQ(c[1].CodePoint, CODE_PU);
     EXPECT_EQ(c.back().CodeSequence, c.front().CodeSequence);
 }
+
+namespace {
+
+// The offsets an undo takes again from before the drawing changed are the
+// ones computed from scratch, whatever the undo gave back.
+TEST_F(Decalages, OffsetsTakenAgainAreTheOnesComputed) {
+    auto carre = [](float x, const char* code, const char* pc = "PD") {
+        return std::vector<P>{{x, 0, code}, {x + 10, 0, code, pc}, {x + 10, 10, code}, {x, 10, code}, {x, 0, code}};
+    };
+    auto dessiner = [&](std::initializer_list<std::vector<P>> sequences) {
+        TraceInitial.clear();
+        std::vector<P> tous;
+        for (const auto& s : sequences) tous.insert(tous.end(), s.begin(), s.end());
+        kutest::Dessin({});
+        for (const P& p : tous) {
+            PointTrace t;
+            t.X = p.x;
+            t.Y = p.y;
+            t.CodePoint = Code2(p.pc);
+            t.CodeSequence = Code2(p.code);
+            TraceInitial.push_back(t);
+        }
+        NbPoints = int32_t(TraceInitial.size());
+        Module_Sequence::TraceModifiee();
+        Attributs();
+    };
+    const struct {
+        const char* avant;
+        std::function<void()> etat;
+    } cas[] = {
+        {"the same drawing", [&] { dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")}); }},
+        {"one sequence moved", [&] { dessiner({carre(0, " A"), carre(25, " B"), carre(40, " C")}); }},
+        {"a tab", [&] { dessiner({carre(0, " A"), carre(20, " B", "PC"), carre(40, " C")}); }},
+        {"a sequence gone", [&] { dessiner({carre(0, " A"), carre(40, " C")}); }},
+        {"a new sequence", [&] { dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C"), carre(60, " D")}); }},
+        {"the order", [&] { dessiner({carre(40, " C"), carre(0, " A"), carre(20, " B")}); }},
+        {"a pocket",
+         [&] {
+             dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+             TableSequences[1].Poche = -1;
+         }},
+        {"an offset side",
+         [&] {
+             dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+             TableSequences[2].Decal = int16_t(TableSequences[2].Decal == 2 ? 1 : 2);
+         }},
+        {"a single point", [&] { dessiner({carre(0, " A"), {{30, 30, " B"}}, carre(40, " C")}); }},
+        {"the tool radius",
+         [&] {
+             dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+             RayonFraise = 1.5;
+         }},
+    };
+    for (const auto& c : cas) {
+        RayonFraise = 1.0;
+        dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+        Module1::CalculDecalages();
+        const Module1::DecalagesConnus connus;
+        c.etat();
+        connus.Reprendre();
+        const std::vector<SequenceDecalee> repris = TraceDecale;
+        Module1::CalculDecalages();
+        ASSERT_EQ(repris.size(), TraceDecale.size()) << c.avant;
+        for (size_t i = 0; i < repris.size(); ++i) {
+            EXPECT_EQ(repris[i].Code, TraceDecale[i].Code) << c.avant;
+            ASSERT_EQ(repris[i].Points.size(), TraceDecale[i].Points.size()) << c.avant;
+            EXPECT_EQ(std::memcmp(repris[i].Points.data(), TraceDecale[i].Points.data(),
+                                  repris[i].Points.size() * sizeof(PointTrace)),
+                      0)
+                << c.avant;
+        }
+    }
+}
+
+}  // namespace
