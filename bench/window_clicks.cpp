@@ -48,11 +48,12 @@ struct Banc {
     explicit Banc(int points) : sequences(points / kPoints) {
         const int colonnes = sequences > 1000 ? 90 : 29;
         kubench::CerclesEnGrille(sequences, kPoints, colonnes, 10, 0);
-        // From 0, 0, as a delete leaves a drawing: deleting a sequence inside
-        // it then moves no other.
+        // Where a delete leaves a drawing, its offset paths from 0, 0 (a
+        // circle's radius and the tool's): deleting a sequence inside it then
+        // moves no other.
         for (PointTrace& p : TraceInitial) {
-            p.X += 10;
-            p.Y += 10;
+            p.X += 11;
+            p.Y += 11;
         }
         RayonFraise = 1;
         LargeurEncoche = 3;

@@ -112,10 +112,65 @@ int EcrireMilliemes(char* sortie, float v, char separateur) {
     return int(d - sortie);
 }
 
+// The text of a float as the general path below writes it, from its
+// shortest exact digits: the same digits whenever no two texts of 7 digits
+// fall within half a step of v (leading digit below 8, and a step of the
+// same length on both sides, which a power of two lacks, and of a float's
+// full precision). 0 otherwise, and
+// the general path decides.
+int EcrireCourt(char* sortie, float v, char separateur) {
+    if (!std::isfinite(v) || v == 0) return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // A power of two, or a subnormal float whose steps are wider.
+    if ((bits & 0x7FFFFFu) == 0 || (bits & 0x7F800000u) == 0) return 0;
+    char s[32];
+    const char* fin = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific).ptr;
+    const char* p = s;
+    const bool negatif = *p == '-';
+    if (negatif) ++p;
+    char chiffres[12];
+    int k = 0;
+    for (; p < fin && *p != 'e'; ++p)
+        if (*p != '.') chiffres[k++] = *p;
+    while (k > 1 && chiffres[k - 1] == '0') --k;
+    int exposant = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), fin, exposant);
+    if (k < 7 && chiffres[0] >= '8') return 0;
+    const int precision = std::max(7, k);
+    char* d = sortie;
+    if (negatif) *d++ = '-';
+    if (exposant < -4 || exposant >= precision) {
+        *d++ = chiffres[0];
+        if (k > 1) {
+            *d++ = separateur;
+            for (int i = 1; i < k; ++i) *d++ = chiffres[i];
+        }
+        *d++ = 'E';
+        *d++ = exposant < 0 ? '-' : '+';
+        const int e = std::abs(exposant);
+        if (e < 10) *d++ = '0';
+        d = std::to_chars(d, d + 4, e).ptr;
+    } else if (exposant >= 0) {
+        for (int i = 0; i <= exposant; ++i) *d++ = i < k ? chiffres[i] : '0';
+        if (k > exposant + 1) {
+            *d++ = separateur;
+            for (int i = exposant + 1; i < k; ++i) *d++ = chiffres[i];
+        }
+    } else {
+        *d++ = '0';
+        *d++ = separateur;
+        for (int i = 1; i < -exposant; ++i) *d++ = '0';
+        for (int i = 0; i < k; ++i) *d++ = chiffres[i];
+    }
+    return int(d - sortie);
+}
+
 template <typename T>
 int Ecrire(char* sortie, T v, char separateur) {
     if constexpr (std::is_same_v<T, float>) {
         if (const int n = EcrireMilliemes(sortie, v, separateur)) return n;
+        if (const int n = EcrireCourt(sortie, v, separateur)) return n;
     }
     constexpr bool simple = std::is_same_v<T, float>;
     constexpr int court = simple ? 7 : 15;

@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <cstring>
 #include <random>
+#include <string>
 #include <unistd.h>
 
 #include "core/Decalages.h"
@@ -232,6 +234,50 @@ TEST_F(ProjetTest, NumberTextIsTheShortFormWheneverItReadsBack) {
     }
     EXPECT_EQ(QString::fromLatin1(buf, Projet::TexteNombre(buf, -2.5, ',')), QStringLiteral("-2,5"));
     EXPECT_EQ(QString::fromLatin1(buf, Projet::TexteNombre(buf, 1e7f, '.')), QStringLiteral("1E+07"));
+}
+
+// A float's text is its 7-digit form, or 8 or 9 digits when fewer would not
+// read back as the same float: against that rule written plainly, on floats
+// of every magnitude, their neighbours, and the powers of two.
+TEST_F(ProjetTest, FloatTextIsTheFirstOfSevenToNineDigitsThatReadsBack) {
+    auto regle = [](float v) {
+        if (!std::isfinite(v) || v == 0) return std::string("0");
+        char b[48];
+        int n = 0;
+        for (int p = 7; p <= 9; ++p) {
+            n = int(std::to_chars(b, b + sizeof b, double(v), std::chars_format::general, p).ptr - b);
+            double relu = 0;
+            std::from_chars(b, b + n, relu);
+            if (float(relu) == v) break;
+        }
+        std::string t(b, size_t(n));
+        for (char& c : t) c = c == 'e' ? 'E' : c;
+        return t;
+    };
+    std::vector<float> cas;
+    std::mt19937 alea(7);
+    std::uniform_int_distribution<uint32_t> bits;
+    for (int i = 0; i < 300000; ++i) {
+        const uint32_t b = bits(alea);
+        float f;
+        std::memcpy(&f, &b, 4);
+        cas.push_back(f);
+    }
+    std::uniform_real_distribution<float> mantisse(1.0f, 10.0f);
+    for (int e = -12; e <= 12; ++e)
+        for (int i = 0; i < 4000; ++i) {
+            const float f = mantisse(alea) * float(std::pow(10.0, e));
+            cas.insert(cas.end(), {f, std::nextafter(f, 1e30f), std::nextafter(f, -1e30f), -f});
+        }
+    for (int e = -40; e <= 40; ++e) {
+        const float f = std::ldexp(1.0f, e);
+        cas.insert(cas.end(), {f, std::nextafter(f, 0.0f), std::nextafter(f, 1e30f)});
+    }
+    for (float f : cas) {
+        char buf[48];
+        const std::string t(buf, size_t(Projet::TexteNombre(buf, f, '.')));
+        ASSERT_EQ(t, regle(f)) << std::hexfloat << f;
+    }
 }
 
 // The snapshots' text is built again from the previous build, copying the
