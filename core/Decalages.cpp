@@ -369,6 +369,24 @@ bool ConfirmerDecalagesEnEchec() {
     return ku::MsgBox(texte, ku::MsgButtons::YesNo, ku::MsgIcon::Warning) == ku::MsgResult::Yes;
 }
 
+namespace {
+
+// Pocket flag and offset side of every code, as LireAttributs gives them
+// (the first record of a code), looked up once for all the sequences.
+struct PocheDecal {
+    std::unordered_map<uint32_t, std::pair<int16_t, int16_t>> table;
+    PocheDecal() {
+        table.reserve(TableSequences.size());
+        for (const AttributsSequence& a : TableSequences) table.try_emplace(a.Code.key(), a.Poche, a.Decal);
+    }
+    std::pair<int16_t, int16_t> operator()(const Code2& code) const {
+        const auto it = table.find(code.key());
+        return it == table.end() ? std::pair<int16_t, int16_t>(0, 1) : it->second;
+    }
+};
+
+}  // namespace
+
 DecalagesConnus::DecalagesConnus()
     : points_(TraceInitial.begin(), TraceInitial.begin() + std::clamp<int64_t>(NbPoints, 0, int64_t(TraceInitial.size()))),
       decalages_(TraceDecale),
@@ -383,16 +401,15 @@ DecalagesConnus::DecalagesConnus()
         records.try_emplace(decalages_[i].Code.key(), i, j);
         i = j;
     }
+    const PocheDecal attributs;
     for (size_t i = 0; i < points_.size();) {
         const Code2 code = points_[i].CodeSequence;
         size_t j = i + 1;
         while (j < points_.size() && points_[j].CodeSequence == code) ++j;
         const auto r = records.find(code.key());
         if (r != records.end()) {
-            Sequence s{i, j - i, r->second.first, r->second.second, 0, 1};
-            int16_t fraiser;
-            double profondeur;
-            Module_Sequence::LireAttributs(code, s.poche, fraiser, profondeur, s.decal);
+            const auto [poche, decal] = attributs(code);
+            const Sequence s{i, j - i, r->second.first, r->second.second, poche, decal};
             sequences_.try_emplace(code.key(), s);  // the first run of a code is the one computed
         }
         i = j;
@@ -412,15 +429,14 @@ void DecalagesConnus::Reprendre() const {
     std::vector<SequenceDecalee> decalages;
     std::vector<Code2> aCalculer;
     std::unordered_set<uint32_t> faits;
+    const PocheDecal attributs;
     for (const Module_Sequence::Plage& p : Module_Sequence::Plages()) {
         // A run of fewer than two points has no offset record.
         if (!faits.insert(p.code.key()).second || p.longueur < 2) continue;
         const auto s = sequences_.find(p.code.key());
         bool repris = false;
         if (s != sequences_.end() && s->second.n == size_t(p.longueur)) {
-            int16_t poche, fraiser, decal;
-            double profondeur;
-            Module_Sequence::LireAttributs(p.code, poche, fraiser, profondeur, decal);
+            const auto [poche, decal] = attributs(p.code);
             repris = poche == s->second.poche && decal == s->second.decal &&
                      std::memcmp(&TraceInitial[size_t(p.debut)], &points_[s->second.debut],
                                  s->second.n * sizeof(PointTrace)) == 0;

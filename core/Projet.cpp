@@ -47,6 +47,14 @@ const TableCp1252& Table() {
 
 char VersOctet(char16_t c) {
     if (c < 0x80) return char(c);
+    // The characters of the code page, found without encoding a text.
+    static const std::unordered_map<char16_t, char> octets = [] {
+        std::unordered_map<char16_t, char> m;
+        for (int i = 0x80; i < 256; ++i)
+            if (Table().versUnicode[i] != 0xFFFD) m.emplace(Table().versUnicode[i], char(i));
+        return m;
+    }();
+    if (const auto it = octets.find(c); it != octets.end()) return it->second;
     const QByteArray b = Cp1252::Encoder(QString(QChar(c)));
     return b.isEmpty() ? '?' : b.at(0);
 }
