@@ -421,20 +421,9 @@ TEST_F(Decalages, OffsetsTakenAgainAreTheOnesComputed) {
         return std::vector<P>{{x, 0, code}, {x + 10, 0, code, pc}, {x + 10, 10, code}, {x, 10, code}, {x, 0, code}};
     };
     auto dessiner = [&](std::initializer_list<std::vector<P>> sequences) {
-        TraceInitial.clear();
         std::vector<P> tous;
         for (const auto& s : sequences) tous.insert(tous.end(), s.begin(), s.end());
-        kutest::Dessin({});
-        for (const P& p : tous) {
-            PointTrace t;
-            t.X = p.x;
-            t.Y = p.y;
-            t.CodePoint = Code2(p.pc);
-            t.CodeSequence = Code2(p.code);
-            TraceInitial.push_back(t);
-        }
-        NbPoints = int32_t(TraceInitial.size());
-        Module_Sequence::TraceModifiee();
+        kutest::DessinDe(tous);
         Attributs();
     };
     const struct {
