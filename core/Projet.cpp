@@ -250,6 +250,58 @@ char SeparateurLocale() { return QLocale().decimalPoint() == QLatin1String(",") 
 int TexteNombre(char* sortie, float v, char separateur) { return Ecrire(sortie, v, separateur); }
 int TexteNombre(char* sortie, double v, char separateur) { return Ecrire(sortie, v, separateur); }
 
+namespace {
+
+// A number written as the project writer writes them ("12.5", "-0.001",
+// "1.5E+07"), read exactly as from_chars reads it: at most 15 significant
+// digits times a power of ten of at most 22 is one correctly rounded
+// operation on exact values. False, reading nothing, for any other text.
+bool LireSimple(const char* p, const char* fin, double& valeur) {
+    static constexpr double kPuissances[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t m = 0;
+    int significatifs = 0, apresPoint = 0, chiffres = 0;
+    bool point = false;
+    for (; p < fin; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            ++chiffres;
+            if (point) ++apresPoint;
+            if (m == 0 && c == '0') continue;
+            if (++significatifs > 15) return false;
+            m = m * 10 + uint64_t(c - '0');
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (chiffres == 0) return false;
+    int exposant = 0;
+    if (p < fin && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool moins = false;
+        if (p < fin && (*p == '+' || *p == '-')) moins = *p++ == '-';
+        int n = 0;
+        for (; p < fin && *p >= '0' && *p <= '9'; ++p) {
+            if (++n > 4) return false;
+            exposant = exposant * 10 + (*p - '0');
+        }
+        if (n == 0) return false;
+        if (moins) exposant = -exposant;
+    }
+    if (p != fin) return false;
+    const int d = exposant - apresPoint;
+    if (m == 0) valeur = 0;
+    else if (d >= 0 && d <= 22) valeur = double(m) * kPuissances[d];
+    else if (d < 0 && d >= -22) valeur = double(m) / kPuissances[-d];
+    else return false;
+    return true;
+}
+
+}  // namespace
+
 bool LireChamp(const char* debut, const char* fin, double& valeur) {
     // The field without its blanks, "," read as "."; a field is short.
     char buf[64];
@@ -264,6 +316,10 @@ bool LireChamp(const char* debut, const char* fin, double& valeur) {
     bool negatif = false;
     if (i < n && (buf[i] == '-' || buf[i] == '+')) negatif = buf[i++] == '-';
     if (i >= n || !((buf[i] >= '0' && buf[i] <= '9') || buf[i] == '.')) return false;
+    if (LireSimple(buf + i, buf + n, valeur)) {
+        if (negatif) valeur = -valeur;
+        return true;
+    }
     double v = 0;
     auto r = std::from_chars(buf + i, buf + n, v, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument) return false;

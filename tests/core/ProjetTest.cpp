@@ -280,6 +280,52 @@ TEST_F(ProjetTest, FloatTextIsTheFirstOfSevenToNineDigitsThatReadsBack) {
     }
 }
 
+// A field reads as from_chars reads it once blanks are dropped and "," is
+// ".": the writer's own texts of floats and doubles, and texts it never
+// writes, bit for bit.
+TEST_F(ProjetTest, FieldsReadExactlyAsTheStandardReaderReads) {
+    auto regle = [](const std::string& champ, double& v) {
+        std::string t;
+        for (char c : champ)
+            if (c != ' ' && c != '\t') t += c == ',' ? '.' : c;
+        v = 0;
+        size_t i = 0;
+        bool negatif = false;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) negatif = t[i++] == '-';
+        if (i >= t.size() || !((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) return false;
+        double r = 0;
+        const auto e = std::from_chars(t.data() + i, t.data() + t.size(), r, std::chars_format::general);
+        if (e.ec == std::errc::invalid_argument) return false;
+        if (e.ec == std::errc::result_out_of_range) r = HUGE_VAL;
+        v = negatif ? -r : r;
+        return true;
+    };
+    std::vector<std::string> champs = {"5.",    ".5",  "1e5",   "007",  "1 2",   "0,5", "1E",  "1.2.3", "12abc",
+                                       "-0",    "+3",  "1E+99", "1E-99", "1e400", ".",   "-",   "",      "9007199254740993",
+                                       "0.000000000000000000000012345", "123456789012345678", "1E+0007"};
+    std::mt19937 alea(11);
+    std::uniform_int_distribution<uint32_t> bits32;
+    std::uniform_int_distribution<uint64_t> bits64;
+    char buf[48];
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t b = bits32(alea);
+        float f;
+        std::memcpy(&f, &b, 4);
+        champs.emplace_back(buf, size_t(Projet::TexteNombre(buf, f, i % 2 ? ',' : '.')));
+        const uint64_t b64 = bits64(alea);
+        double d;
+        std::memcpy(&d, &b64, 8);
+        champs.emplace_back(buf, size_t(Projet::TexteNombre(buf, d, '.')));
+        champs.emplace_back(std::to_string(int(b % 2000000) - 1000000) + "." + std::to_string(b % 1000));
+    }
+    for (const std::string& c : champs) {
+        double attendu = 0, lu = 0;
+        const bool ok = regle(c, attendu);
+        ASSERT_EQ(Projet::LireChamp(c.data(), c.data() + c.size(), lu), ok) << c;
+        ASSERT_EQ(std::memcmp(&lu, &attendu, sizeof lu), 0) << c << " " << lu << " " << attendu;
+    }
+}
+
 // The snapshots' text is built again from the previous build, copying the
 // lines of the points that did not change: after every kind of change it is
 // byte for byte the text built from scratch.
