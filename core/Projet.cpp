@@ -653,57 +653,74 @@ const QByteArray& TexteSuivi::Construire(const QStringList& lignesReglages, cons
         while (prefixe < k && MemePoint(points[prefixe], points_[prefixe])) ++prefixe;
         while (suffixe < k - prefixe && MemePoint(points[n - 1 - suffixe], points_[m - 1 - suffixe])) ++suffixe;
     }
-    if (reprise && n == m && debutPoints == debutPoints_) {
-        // As many points and a header of the same length: the text is
-        // changed in place, where it differs.
+    if (reprise) {
+        // The text is changed in place: the unchanged lines before and after
+        // the changed stretch are moved where they now stand, and only the
+        // header, the changed lines and the trailer are written.
         QByteArray pied;
         Pied(pied, largeurEncoche, miniEncoche, separateur);
-        const qsizetype finPoints = debutPoints_ + qsizetype(m) * kLignePoint;
-        if (texte_.size() - finPoints == pied.size()) {
-            bool change = false;
-            auto remplacer = [&](qsizetype debut, const char* octets, qsizetype longueur) {
-                if (std::memcmp(texte_.constData() + debut, octets, size_t(longueur)) == 0) return;
-                std::memcpy(texte_.data() + debut, octets, size_t(longueur));
-                change = true;
-            };
-            remplacer(0, t.constData(), debutPoints);
-            remplacer(finPoints, pied.constData(), pied.size());
-            char ligne[kLignePoint];
-            for (size_t i = prefixe; i < n - suffixe; ++i) {
-                if (MemePoint(points[i], points_[i])) continue;
-                LignePoint(ligne, points[i], separateur);
-                remplacer(debutPoints_ + qsizetype(i) * kLignePoint, ligne, kLignePoint);
-                points_[i] = points[i];
-            }
-            if (identique) *identique = !change;
-            return texte_;
+        const qsizetype L = kLignePoint;
+        const qsizetype ancienneTaille = texte_.size();
+        const qsizetype finAncienne = debutPoints_ + qsizetype(m) * L;
+        const qsizetype taille = debutPoints + qsizetype(n) * L + pied.size();
+        bool change = n != m || debutPoints != debutPoints_ || taille != ancienneTaille ||
+                      std::memcmp(t.constData(), texte_.constData(), size_t(debutPoints)) != 0 ||
+                      std::memcmp(pied.constData(), texte_.constData() + finAncienne, size_t(pied.size())) != 0;
+        if (taille > ancienneTaille) {
+            // Room ahead, so that tabs added one by one do not copy the text each time.
+            if (taille > texte_.capacity()) texte_.reserve(taille + taille / 32);
+            texte_.resize(taille);
         }
+        char* x = texte_.data();
+        auto deplacer = [&](qsizetype de, qsizetype vers, qsizetype longueur) {
+            if (de != vers && longueur > 0) std::memmove(x + vers, x + de, size_t(longueur));
+        };
+        const qsizetype dePrefixe = debutPoints_, versPrefixe = debutPoints, lPrefixe = qsizetype(prefixe) * L;
+        const qsizetype deSuffixe = debutPoints_ + qsizetype(m - suffixe) * L;
+        const qsizetype versSuffixe = debutPoints + qsizetype(n - suffixe) * L, lSuffixe = qsizetype(suffixe) * L;
+        if (versPrefixe <= dePrefixe) {
+            deplacer(dePrefixe, versPrefixe, lPrefixe);
+            deplacer(deSuffixe, versSuffixe, lSuffixe);
+        } else {
+            deplacer(deSuffixe, versSuffixe, lSuffixe);
+            deplacer(dePrefixe, versPrefixe, lPrefixe);
+        }
+        if (taille < ancienneTaille) texte_.resize(taille);
+        x = texte_.data();
+        if (change) {
+            std::memcpy(x, t.constData(), size_t(debutPoints));
+            std::memcpy(x + taille - pied.size(), pied.constData(), size_t(pied.size()));
+        }
+        if (n > m) points_.resize(n);
+        std::memmove(points_.data() + (n - suffixe), points_.data() + (m - suffixe), suffixe * sizeof(PointTrace));
+        if (n < m) points_.resize(n);
+        char ligne[kLignePoint];
+        for (size_t i = prefixe; i < n - suffixe; ++i) {
+            // Points changed where they stand (a sequence moved, mirrored):
+            // the lines between the changed ones are still those of that index.
+            if (n == m && MemePoint(points[i], points_[i])) continue;
+            LignePoint(ligne, points[i], separateur);
+            char* cible = x + debutPoints + qsizetype(i) * L;
+            if (n != m || std::memcmp(cible, ligne, size_t(L)) != 0) {
+                std::memcpy(cible, ligne, size_t(L));
+                change = true;
+            }
+            points_[i] = points[i];
+        }
+        debutPoints_ = debutPoints;
+        if (identique) *identique = !change;
+        return texte_;
     }
+    // Nothing to start from (or another separator): the whole text.
     t.resize(debutPoints + qsizetype(n) * kLignePoint);
     char* d = t.data() + debutPoints;
-    const char* ancien = texte_.constData() + debutPoints_;
-    if (prefixe) std::memcpy(d, ancien, prefixe * size_t(kLignePoint));
-    for (size_t i = prefixe; i < n - suffixe; ++i) {
-        char* ligne = d + qsizetype(i) * kLignePoint;
-        // Points changed in place (a sequence moved, mirrored, a tab): the
-        // lines between the changed ones are still those of the same index.
-        if (reprise && n == m && MemePoint(points[i], points_[i]))
-            std::memcpy(ligne, ancien + qsizetype(i) * kLignePoint, size_t(kLignePoint));
-        else
-            LignePoint(ligne, points[i], separateur);
-    }
-    if (suffixe)
-        std::memcpy(d + qsizetype(n - suffixe) * kLignePoint, ancien + qsizetype(m - suffixe) * kLignePoint,
-                    suffixe * size_t(kLignePoint));
+    for (size_t i = 0; i < n; ++i) LignePoint(d + qsizetype(i) * kLignePoint, points[i], separateur);
     Pied(t, largeurEncoche, miniEncoche, separateur);
-
-    if (identique) *identique = reprise && t == texte_;
-    if (!(reprise && t == texte_)) {
-        points_.assign(points.begin(), points.begin() + std::ptrdiff_t(n));
-        texte_ = std::move(t);
-        debutPoints_ = debutPoints;
-        separateur_ = separateur;
-    }
+    if (identique) *identique = false;
+    points_.assign(points.begin(), points.begin() + std::ptrdiff_t(n));
+    texte_ = std::move(t);
+    debutPoints_ = debutPoints;
+    separateur_ = separateur;
     return texte_;
 }
 

@@ -365,6 +365,27 @@ TEST_F(ProjetTest, TextBuiltFromThePreviousOneIsTheWholeText) {
         {"the trailer", [&] { mini = 0.75; }, false},
         {"the separator", [&] { sep = ','; }, false},
         {"nothing again", [] {}, true},
+        {"a longer settings line", [&] { reglages[0] = QStringLiteral("$$RayonFraise=2.125"); }, false},
+        {"a sequence added",
+         [&] {
+             for (int i = 0; i < 5; ++i) pts.push_back({float(i), 9, CODE_PD, Code2(u' ', u'G')});
+             n += 5;
+         },
+         false},
+        {"a point gone, a longer line",
+         [&] {
+             pts.erase(pts.begin() + 7);
+             --n;
+             reglages[0] = QStringLiteral("$$RayonFraise=2.12578");
+         },
+         false},
+        {"a point added, a shorter line",
+         [&] {
+             pts.insert(pts.begin() + 20, pts[20]);
+             ++n;
+             reglages[0] = QStringLiteral("$$RayonFraise=3");
+         },
+         false},
         {"all points", [&] { for (PointTrace& p : pts) p.Y += 1; }, false},
     };
     Projet::TexteSuivi suivi;
