@@ -452,6 +452,12 @@ void DecalagesConnus::Reprendre() const {
     TraceDecale = std::move(decalages);
     if (aCalculer.empty()) NumeroterDecalages();
     else CalculDecalage(aCalculer);
+    // Every sequence whose offset fails is named, as after a whole computation.
+    std::vector<Code2> echecs;
+    for (const SequenceDecalee& d : TraceDecale)
+        if (d.Points.empty() && std::find(echecs.begin(), echecs.end(), d.Code) == echecs.end())
+            echecs.push_back(d.Code);
+    SignalerEchecs(echecs);
 }
 
 }  // namespace Module1

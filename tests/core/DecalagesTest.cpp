@@ -472,6 +472,21 @@ TEST_F(Decalages, OffsetsTakenAgainAreTheOnesComputed) {
                 << c.avant;
         }
     }
+
+    // A sequence whose offset failed and that comes back unchanged is named
+    // again, as a whole computation names it.
+    auto avecPetit = [&](float x) {
+        dessiner({carre(x, " A"), {{60, 0, " D"}, {61, 0, " D"}, {61, 1, " D"}, {60, 1, " D"}, {60, 0, " D"}}});
+        TableSequences[1].Decal = 3;  // inwards: nothing is left of 1 mm
+    };
+    avecPetit(0);
+    Module1::CalculDecalages();
+    ASSERT_TRUE(TraceDecale.back().Points.empty());
+    const Module1::DecalagesConnus connus;
+    avecPetit(5);
+    temoin.panneaux[5].clear();
+    connus.Reprendre();
+    EXPECT_TRUE(temoin.panneaux[5].endsWith(QStringLiteral(" D"))) << temoin.panneaux[5].toStdString();
 }
 
 }  // namespace
