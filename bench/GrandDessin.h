@@ -13,20 +13,22 @@ namespace kubench {
 constexpr int kSequences = 2000;
 constexpr int kPointsParSequence = 50;
 
-// pattesTous: a tab on every n-th sequence (0: none); choisisTous: every n-th
-// sequence selected (0: none).
-inline void GrandDessin(int pattesTous = 0, int choisisTous = 0) {
+// Circles of radius 10 mm, 30 mm apart, `colonnes` to a row. pattesTous: a
+// tab on every n-th sequence (0: none); choisisTous: every n-th sequence
+// selected (0: none).
+inline void CerclesEnGrille(int sequences, int pointsParSequence, int colonnes, int pattesTous,
+                            int choisisTous) {
     TraceInitial.clear();
-    TraceInitial.reserve(kSequences * kPointsParSequence);
+    TraceInitial.reserve(size_t(sequences) * size_t(pointsParSequence));
     TableSequences.clear();
     TraceDecale.clear();
     QString code = QStringLiteral("-1");
-    for (int s = 0; s < kSequences; ++s) {
+    for (int s = 0; s < sequences; ++s) {
         code = Module_Sequence::CodeSuivant(code);
         const Code2 c(code);
-        const float cx = float(s % 50) * 30, cy = float(s / 50) * 30;
-        for (int i = 0; i < kPointsParSequence; ++i) {
-            const double a = 2 * M_PI * (i % (kPointsParSequence - 1)) / (kPointsParSequence - 1);
+        const float cx = float(s % colonnes) * 30, cy = float(s / colonnes) * 30;
+        for (int i = 0; i < pointsParSequence; ++i) {
+            const double a = 2 * M_PI * (i % (pointsParSequence - 1)) / (pointsParSequence - 1);
             PointTrace p;
             p.X = cx + float(10 * std::cos(a));
             p.Y = cy + float(10 * std::sin(a));
@@ -41,6 +43,10 @@ inline void GrandDessin(int pattesTous = 0, int choisisTous = 0) {
     }
     NbPoints = static_cast<int32_t>(TraceInitial.size());
     Module_Sequence::TraceModifiee();
+}
+
+inline void GrandDessin(int pattesTous = 0, int choisisTous = 0) {
+    CerclesEnGrille(kSequences, kPointsParSequence, 50, pattesTous, choisisTous);
 }
 
 }  // namespace kubench

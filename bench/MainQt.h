@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace kubench {
 
-inline int MainQt(int argc, char** argv) {
+// `fin` runs after the last benchmark, while the application still exists.
+inline int MainQt(int argc, char** argv, const std::function<void()>& fin = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("KU_DVK_HOME", QFile::encodeName(home.path()));
@@ -16,6 +18,7 @@ inline int MainQt(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    if (fin) fin();
     benchmark::Shutdown();
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
+#include <map>
 
 #include "core/Dossiers.h"
 #include "core/ModuleINI.h"
@@ -31,6 +33,52 @@ std::vector<Instantane> Liste() {
     return r;
 }
 
+// The file holds exactly these bytes.
+bool MemeContenu(const QString& chemin, const QByteArray& texte) {
+    QFile f(chemin);
+    if (f.size() != texte.size() || !f.open(QIODevice::ReadOnly)) return false;
+    return f.readAll() == texte;
+}
+
+// What is known of the snapshots written in this run, so that a redraw that
+// changed nothing costs no new text and no file read: the text of the last
+// build and, for each snapshot written from a text, the size and hash of
+// that text.
+struct Empreinte {
+    qsizetype taille = -1;
+    size_t hash = 0;
+    bool operator==(const Empreinte&) const = default;
+};
+
+Empreinte EmpreinteDe(const QByteArray& texte) {
+    return {texte.size(), qHashBits(texte.constData(), size_t(texte.size()), 0x4b55445653u)};
+}
+
+struct Memoire {
+    Projet::TexteSuivi texte;
+    int numero = 0;  // the snapshot whose content is the text of the last build; 0: none
+    QString dossier;  // the folder those numbers are in
+    std::map<int, Empreinte> empreintes;
+};
+
+Memoire& Memo() {
+    static Memoire m;
+    return m;
+}
+
+// Snapshot n is gone (or replaced): what was known of it is forgotten.
+void Oublier(int numero) {
+    Memoire& m = Memo();
+    m.empreintes.erase(numero);
+    if (m.numero == numero) m.numero = 0;
+}
+
+void OublierTout() {
+    Memoire& m = Memo();
+    m.empreintes.clear();
+    m.numero = 0;
+}
+
 // Numbers the snapshots present again from 1, in their order.
 void Renumeroter() {
     int n = 0;
@@ -38,6 +86,7 @@ void Renumeroter() {
         ++n;
         if (i.numero != n) QFile::rename(Chemin(i.numero), Chemin(n));
     }
+    OublierTout();
 }
 
 // The oldest go while there are too many or they take too much room.
@@ -49,15 +98,10 @@ void Plafonner() {
     while (l.size() - premier > 2 &&
            (l.size() - premier > size_t(NB_MAX_INSTANTANES) || total > OCTETS_MAX_INSTANTANES)) {
         QFile::remove(Chemin(l[premier].numero));
+        Oublier(l[premier].numero);
         total -= l[premier].taille;
         ++premier;
     }
-}
-
-bool MemeContenu(const QString& a, const QString& b) {
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
-    return fa.readAll() == fb.readAll();
 }
 
 }  // namespace
@@ -98,8 +142,10 @@ int Precedent(int numero) {
 
 namespace {
 
-// The project as the next snapshot, without the cap.
-int EcrireSansPlafond(QString* erreur) {
+// The project as the next snapshot, without the cap. With `etape`, none is
+// written when the project is the newest snapshot already, whose number is
+// returned then.
+int EcrireSansPlafond(QString* erreur, bool etape) {
     QString raison;
     if (Dossiers::Temporaire(&raison).isEmpty()) {
         if (erreur) *erreur = raison;
@@ -117,42 +163,79 @@ int EcrireSansPlafond(QString* erreur) {
     } garde;
     FichierAnnulation = chemin;
     EcritureAnnulation = true;
-    return Module1::EnregistrerProjet(chemin, false, erreur) ? n : 0;
+    Memoire& m = Memo();
+    if (m.dossier != Dossier()) {
+        OublierTout();
+        m.dossier = Dossier();
+    }
+    bool identique = false;
+    const QByteArray* construit = Module1::TexteProjet(chemin, m.texte, &identique, erreur);
+    if (!construit) {
+        m.numero = 0;
+        return 0;
+    }
+    const QByteArray& texte = *construit;
+    const int dernier = n - 1;
+    if (etape && dernier > 0) {
+        // What is known of the newest holds while its file has that size.
+        auto connue = m.empreintes.find(dernier);
+        if (connue != m.empreintes.end() && QFileInfo(Chemin(dernier)).size() != connue->second.taille) {
+            Oublier(dernier);
+            connue = m.empreintes.end();
+        }
+        if (identique && m.numero == dernier && connue != m.empreintes.end()) return dernier;
+        const Empreinte e = EmpreinteDe(texte);
+        if (connue != m.empreintes.end() ? connue->second == e : MemeContenu(Chemin(dernier), texte)) {
+            m.numero = dernier;
+            m.empreintes[dernier] = e;
+            return dernier;
+        }
+    }
+    Oublier(n);
+    if (!Module1::EcrireTexteProjet(chemin, texte, erreur)) {
+        m.numero = 0;  // the text built is in no snapshot
+        return 0;
+    }
+    m.numero = n;
+    m.empreintes[n] = EmpreinteDe(texte);
+    return n;
 }
 
 }  // namespace
 
 int Ecrire(QString* erreur) {
-    const int n = EcrireSansPlafond(erreur);
+    const int n = EcrireSansPlafond(erreur, false);
     if (n) Plafonner();
     return n;
 }
 
 int EcrireEtape(QString* erreur) {
-    const int n = EcrireSansPlafond(erreur);
-    if (n == 0) return 0;
-    // A copy of the newest is dropped before the cap is applied, so that it
-    // never costs the oldest step of the history.
-    if (const int p = Precedent(n); p > 0 && MemeContenu(Chemin(p), Chemin(n))) {
-        QFile::remove(Chemin(n));
-        return p;
-    }
-    Plafonner();
+    const int avant = NumeroMax();
+    const int n = EcrireSansPlafond(erreur, true);
+    // The cap applies only when a snapshot was added, so that a copy of the
+    // newest never costs the oldest step of the history.
+    if (n > avant) Plafonner();
     return n;
 }
 
 void Supprimer(int numero) {
     const QString c = Chemin(numero);
     if (!c.isEmpty()) QFile::remove(c);
+    Oublier(numero);
 }
 
 void SupprimerApres(int numero) {
     for (const Instantane& i : Liste())
-        if (i.numero > numero) QFile::remove(Chemin(i.numero));
+        if (i.numero > numero) {
+            QFile::remove(Chemin(i.numero));
+            Oublier(i.numero);
+        }
 }
 
 void Purger() {
     for (const Instantane& i : Liste()) QFile::remove(Chemin(i.numero));
+    OublierTout();
+    Memo().texte.Oublier();
 }
 
 bool Recharger(int numero, QString* materiau) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "core/Drawing.h"
@@ -459,6 +460,97 @@ bool ConfirmerDecalagesEnEchec() {
     const QString texte = Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("decalage_avant_travail")) +
                           QStringLiteral("\n") + ListeCodes(codes);
     return ku::MsgBox(texte, ku::MsgButtons::YesNo, ku::MsgIcon::Warning) == ku::MsgResult::Yes;
+}
+
+namespace {
+
+// Pocket flag and offset side of every code, as LireAttributs gives them
+// (the first record of a code), looked up once for all the sequences.
+struct PocheDecal {
+    std::unordered_map<uint32_t, std::pair<int16_t, int16_t>> table;
+    PocheDecal() {
+        table.reserve(TableSequences.size());
+        for (const AttributsSequence& a : TableSequences) table.try_emplace(a.Code.key(), a.Poche, a.Decal);
+    }
+    std::pair<int16_t, int16_t> operator()(const Code2& code) const {
+        const auto it = table.find(code.key());
+        return it == table.end() ? std::pair<int16_t, int16_t>(0, 1) : it->second;
+    }
+};
+
+}  // namespace
+
+DecalagesConnus::DecalagesConnus()
+    : points_(TraceInitial.begin(), TraceInitial.begin() + std::clamp<int64_t>(NbPoints, 0, int64_t(TraceInitial.size()))),
+      decalages_(TraceDecale),
+      rayon_(RayonFraise),
+      largeurEncoche_(LargeurEncoche),
+      pcPoche_(PCPoche),
+      prolongement_(ProlongementDecoupe) {
+    std::unordered_map<uint32_t, std::pair<size_t, size_t>> records;
+    for (size_t i = 0; i < decalages_.size();) {
+        size_t j = i + 1;
+        while (j < decalages_.size() && decalages_[j].Code == decalages_[i].Code) ++j;
+        records.try_emplace(decalages_[i].Code.key(), i, j);
+        i = j;
+    }
+    const PocheDecal attributs;
+    for (size_t i = 0; i < points_.size();) {
+        const Code2 code = points_[i].CodeSequence;
+        size_t j = i + 1;
+        while (j < points_.size() && points_[j].CodeSequence == code) ++j;
+        const auto r = records.find(code.key());
+        if (r != records.end()) {
+            const auto [poche, decal] = attributs(code);
+            const Sequence s{i, j - i, r->second.first, r->second.second, poche, decal};
+            sequences_.try_emplace(code.key(), s);  // the first run of a code is the one computed
+        }
+        i = j;
+    }
+}
+
+void DecalagesConnus::Reprendre() const {
+    if (TraceInitial.empty()) return;
+    // The cut extension reports its open paths together: all are computed.
+    if (rayon_ != RayonFraise || largeurEncoche_ != LargeurEncoche || pcPoche_ != PCPoche ||
+        prolongement_ != ProlongementDecoupe || ProlongementDecoupe || NbPoints <= 0) {
+        CalculDecalages();
+        return;
+    }
+    // Every sequence in drawing order: its former records, or one empty
+    // record in their place that CalculDecalage fills.
+    std::vector<SequenceDecalee> decalages;
+    std::vector<Code2> aCalculer;
+    std::unordered_set<uint32_t> faits;
+    const PocheDecal attributs;
+    for (const Module_Sequence::Plage& p : Module_Sequence::Plages()) {
+        // A run of fewer than two points has no offset record.
+        if (!faits.insert(p.code.key()).second || p.longueur < 2) continue;
+        const auto s = sequences_.find(p.code.key());
+        bool repris = false;
+        if (s != sequences_.end() && s->second.n == size_t(p.longueur)) {
+            const auto [poche, decal] = attributs(p.code);
+            repris = poche == s->second.poche && decal == s->second.decal &&
+                     std::memcmp(&TraceInitial[size_t(p.debut)], &points_[s->second.debut],
+                                 s->second.n * sizeof(PointTrace)) == 0;
+        }
+        if (repris) {
+            decalages.insert(decalages.end(), decalages_.begin() + long(s->second.premierRecord),
+                             decalages_.begin() + long(s->second.finRecord));
+        } else {
+            decalages.push_back({p.code, {}});
+            aCalculer.push_back(p.code);
+        }
+    }
+    TraceDecale = std::move(decalages);
+    if (aCalculer.empty()) NumeroterDecalages();
+    else CalculDecalage(aCalculer);
+    // Every sequence whose offset fails is named, as after a whole computation.
+    std::vector<Code2> echecs;
+    for (const SequenceDecalee& d : TraceDecale)
+        if (d.Points.empty() && std::find(echecs.begin(), echecs.end(), d.Code) == echecs.end())
+            echecs.push_back(d.Code);
+    SignalerEchecs(echecs);
 }
 
 }  // namespace Module1

@@ -9,8 +9,10 @@
 // shown, so the logic runs the same in tests.
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "core/SequenceDecalee.h"
 #include "platform/geometry/PointTrace.h"
 
 // Extents of the drawing, mm.
@@ -126,5 +128,30 @@ void NettoyerPoints(float& tolerance);
 // and left alone; a path without a first direction (all its points equal) is
 // left alone.
 void ProlongerDecoupe(const Code2& code);
+
+// The offset paths as they stand, with what they were computed from, kept
+// while the drawing is replaced by an earlier state of itself (Undo).
+class DecalagesConnus {
+public:
+    DecalagesConnus();
+    // The offsets of the drawing as it now is, as CalculDecalages gives them:
+    // a sequence whose points (codes included), pocket flag and offset side
+    // are those it had, with the same tool radius, pocket percentage, tab
+    // width and cut extension, takes its former offset records again; the
+    // others are computed. With other settings every offset is computed.
+    void Reprendre() const;
+
+private:
+    struct Sequence {
+        size_t debut, n;                  // its run in points_
+        size_t premierRecord, finRecord;  // its records in decalages_
+        int16_t poche, decal;
+    };
+    std::vector<PointTrace> points_;
+    std::vector<SequenceDecalee> decalages_;
+    std::unordered_map<uint32_t, Sequence> sequences_;
+    double rayon_, largeurEncoche_;
+    int16_t pcPoche_, prolongement_;
+};
 
 }  // namespace Module1

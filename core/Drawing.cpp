@@ -231,6 +231,25 @@ QString CodeSuivant(QString& code) {
     return QString(r, 2);
 }
 
+int32_t NbCodesMax() {
+    static const int32_t n = [] {
+        int32_t k = 0;
+        for (QString c = QStringLiteral("-1");;) {
+            c = CodeSuivant(c);
+            if (c.isEmpty()) return k;
+            ++k;
+        }
+    }();
+    return n;
+}
+
+int64_t NbContours(const std::vector<PointTrace>& points) {
+    int64_t n = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (i == 0 || points[i].CodeSequence != points[i - 1].CodeSequence) ++n;
+    return n;
+}
+
 bool SeparerCodesRepetes(std::vector<PointTrace>& points, std::vector<AttributsSequence>* table) {
     // The runs that repeat an earlier run's code, and every code in use.
     struct Repetition {

@@ -74,9 +74,16 @@ int32_t EncombrementSequence(int32_t debut, float& xmin, float& xmax, float& ymi
 // successor the result is an empty text: see CodesEpuises().
 QString CodeSuivant(QString& code);
 
-// Shows the message that no new sequence code is left (a drawing with too
-// many sequences).
-void CodesEpuises();
+// How many sequence codes CodeSuivant gives from " A" on: the most sequences
+// a drawing can have.
+int32_t NbCodesMax();
+// The number of runs of equal codes of `points`.
+int64_t NbContours(const std::vector<PointTrace>& points);
+
+// The message that a drawing of `contours` contours has more than a drawing
+// can hold (NbCodesMax), and its text.
+void CodesEpuises(int64_t contours);
+QString TexteCodesEpuises(int64_t contours);
 
 // The runs of the drawing in drawing order (from the index).
 const std::vector<Plage>& Plages();

@@ -48,6 +48,14 @@ const TableCp1252& Table() {
 
 char VersOctet(char16_t c) {
     if (c < 0x80) return char(c);
+    // The characters of the code page, found without encoding a text.
+    static const std::unordered_map<char16_t, char> octets = [] {
+        std::unordered_map<char16_t, char> m;
+        for (int i = 0x80; i < 256; ++i)
+            if (Table().versUnicode[i] != 0xFFFD) m.emplace(Table().versUnicode[i], char(i));
+        return m;
+    }();
+    if (const auto it = octets.find(c); it != octets.end()) return it->second;
     const QByteArray b = Cp1252::Encoder(QString(QChar(c)));
     return b.isEmpty() ? '?' : b.at(0);
 }
@@ -113,10 +121,65 @@ int EcrireMilliemes(char* sortie, float v, char separateur) {
     return int(d - sortie);
 }
 
+// The text of a float as the general path below writes it, from its
+// shortest exact digits: the same digits whenever no two texts of 7 digits
+// fall within half a step of v (leading digit below 8, and a step of the
+// same length on both sides, which a power of two lacks, and of a float's
+// full precision). 0 otherwise, and
+// the general path decides.
+int EcrireCourt(char* sortie, float v, char separateur) {
+    if (!std::isfinite(v) || v == 0) return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // A power of two, or a subnormal float whose steps are wider.
+    if ((bits & 0x7FFFFFu) == 0 || (bits & 0x7F800000u) == 0) return 0;
+    char s[32];
+    const char* fin = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific).ptr;
+    const char* p = s;
+    const bool negatif = *p == '-';
+    if (negatif) ++p;
+    char chiffres[12];
+    int k = 0;
+    for (; p < fin && *p != 'e'; ++p)
+        if (*p != '.') chiffres[k++] = *p;
+    while (k > 1 && chiffres[k - 1] == '0') --k;
+    int exposant = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), fin, exposant);
+    if (k < 7 && chiffres[0] >= '8') return 0;
+    const int precision = std::max(7, k);
+    char* d = sortie;
+    if (negatif) *d++ = '-';
+    if (exposant < -4 || exposant >= precision) {
+        *d++ = chiffres[0];
+        if (k > 1) {
+            *d++ = separateur;
+            for (int i = 1; i < k; ++i) *d++ = chiffres[i];
+        }
+        *d++ = 'E';
+        *d++ = exposant < 0 ? '-' : '+';
+        const int e = std::abs(exposant);
+        if (e < 10) *d++ = '0';
+        d = std::to_chars(d, d + 4, e).ptr;
+    } else if (exposant >= 0) {
+        for (int i = 0; i <= exposant; ++i) *d++ = i < k ? chiffres[i] : '0';
+        if (k > exposant + 1) {
+            *d++ = separateur;
+            for (int i = exposant + 1; i < k; ++i) *d++ = chiffres[i];
+        }
+    } else {
+        *d++ = '0';
+        *d++ = separateur;
+        for (int i = 1; i < -exposant; ++i) *d++ = '0';
+        for (int i = 0; i < k; ++i) *d++ = chiffres[i];
+    }
+    return int(d - sortie);
+}
+
 template <typename T>
 int Ecrire(char* sortie, T v, char separateur) {
     if constexpr (std::is_same_v<T, float>) {
         if (const int n = EcrireMilliemes(sortie, v, separateur)) return n;
+        if (const int n = EcrireCourt(sortie, v, separateur)) return n;
     }
     constexpr bool simple = std::is_same_v<T, float>;
     constexpr int court = simple ? 7 : 15;
@@ -188,6 +251,58 @@ char SeparateurLocale() { return QLocale().decimalPoint() == QLatin1String(",") 
 int TexteNombre(char* sortie, float v, char separateur) { return Ecrire(sortie, v, separateur); }
 int TexteNombre(char* sortie, double v, char separateur) { return Ecrire(sortie, v, separateur); }
 
+namespace {
+
+// A number written as the project writer writes them ("12.5", "-0.001",
+// "1.5E+07"), read exactly as from_chars reads it: at most 15 significant
+// digits times a power of ten of at most 22 is one correctly rounded
+// operation on exact values. False, reading nothing, for any other text.
+bool LireSimple(const char* p, const char* fin, double& valeur) {
+    static constexpr double kPuissances[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t m = 0;
+    int significatifs = 0, apresPoint = 0, chiffres = 0;
+    bool point = false;
+    for (; p < fin; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            ++chiffres;
+            if (point) ++apresPoint;
+            if (m == 0 && c == '0') continue;
+            if (++significatifs > 15) return false;
+            m = m * 10 + uint64_t(c - '0');
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (chiffres == 0) return false;
+    int exposant = 0;
+    if (p < fin && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool moins = false;
+        if (p < fin && (*p == '+' || *p == '-')) moins = *p++ == '-';
+        int n = 0;
+        for (; p < fin && *p >= '0' && *p <= '9'; ++p) {
+            if (++n > 4) return false;
+            exposant = exposant * 10 + (*p - '0');
+        }
+        if (n == 0) return false;
+        if (moins) exposant = -exposant;
+    }
+    if (p != fin) return false;
+    const int d = exposant - apresPoint;
+    if (m == 0) valeur = 0;
+    else if (d >= 0 && d <= 22) valeur = double(m) * kPuissances[d];
+    else if (d < 0 && d >= -22) valeur = double(m) / kPuissances[-d];
+    else return false;
+    return true;
+}
+
+}  // namespace
+
 bool LireChamp(const char* debut, const char* fin, double& valeur) {
     // The field without its blanks, "," read as "."; a field is short.
     char buf[64];
@@ -202,6 +317,10 @@ bool LireChamp(const char* debut, const char* fin, double& valeur) {
     bool negatif = false;
     if (i < n && (buf[i] == '-' || buf[i] == '+')) negatif = buf[i++] == '-';
     if (i >= n || !((buf[i] >= '0' && buf[i] <= '9') || buf[i] == '.')) return false;
+    if (LireSimple(buf + i, buf + n, valeur)) {
+        if (negatif) valeur = -valeur;
+        return true;
+    }
     double v = 0;
     auto r = std::from_chars(buf + i, buf + n, v, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument) return false;
@@ -360,7 +479,7 @@ bool Lire(const QString& chemin, Contenu& c) {
         critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("101")));
         break;
     case Lecture::CodesEpuises:
-        Module_Sequence::CodesEpuises();
+        Module_Sequence::CodesEpuises(Module_Sequence::NbContours(c.points));
         break;
     case Lecture::HorsLimites:
         critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_hors_limites")) +
@@ -425,10 +544,11 @@ QString Appliquer(Contenu&& c, const QString& chemin) {
     return materiau;
 }
 
-QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace>& points, int32_t nbPoints,
-                 const std::vector<AttributsSequence>& table, double largeurEncoche, double miniEncoche,
-                 char separateur) {
-    const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
+namespace {
+
+// Settings lines and sequence headers: what comes before the point lines.
+QByteArray EnTete(const QStringList& lignesReglages, const std::vector<PointTrace>& points, size_t n,
+                  const std::vector<AttributsSequence>& table, char separateur, size_t reserve) {
     QByteArray t;
     for (const QString& l : lignesReglages) {
         t.append(Cp1252::Encoder(l));
@@ -444,7 +564,7 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
     size_t nbRuns = 0;
     for (size_t i = 0; i < n; ++i)
         if (i == 0 || points[i].CodeSequence != points[i - 1].CodeSequence) ++nbRuns;
-    t.reserve(t.size() + qsizetype((n + 2 * nbRuns + 2) * (kLargeur + 2)));
+    t.reserve(t.size() + qsizetype((2 * nbRuns + 2) * (kLargeur + 2) + reserve));
     for (size_t i = 0; i < n; ++i) {
         const Code2& code = points[i].CodeSequence;
         if (code == courant) continue;
@@ -471,25 +591,26 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
         t.append(QByteArray::number(decal));
         Completer(t, debut);
     }
+    return t;
+}
 
-    // Point lines: four fields of 15 columns.
-    const qsizetype debutPoints = t.size();
-    t.resize(debutPoints + qsizetype(n) * (kLargeur + 2));
-    char* d = t.data() + debutPoints;
-    for (size_t i = 0; i < n; ++i) {
-        const PointTrace& pt = points[i];
-        std::memset(d, ' ', kLargeur);
-        TexteNombre(d, pt.X, separateur);
-        TexteNombre(d + kChamp, pt.Y, separateur);
-        d[2 * kChamp] = VersOctet(pt.CodePoint.c[0]);
-        d[2 * kChamp + 1] = VersOctet(pt.CodePoint.c[1]);
-        d[3 * kChamp] = VersOctet(pt.CodeSequence.c[0]);
-        d[3 * kChamp + 1] = VersOctet(pt.CodeSequence.c[1]);
-        d[kLargeur] = '\r';
-        d[kLargeur + 1] = '\n';
-        d += kLargeur + 2;
-    }
+// Point lines: four fields of 15 columns.
+constexpr qsizetype kLignePoint = kLargeur + 2;
 
+void LignePoint(char* d, const PointTrace& pt, char separateur) {
+    std::memset(d, ' ', kLargeur);
+    TexteNombre(d, pt.X, separateur);
+    TexteNombre(d + kChamp, pt.Y, separateur);
+    d[2 * kChamp] = VersOctet(pt.CodePoint.c[0]);
+    d[2 * kChamp + 1] = VersOctet(pt.CodePoint.c[1]);
+    d[3 * kChamp] = VersOctet(pt.CodeSequence.c[0]);
+    d[3 * kChamp + 1] = VersOctet(pt.CodeSequence.c[1]);
+    d[kLargeur] = '\r';
+    d[kLargeur + 1] = '\n';
+}
+
+void Pied(QByteArray& t, double largeurEncoche, double miniEncoche, char separateur) {
+    char nombre[48];
     qsizetype debut = t.size();
     t.append("$$Mat01", 7);
     t.append(nombre, TexteChamp(nombre, largeurEncoche, separateur));
@@ -498,7 +619,118 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
     t.append("$$Mat02", 7);
     t.append(nombre, TexteChamp(nombre, miniEncoche, separateur));
     Completer(t, debut);
+}
+
+bool MemePoint(const PointTrace& a, const PointTrace& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace>& points, int32_t nbPoints,
+                 const std::vector<AttributsSequence>& table, double largeurEncoche, double miniEncoche,
+                 char separateur) {
+    const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
+    QByteArray t = EnTete(lignesReglages, points, n, table, separateur, n * size_t(kLignePoint));
+    const qsizetype debutPoints = t.size();
+    t.resize(debutPoints + qsizetype(n) * kLignePoint);
+    char* d = t.data() + debutPoints;
+    for (size_t i = 0; i < n; ++i, d += kLignePoint) LignePoint(d, points[i], separateur);
+    Pied(t, largeurEncoche, miniEncoche, separateur);
     return t;
+}
+
+const QByteArray& TexteSuivi::Construire(const QStringList& lignesReglages, const std::vector<PointTrace>& points,
+                                         int32_t nbPoints, const std::vector<AttributsSequence>& table,
+                                         double largeurEncoche, double miniEncoche, char separateur,
+                                         bool* identique) {
+    const size_t n = std::min(points.size(), size_t(std::max(nbPoints, 0)));
+    QByteArray t = EnTete(lignesReglages, points, n, table, separateur, n * size_t(kLignePoint));
+    const qsizetype debutPoints = t.size();
+    // A line is copied only for a point whose 16 bytes are those of the
+    // point that line was written for, in the same decimal separator.
+    const bool reprise = !texte_.isEmpty() && separateur == separateur_;
+    const size_t m = points_.size();
+    size_t prefixe = 0, suffixe = 0;
+    if (reprise) {
+        const size_t k = std::min(n, m);
+        while (prefixe < k && MemePoint(points[prefixe], points_[prefixe])) ++prefixe;
+        while (suffixe < k - prefixe && MemePoint(points[n - 1 - suffixe], points_[m - 1 - suffixe])) ++suffixe;
+    }
+    if (reprise) {
+        // The text is changed in place: the unchanged lines before and after
+        // the changed stretch are moved where they now stand, and only the
+        // header, the changed lines and the trailer are written.
+        QByteArray pied;
+        Pied(pied, largeurEncoche, miniEncoche, separateur);
+        const qsizetype L = kLignePoint;
+        const qsizetype ancienneTaille = texte_.size();
+        const qsizetype finAncienne = debutPoints_ + qsizetype(m) * L;
+        const qsizetype taille = debutPoints + qsizetype(n) * L + pied.size();
+        bool change = n != m || debutPoints != debutPoints_ || taille != ancienneTaille ||
+                      std::memcmp(t.constData(), texte_.constData(), size_t(debutPoints)) != 0 ||
+                      std::memcmp(pied.constData(), texte_.constData() + finAncienne, size_t(pied.size())) != 0;
+        if (taille > ancienneTaille) {
+            // Room ahead, so that tabs added one by one do not copy the text each time.
+            if (taille > texte_.capacity()) texte_.reserve(taille + taille / 32);
+            texte_.resize(taille);
+        }
+        char* x = texte_.data();
+        auto deplacer = [&](qsizetype de, qsizetype vers, qsizetype longueur) {
+            if (de != vers && longueur > 0) std::memmove(x + vers, x + de, size_t(longueur));
+        };
+        const qsizetype dePrefixe = debutPoints_, versPrefixe = debutPoints, lPrefixe = qsizetype(prefixe) * L;
+        const qsizetype deSuffixe = debutPoints_ + qsizetype(m - suffixe) * L;
+        const qsizetype versSuffixe = debutPoints + qsizetype(n - suffixe) * L, lSuffixe = qsizetype(suffixe) * L;
+        if (versPrefixe <= dePrefixe) {
+            deplacer(dePrefixe, versPrefixe, lPrefixe);
+            deplacer(deSuffixe, versSuffixe, lSuffixe);
+        } else {
+            deplacer(deSuffixe, versSuffixe, lSuffixe);
+            deplacer(dePrefixe, versPrefixe, lPrefixe);
+        }
+        if (taille < ancienneTaille) texte_.resize(taille);
+        x = texte_.data();
+        if (change) {
+            std::memcpy(x, t.constData(), size_t(debutPoints));
+            std::memcpy(x + taille - pied.size(), pied.constData(), size_t(pied.size()));
+        }
+        if (n > m) points_.resize(n);
+        std::memmove(points_.data() + (n - suffixe), points_.data() + (m - suffixe), suffixe * sizeof(PointTrace));
+        if (n < m) points_.resize(n);
+        char ligne[kLignePoint];
+        for (size_t i = prefixe; i < n - suffixe; ++i) {
+            // Points changed where they stand (a sequence moved, mirrored):
+            // the lines between the changed ones are still those of that index.
+            if (n == m && MemePoint(points[i], points_[i])) continue;
+            LignePoint(ligne, points[i], separateur);
+            char* cible = x + debutPoints + qsizetype(i) * L;
+            if (n != m || std::memcmp(cible, ligne, size_t(L)) != 0) {
+                std::memcpy(cible, ligne, size_t(L));
+                change = true;
+            }
+            points_[i] = points[i];
+        }
+        debutPoints_ = debutPoints;
+        if (identique) *identique = !change;
+        return texte_;
+    }
+    // Nothing to start from (or another separator): the whole text.
+    t.resize(debutPoints + qsizetype(n) * kLignePoint);
+    char* d = t.data() + debutPoints;
+    for (size_t i = 0; i < n; ++i) LignePoint(d + qsizetype(i) * kLignePoint, points[i], separateur);
+    Pied(t, largeurEncoche, miniEncoche, separateur);
+    if (identique) *identique = false;
+    points_.assign(points.begin(), points.begin() + std::ptrdiff_t(n));
+    texte_ = std::move(t);
+    debutPoints_ = debutPoints;
+    separateur_ = separateur;
+    return texte_;
+}
+
+void TexteSuivi::Oublier() {
+    points_ = {};
+    texte_ = {};
+    debutPoints_ = 0;
+    separateur_ = 0;
 }
 
 }  // namespace Projet
@@ -555,6 +787,20 @@ bool LignesReglages(QStringList* resultat, Fichiers::Echec* echec) {
 
 }  // namespace
 
+namespace {
+
+// The user's message for a project or snapshot that could not be written.
+bool SignalerEchec(const QString& chemin, Fichiers::Echec echec, QString* erreur) {
+    echec.chemin = chemin;  // the scratch file of the settings lines is no concern of the user's
+    const QString message = Module1::MessageEcriture(
+        Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_ecriture")), echec);
+    if (erreur) *erreur = message;
+    else ku::MsgBox(message, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
+    return false;
+}
+
+}  // namespace
+
 bool EnregistrerProjet(const QString& chemin, bool avecAvancement, QString* erreur) {
     Module_INI::DefinirClesProjet(Projet::ClesReglages());
     AffichageCalcul& aff = Affichage();
@@ -583,13 +829,26 @@ bool EnregistrerProjet(const QString& chemin, bool avecAvancement, QString* erre
         aff.FinAvancement();
         aff.PointeurNormal();
     }
-    if (ok) return true;
-    echec.chemin = chemin;  // the scratch file of the settings lines is no concern of the user's
-    const QString message = Module1::MessageEcriture(
-        Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_ecriture")), echec);
-    if (erreur) *erreur = message;
-    else ku::MsgBox(message, ku::MsgButtons::Ok, ku::MsgIcon::Critical);
-    return false;
+    return ok || SignalerEchec(chemin, echec, erreur);
+}
+
+const QByteArray* TexteProjet(const QString& chemin, Projet::TexteSuivi& suivi, bool* identique, QString* erreur) {
+    Module_INI::DefinirClesProjet(Projet::ClesReglages());
+    Fichiers::Echec echec;
+    QStringList reglages;
+    if (!LignesReglages(&reglages, &echec)) {
+        SignalerEchec(chemin, echec, erreur);
+        return nullptr;
+    }
+    return &suivi.Construire(reglages, TraceInitial, NbPoints, TableSequences, LargeurEncoche, MiniEncoche,
+                             Projet::SeparateurLocale(), identique);
+}
+
+bool EcrireTexteProjet(const QString& chemin, const QByteArray& texte, QString* erreur) {
+    // An undo snapshot is a scratch file of the session: its writes are
+    // checked, but it is not flushed to the disk.
+    Fichiers::Echec echec;
+    return Fichiers::Ecrire(chemin, texte, &echec, !EcritureAnnulation) || SignalerEchec(chemin, echec, erreur);
 }
 
 bool PreAnalyseProjet(const QString& chemin) {

@@ -93,6 +93,26 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
                  const std::vector<AttributsSequence>& table, double largeurEncoche, double miniEncoche,
                  char separateur);
 
+// The text of one project built again and again (the undo snapshots): each
+// build copies from the previous one the line of every point whose record is
+// byte for byte the one that line was written for, and writes only the lines
+// of the points that changed. The text is always the one Texte gives.
+class TexteSuivi {
+public:
+    // As Texte; *identique is set when the text is the one of the previous
+    // build (which then costs no new text).
+    const QByteArray& Construire(const QStringList& lignesReglages, const std::vector<PointTrace>& points,
+                                 int32_t nbPoints, const std::vector<AttributsSequence>& table,
+                                 double largeurEncoche, double miniEncoche, char separateur, bool* identique);
+    void Oublier();
+
+private:
+    std::vector<PointTrace> points_;  // the points the text was written for
+    QByteArray texte_;
+    qsizetype debutPoints_ = 0;       // where the point lines start in texte_
+    char separateur_ = 0;
+};
+
 // "," when the locale writes numbers with a comma, else ".".
 char SeparateurLocale();
 
@@ -113,6 +133,12 @@ namespace Module1 {
 // is reported with the path and the reason, or returned in *erreur when given
 // (nothing shown then), and the result is false.
 bool EnregistrerProjet(const QString& chemin, bool avecAvancement, QString* erreur = nullptr);
+// The text EnregistrerProjet would write to `chemin`, built by `suivi` from
+// its previous build (see Projet::TexteSuivi), and its write to the path
+// (failures as EnregistrerProjet's, no progress display). nullptr when the
+// settings lines could not be gathered.
+const QByteArray* TexteProjet(const QString& chemin, Projet::TexteSuivi& suivi, bool* identique, QString* erreur);
+bool EcrireTexteProjet(const QString& chemin, const QByteArray& texte, QString* erreur);
 
 // First pass of the reader: on success NbPoints and the extents Xmin .. Ymax
 // take the file's values. Messages "erreurs" 100 / 101 on failure, which

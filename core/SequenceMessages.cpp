@@ -6,9 +6,13 @@
 
 namespace Module_Sequence {
 
-void CodesEpuises() {
-    ku::MsgBox(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("CodesEpuises")), ku::MsgButtons::Ok,
-               ku::MsgIcon::Critical);
+QString TexteCodesEpuises(int64_t contours) {
+    return Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("CodesEpuises"))
+        .arg(QString::number(contours), QString::number(NbCodesMax()));
+}
+
+void CodesEpuises(int64_t contours) {
+    ku::MsgBox(TexteCodesEpuises(contours), ku::MsgButtons::Ok, ku::MsgIcon::Critical);
 }
 
 }  // namespace Module_Sequence

@@ -10,6 +10,7 @@
 #include "core/EtatDocument.h"
 #include "core/MessageErreur.h"
 #include "core/MessageService.h"
+#include "core/MessageErreur.h"
 #include "core/ModuleINI.h"
 #include "core/ModuleMRU.h"
 #include "core/Projet.h"
@@ -154,7 +155,7 @@ bool Lire(Hote& h, const QString& chemin, const Lecteur& lire) {
         }
         points.resize(size_t(nb));
         if (!Module_Sequence::SeparerCodesRepetes(points, nullptr)) {
-            Module_Sequence::CodesEpuises();
+            Module_Sequence::CodesEpuises(Module_Sequence::NbContours(points));
             h.RestaurerCommandes();
             return false;
         }
@@ -309,10 +310,12 @@ bool Annuler(Hote& h) {
     }
     h.MontrerAnnuler(false);
     QString materiau;
+    // The sequences the undo gives back unchanged keep their offset paths.
+    const Module1::DecalagesConnus connus;
     const bool ok = Module_Annulation::Recharger(precedent, &materiau);
     if (ok) {
         h.AfficherParametres(materiau);
-        Module1::CalculDecalages();
+        connus.Reprendre();
         h.RemplirArbres();
         Module1::CalculEncombrement(true);
         // The side panel shows the reloaded drawing, not what was undone.

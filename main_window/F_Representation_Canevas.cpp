@@ -73,10 +73,10 @@ public:
     void InfoBulle(const QString& texte) override { f_.PB1->setToolTip(texte); }
     void Statut(int panneau, const QString& texte) override { f_.TexteStatut(panneau, texte); }
     void PatteModifiee(const Code2& code) override {
-        // Only the sequence that holds the tab gets a new offset path.
+        // Only the sequence that holds the tab gets a new offset path. The
+        // release of the button that follows redraws (with its snapshot).
         Module1::CalculDecalage(code);
         Modifie = -1;
-        f_.Dessin();
         if (f_.RemplirArbres) f_.RemplirArbres();
     }
     void Bip() override { QApplication::beep(); }

@@ -41,7 +41,8 @@ bool Inserer(const std::vector<PointTrace>& points, int32_t nb, bool ajouter, do
             precedent = points[i].CodeSequence;
             code = Module_Sequence::CodeSuivant(code);
             if (code.isEmpty()) {
-                Module_Sequence::CodesEpuises();
+                Module_Sequence::CodesEpuises((existants > 0 ? Module_Sequence::NbSequences() : 0) +
+                                              Module_Sequence::NbContours(points));
                 return false;
             }
             nouvelles.emplace_back(code);

@@ -357,6 +357,7 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
         }
     }
 
+    contours_ = debutContour.size();
     if (debutContour.size() > size_t(nbCodesMax())) return horsLimites() ? ERR_HORS_LIMITES : ERR_TROP_DE_CONTOURS;
 
     size_t total = 0;

@@ -169,12 +169,15 @@ public:
     // point count or a negative error number; `out` is untouched on error.
     int32_t versPoints(std::vector<PointTrace>& out, float& xmin, float& xmax, float& ymin, float& ymax,
                        bool chainer);
+    // The contours versPoints found, also when there were too many.
+    size_t nbContours() const { return contours_; }
 
 private:
     TableauPoints pts_;
     // The run being built counts its points when it ends.
     std::vector<Run> runs_;
     bool enCours_ = false;
+    size_t contours_ = 0;
 };
 
 // Flattening, each point handed to `point` (the first point of a Bézier

@@ -54,7 +54,13 @@ const Format* formatPour(const QString& ext) {
     return nullptr;
 }
 
+int64_t contoursRefuses = 0;
+
 }  // namespace
+
+int64_t ContoursRefuses() { return contoursRefuses; }
+
+int32_t NbCodesSequence() { return nbCodesMax(); }
 
 int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, float& Xmin, float& Xmax, float& Ymin,
                     float& Ymax) {
@@ -74,6 +80,7 @@ int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, floa
     std::vector<PointTrace> res;
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     r = dessin.versPoints(res, x0, x1, y0, y1, format->joindre);
+    if (r == ERR_TROP_DE_CONTOURS) contoursRefuses = int64_t(dessin.nbContours());
     if (r < 0) return r;
     if (r < 2) return ERR_PEU_DE_POINTS;
     points.swap(res);

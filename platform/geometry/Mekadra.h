@@ -56,6 +56,11 @@ QString DetailErreur();
 // never written to.
 int32_t LireFichier(std::vector<PointTrace>& points, const QString& chemin, float& Xmin, float& Xmax,
                     float& Ymin, float& Ymax);
+// The number of contours of the last drawing that LireFichier refused with
+// ERR_TROP_DE_CONTOURS, and how many a drawing can have: one sequence code
+// each, of two characters of Windows-1252.
+int64_t ContoursRefuses();
+int32_t NbCodesSequence();
 
 // Writes a DAT or DXF file chosen by the path's extension. Returns the number
 // of points written, or a negative error number; then *raison (when given)

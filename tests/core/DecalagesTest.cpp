@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "core/Decalages.h"
 #include "core/DrawingFixture.h"
 #include "core/Reglages.h"
+#include "core/SequenceAttributes.h"
+#include "core/SequenceDecalee.h"
 #include "support/Messages.h"
 
 using kutest::Attributs;
@@ -457,3 +461,81 @@ TEST_F(Decalages, EscapeStopsALongOffsetAndPutsTheOldPathsBack) {
     Module1::CalculDecalage(Code2(" A"));
     EXPECT_EQ(echap.lectures, 2);
 }
+namespace {
+
+// The offsets an undo takes again from before the drawing changed are the
+// ones computed from scratch, whatever the undo gave back.
+TEST_F(Decalages, OffsetsTakenAgainAreTheOnesComputed) {
+    auto carre = [](float x, const char* code, const char* pc = "PD") {
+        return std::vector<P>{{x, 0, code}, {x + 10, 0, code, pc}, {x + 10, 10, code}, {x, 10, code}, {x, 0, code}};
+    };
+    auto dessiner = [&](std::initializer_list<std::vector<P>> sequences) {
+        std::vector<P> tous;
+        for (const auto& s : sequences) tous.insert(tous.end(), s.begin(), s.end());
+        kutest::DessinDe(tous);
+        Attributs();
+    };
+    const struct {
+        const char* avant;
+        std::function<void()> etat;
+    } cas[] = {
+        {"the same drawing", [&] { dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")}); }},
+        {"one sequence moved", [&] { dessiner({carre(0, " A"), carre(25, " B"), carre(40, " C")}); }},
+        {"a tab", [&] { dessiner({carre(0, " A"), carre(20, " B", "PC"), carre(40, " C")}); }},
+        {"a sequence gone", [&] { dessiner({carre(0, " A"), carre(40, " C")}); }},
+        {"a new sequence", [&] { dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C"), carre(60, " D")}); }},
+        {"the order", [&] { dessiner({carre(40, " C"), carre(0, " A"), carre(20, " B")}); }},
+        {"a pocket",
+         [&] {
+             dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+             TableSequences[1].Poche = -1;
+         }},
+        {"an offset side",
+         [&] {
+             dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+             TableSequences[2].Decal = int16_t(TableSequences[2].Decal == 2 ? 1 : 2);
+         }},
+        {"a single point", [&] { dessiner({carre(0, " A"), {{30, 30, " B"}}, carre(40, " C")}); }},
+        {"the tool radius",
+         [&] {
+             dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+             RayonFraise = 1.5;
+         }},
+    };
+    for (const auto& c : cas) {
+        RayonFraise = 1.0;
+        dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+        Module1::CalculDecalages();
+        const Module1::DecalagesConnus connus;
+        c.etat();
+        connus.Reprendre();
+        const std::vector<SequenceDecalee> repris = TraceDecale;
+        Module1::CalculDecalages();
+        ASSERT_EQ(repris.size(), TraceDecale.size()) << c.avant;
+        for (size_t i = 0; i < repris.size(); ++i) {
+            EXPECT_EQ(repris[i].Code, TraceDecale[i].Code) << c.avant;
+            ASSERT_EQ(repris[i].Points.size(), TraceDecale[i].Points.size()) << c.avant;
+            EXPECT_EQ(std::memcmp(repris[i].Points.data(), TraceDecale[i].Points.data(),
+                                  repris[i].Points.size() * sizeof(PointTrace)),
+                      0)
+                << c.avant;
+        }
+    }
+
+    // A sequence whose offset failed and that comes back unchanged is named
+    // again, as a whole computation names it.
+    auto avecPetit = [&](float x) {
+        dessiner({carre(x, " A"), {{60, 0, " D"}, {61, 0, " D"}, {61, 1, " D"}, {60, 1, " D"}, {60, 0, " D"}}});
+        TableSequences[1].Decal = 3;  // inwards: nothing is left of 1 mm
+    };
+    avecPetit(0);
+    Module1::CalculDecalages();
+    ASSERT_TRUE(TraceDecale.back().Points.empty());
+    const Module1::DecalagesConnus connus;
+    avecPetit(5);
+    temoin.panneaux[5].clear();
+    connus.Reprendre();
+    EXPECT_TRUE(temoin.panneaux[5].endsWith(QStringLiteral(" D"))) << temoin.panneaux[5].toStdString();
+}
+
+}  // namespace

@@ -19,7 +19,8 @@ struct P {
 };
 
 // Replaces the drawing by these points, with no attributes and no offsets.
-inline void Dessin(std::initializer_list<P> pts) {
+template <typename Points>
+inline void DessinDe(const Points& pts) {
     TraceInitial.clear();
     for (const P& p : pts) {
         PointTrace t;
@@ -35,6 +36,7 @@ inline void Dessin(std::initializer_list<P> pts) {
     PointSelX = PointSelY = 0;
     Module_Sequence::TraceModifiee();
 }
+inline void Dessin(std::initializer_list<P> pts) { DessinDe(pts); }
 
 // One attribute record per run, in drawing order; `selection` lists the codes to select.
 inline void Attributs(std::initializer_list<const char*> selection = {}) {

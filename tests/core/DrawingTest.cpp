@@ -5,6 +5,7 @@
 #include "core/Drawing.h"
 #include "core/DrawingFixture.h"
 #include "core/Traduction.h"
+#include "platform/geometry/Mekadra.h"
 #include "support/Messages.h"
 
 using namespace Module_Sequence;
@@ -144,10 +145,16 @@ TEST(Drawing, NoDrawing) {
 TEST(Drawing, CodesEpuisesIsAClearMessage) {
     kutest::MessageRecorder messages;
     Langue = QStringLiteral("fr");
-    CodesEpuises();
+    CodesEpuises(12345);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].icon, ku::MsgIcon::Critical);
-    EXPECT_TRUE(messages.shown()[0].text.contains(QString::fromUtf8("séquence"))) << messages.shown()[0].text.toStdString();
+    const QString& t = messages.shown()[0].text;
+    EXPECT_TRUE(t.contains(QString::fromUtf8("séquence"))) << t.toStdString();
+    // How many contours the drawing has, and how many a drawing can hold:
+    // the same number whichever generator gives the codes.
+    EXPECT_TRUE(t.contains(QStringLiteral("12345"))) << t.toStdString();
+    EXPECT_EQ(NbCodesMax(), Mekadra::NbCodesSequence());
+    EXPECT_TRUE(t.contains(QString::number(NbCodesMax()))) << t.toStdString();
 }
 
 namespace {

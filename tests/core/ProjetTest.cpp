@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <random>
+#include <string>
 #include <unistd.h>
 
 #include "core/Decalages.h"
@@ -231,6 +234,170 @@ TEST_F(ProjetTest, NumberTextIsTheShortFormWheneverItReadsBack) {
     }
     EXPECT_EQ(QString::fromLatin1(buf, Projet::TexteNombre(buf, -2.5, ',')), QStringLiteral("-2,5"));
     EXPECT_EQ(QString::fromLatin1(buf, Projet::TexteNombre(buf, 1e7f, '.')), QStringLiteral("1E+07"));
+}
+
+// A float's text is its 7-digit form, or 8 or 9 digits when fewer would not
+// read back as the same float: against that rule written plainly, on floats
+// of every magnitude, their neighbours, and the powers of two.
+TEST_F(ProjetTest, FloatTextIsTheFirstOfSevenToNineDigitsThatReadsBack) {
+    auto regle = [](float v) {
+        if (!std::isfinite(v) || v == 0) return std::string("0");
+        char b[48];
+        int n = 0;
+        for (int p = 7; p <= 9; ++p) {
+            n = int(std::to_chars(b, b + sizeof b, double(v), std::chars_format::general, p).ptr - b);
+            double relu = 0;
+            std::from_chars(b, b + n, relu);
+            if (float(relu) == v) break;
+        }
+        std::string t(b, size_t(n));
+        for (char& c : t) c = c == 'e' ? 'E' : c;
+        return t;
+    };
+    std::vector<float> cas;
+    std::mt19937 alea(7);
+    std::uniform_int_distribution<uint32_t> bits;
+    for (int i = 0; i < 300000; ++i) {
+        const uint32_t b = bits(alea);
+        float f;
+        std::memcpy(&f, &b, 4);
+        cas.push_back(f);
+    }
+    std::uniform_real_distribution<float> mantisse(1.0f, 10.0f);
+    for (int e = -12; e <= 12; ++e)
+        for (int i = 0; i < 4000; ++i) {
+            const float f = mantisse(alea) * float(std::pow(10.0, e));
+            cas.insert(cas.end(), {f, std::nextafter(f, 1e30f), std::nextafter(f, -1e30f), -f});
+        }
+    for (int e = -40; e <= 40; ++e) {
+        const float f = std::ldexp(1.0f, e);
+        cas.insert(cas.end(), {f, std::nextafter(f, 0.0f), std::nextafter(f, 1e30f)});
+    }
+    for (float f : cas) {
+        char buf[48];
+        const std::string t(buf, size_t(Projet::TexteNombre(buf, f, '.')));
+        ASSERT_EQ(t, regle(f)) << std::hexfloat << f;
+    }
+}
+
+// A field reads as from_chars reads it once blanks are dropped and "," is
+// ".": the writer's own texts of floats and doubles, and texts it never
+// writes, bit for bit.
+TEST_F(ProjetTest, FieldsReadExactlyAsTheStandardReaderReads) {
+    auto regle = [](const std::string& champ, double& v) {
+        std::string t;
+        for (char c : champ)
+            if (c != ' ' && c != '\t') t += c == ',' ? '.' : c;
+        v = 0;
+        size_t i = 0;
+        bool negatif = false;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) negatif = t[i++] == '-';
+        if (i >= t.size() || !((t[i] >= '0' && t[i] <= '9') || t[i] == '.')) return false;
+        double r = 0;
+        const auto e = std::from_chars(t.data() + i, t.data() + t.size(), r, std::chars_format::general);
+        if (e.ec == std::errc::invalid_argument) return false;
+        if (e.ec == std::errc::result_out_of_range) r = HUGE_VAL;
+        v = negatif ? -r : r;
+        return true;
+    };
+    std::vector<std::string> champs = {"5.",    ".5",  "1e5",   "007",  "1 2",   "0,5", "1E",  "1.2.3", "12abc",
+                                       "-0",    "+3",  "1E+99", "1E-99", "1e400", ".",   "-",   "",      "9007199254740993",
+                                       "0.000000000000000000000012345", "123456789012345678", "1E+0007"};
+    std::mt19937 alea(11);
+    std::uniform_int_distribution<uint32_t> bits32;
+    std::uniform_int_distribution<uint64_t> bits64;
+    char buf[48];
+    for (int i = 0; i < 200000; ++i) {
+        uint32_t b = bits32(alea);
+        float f;
+        std::memcpy(&f, &b, 4);
+        champs.emplace_back(buf, size_t(Projet::TexteNombre(buf, f, i % 2 ? ',' : '.')));
+        const uint64_t b64 = bits64(alea);
+        double d;
+        std::memcpy(&d, &b64, 8);
+        champs.emplace_back(buf, size_t(Projet::TexteNombre(buf, d, '.')));
+        champs.emplace_back(std::to_string(int(b % 2000000) - 1000000) + "." + std::to_string(b % 1000));
+    }
+    for (const std::string& c : champs) {
+        double attendu = 0, lu = 0;
+        const bool ok = regle(c, attendu);
+        ASSERT_EQ(Projet::LireChamp(c.data(), c.data() + c.size(), lu), ok) << c;
+        ASSERT_EQ(std::memcmp(&lu, &attendu, sizeof lu), 0) << c << " " << lu << " " << attendu;
+    }
+}
+
+// The snapshots' text is built again from the previous build, copying the
+// lines of the points that did not change: after every kind of change it is
+// byte for byte the text built from scratch.
+TEST_F(ProjetTest, TextBuiltFromThePreviousOneIsTheWholeText) {
+    std::vector<PointTrace> pts;
+    for (int s = 0; s < 6; ++s)
+        for (int i = 0; i < 5; ++i) {
+            PointTrace p;
+            p.X = float(s * 10 + i) + 0.1234567f;
+            p.Y = float(i) / 3;
+            p.CodePoint = CODE_PD;
+            p.CodeSequence = Code2(u' ', char16_t(u'A' + s));
+            pts.push_back(p);
+        }
+    std::vector<AttributsSequence> table(6);
+    for (int s = 0; s < 6; ++s) table[size_t(s)].Code = Code2(u' ', char16_t(u'A' + s));
+    QStringList reglages{QStringLiteral("$$RayonFraise=1")};
+    double largeur = 3, mini = 0.5;
+    char sep = '.';
+    int32_t n = int32_t(pts.size());
+
+    const struct {
+        const char* changement;
+        std::function<void()> faire;
+        bool identique;
+    } cas[] = {
+        {"nothing", [] {}, true},
+        {"one point moved", [&] { pts[12].X += 1; }, false},
+        {"two far apart", [&] { pts[1].Y = 7; pts[27].Y = 8; }, false},
+        {"a tab", [&] { pts[17].CodePoint = CODE_PC; }, false},
+        {"a sequence deleted", [&] { pts.erase(pts.begin() + 10, pts.begin() + 15); n -= 5; }, false},
+        {"a point added", [&] { pts.insert(pts.begin() + 3, pts[3]); ++n; }, false},
+        {"first and last", [&] { pts.front().X = -1; pts.back().X = -2; }, false},
+        {"the count only", [&] { --n; }, false},
+        {"a header", [&] { table[3].Profondeur = -4; }, false},
+        {"the settings", [&] { reglages[0] = QStringLiteral("$$RayonFraise=2"); }, false},
+        {"the trailer", [&] { mini = 0.75; }, false},
+        {"the separator", [&] { sep = ','; }, false},
+        {"nothing again", [] {}, true},
+        {"a longer settings line", [&] { reglages[0] = QStringLiteral("$$RayonFraise=2.125"); }, false},
+        {"a sequence added",
+         [&] {
+             for (int i = 0; i < 5; ++i) pts.push_back({float(i), 9, CODE_PD, Code2(u' ', u'G')});
+             n += 5;
+         },
+         false},
+        {"a point gone, a longer line",
+         [&] {
+             pts.erase(pts.begin() + 7);
+             --n;
+             reglages[0] = QStringLiteral("$$RayonFraise=2.12578");
+         },
+         false},
+        {"a point added, a shorter line",
+         [&] {
+             pts.insert(pts.begin() + 20, pts[20]);
+             ++n;
+             reglages[0] = QStringLiteral("$$RayonFraise=3");
+         },
+         false},
+        {"all points", [&] { for (PointTrace& p : pts) p.Y += 1; }, false},
+    };
+    Projet::TexteSuivi suivi;
+    bool identique = true;
+    suivi.Construire(reglages, pts, n, table, largeur, mini, sep, &identique);
+    EXPECT_FALSE(identique) << "a first build has nothing to be identical to";
+    for (const auto& c : cas) {
+        c.faire();
+        const QByteArray& t = suivi.Construire(reglages, pts, n, table, largeur, mini, sep, &identique);
+        EXPECT_EQ(t, Projet::Texte(reglages, pts, n, table, largeur, mini, sep)) << c.changement;
+        EXPECT_EQ(identique, c.identique) << c.changement;
+    }
 }
 
 TEST_F(ProjetTest, FieldsReadWithEitherSeparator) {

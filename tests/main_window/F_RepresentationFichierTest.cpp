@@ -31,6 +31,7 @@
 #include "core/Decalages.h"
 #include "main_window/CanevasWidget.h"
 #include "main_window/CommandesFichier.h"
+#include "main_window/ModeleArbre.h"
 #include "main_window/Vue.h"
 #include "platform/desktop/Ecran.h"
 #include "main_window/F_Representation.h"
@@ -114,6 +115,101 @@ TEST_F(FenetreFichier, OpenRedrawAndUndo) {
     EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
     EXPECT_TRUE(f->Bouton("mnu_Undo")->isVisible());
     EXPECT_EQ(FichierCourant, projet);
+}
+
+// A drill grid of 100 x 100 holes has more contours than a drawing can hold
+// (one sequence code each, written in Windows-1252): File > Open refuses it
+// with a message that says how many it has and how many it may have, in
+// either language, and the drawing open before stays.
+TEST_F(FenetreFichier, TooManyContoursSaysHowManyThereAreAndMayBe) {
+    ASSERT_TRUE(f->OuvrirFichier(Projet()));
+    const std::vector<PointTrace> avant = TraceInitial;
+    const QString trous = QStringLiteral(KU_TEST_FIXTURES "/geometry/holes_10000.drl");
+    for (const char* langue : {"fr", "en"}) {
+        Langue = QString::fromLatin1(langue);
+        messages.clear();
+        Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return trous; });
+        f->Menu("mnu_Ouvrir")->trigger();
+        Module1::SetDialogueFichierHandler({});
+        ASSERT_EQ(messages.shown().size(), 1u) << langue;
+        const QString& t = messages.shown()[0].text;
+        EXPECT_TRUE(t.contains(QStringLiteral("10000"))) << langue << ": " << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("9256"))) << langue << ": " << t.toStdString();
+        EXPECT_EQ(TraceInitial.size(), avant.size()) << langue;
+    }
+    Langue = QStringLiteral("fr");
+}
+
+// A redraw skips its snapshot only when the project's text would be the
+// newest snapshot's: every road that changes what a project holds (points,
+// tabs, headers, settings, trailer) gives one undo step, and Undo gives back
+// the state before it; a click that only selects gives none.
+TEST_F(FenetreFichier, EveryChangeIsOneUndoStepAndUndoGivesItBack) {
+    kutest::Dessin({{0, 0, " A"}, {50, 0, " A"}, {50, 30, " A"}, {0, 0, " A"},
+                    {80, 0, " B"}, {100, 0, " B"}, {100, 20, " B"}, {80, 0, " B"}});
+    kutest::Attributs();
+    const QString chemin = home.filePath(QStringLiteral("deux.DVK"));
+    ContexteProjet = chemin;
+    ASSERT_TRUE(Module1::EnregistrerProjet(chemin, false));
+    ContexteProjet.clear();
+    ASSERT_TRUE(f->OuvrirFichier(chemin));
+    f->activateWindow();
+    QTest::qWaitForWindowActive(f);
+    auto etat = [] {
+        return Projet::Texte({QString::number(RayonFraise), QString::number(LargeurEncoche)}, TraceInitial,
+                             NbPoints, TableSequences, LargeurEncoche, MiniEncoche, '.');
+    };
+    // The first sequence alone, by a click on its node of the drawing's tree.
+    auto choisirA = [this] {
+        f->Option1_Click(2);
+        f->Option_DI_Click(0);
+        QApplication::processEvents();
+        const QModelIndex a = f->TreeView1->Modele()->index(0, 0, f->TreeView1->Racine());
+        f->TreeView1->scrollTo(a);
+        QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {}, f->TreeView1->visualRect(a).center());
+    };
+    auto taper = [this](QLineEdit* e, const char* texte) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(texte));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    const struct {
+        const char* route;
+        std::function<void()> faire;
+    } cas[] = {
+        {"move right", [&] { f->CB_Droite->click(); }},
+        {"mirror", [&] { f->CB_Miroir[0]->click(); }},
+        {"tab on the canvas",
+         [&] {
+             f->EnfoncerBouton("mnu_Lever", true);
+             const PointTrace s = Module1::VersEcran(25.0f, 0.0f, *f->PB1);
+             const QPoint p(int(s.X / f->PB1->TwipsParPixel()), int(s.Y / f->PB1->TwipsParPixel()));
+             QTest::mouseClick(f->PB1, Qt::LeftButton, {}, p);
+             f->EnfoncerBouton("mnu_Lever", false);
+         }},
+        {"tool radius typed", [&] { f->Option1_Click(1); taper(f->TB_RayonFraise, "2"); }},
+        {"tab width typed", [&] { f->Option1_Click(1); taper(f->TB_LargeurEncoche, "7"); }},
+        {"delete", [&] { messages.answer(ku::MsgResult::Yes); f->CB_Supprimer->click(); }},
+    };
+    for (const auto& c : cas) {
+        choisirA();
+        ASSERT_EQ(TableSequences[0].Selection, -1) << c.route;
+        ASSERT_EQ(TableSequences[1].Selection, 0) << c.route;
+        const QByteArray avant = etat();
+        const int n = Module_Annulation::NumeroMax();
+        f->CB_Tout->click();
+        EXPECT_EQ(Module_Annulation::NumeroMax(), n) << "a selection is no step";
+        choisirA();
+        c.faire();
+        QApplication::processEvents();
+        EXPECT_NE(etat(), avant) << c.route;
+        EXPECT_EQ(Module_Annulation::NumeroMax(), n + 1) << c.route;
+        f->Bouton("mnu_Undo")->trigger();
+        EXPECT_EQ(etat(), avant) << c.route;
+        EXPECT_EQ(Module_Annulation::NumeroMax(), n) << c.route;
+    }
+    EXPECT_TRUE(messages.shown().empty() || messages.shown().size() == 1u);
 }
 
 // The entries of the menu bar a user can reach (not the recent files, nor the

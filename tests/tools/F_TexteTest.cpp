@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Drawing.h"
 #include "core/Decalages.h"
 #include "core/DrawingFixture.h"
 #include "core/MessageErreur.h"
@@ -306,7 +307,8 @@ TEST_F(OutilTexte, WhenTheCodesRunOutTheDocumentStaysAsItWas) {
     EXPECT_EQ(TableSequences.size(), attributs);
     EXPECT_EQ(dimensions, 0);
     ASSERT_FALSE(messages.shown().empty());
-    EXPECT_EQ(messages.shown().back().text, Module_INI::Traduction("erreurs", "CodesEpuises"));
+    EXPECT_TRUE(messages.shown().back().text.contains(QString::number(Module_Sequence::NbCodesMax())))
+        << messages.shown().back().text.toStdString();
     EXPECT_NE(t->result(), QDialog::Accepted);
     EXPECT_NE(FichierCourant, QStringLiteral("Abc"));
 }
