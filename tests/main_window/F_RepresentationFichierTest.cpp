@@ -154,7 +154,7 @@ TEST_F(FenetreFichier, EveryChangeIsOneUndoStepAndUndoGivesItBack) {
     ContexteProjet.clear();
     ASSERT_TRUE(f->OuvrirFichier(chemin));
     f->activateWindow();
-    QTest::qWaitForWindowActive(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     auto etat = [] {
         return Projet::Texte({QString::number(RayonFraise), QString::number(LargeurEncoche)}, TraceInitial,
                              NbPoints, TableSequences, LargeurEncoche, MiniEncoche, '.');
