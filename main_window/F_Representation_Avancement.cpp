@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,6 +72,48 @@ QPixmap Silhouette(int pas, int hauteur, qreal ratio) {
     return pm;
 }
 
+// While a long work reads the stop key: every input is dropped, and an
+// Escape pressed is noted.
+class FiltreArret : public QObject {
+public:
+    bool arret = false;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) arret = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::Close:
+            return true;
+        default:
+            return QObject::eventFilter(objet, e);
+        }
+    }
+};
+
 // What the computations of the drawing model show, on this window.
 class AffichageFenetre : public Module1::AffichageCalcul {
 public:
@@ -85,7 +128,10 @@ public:
             QApplication::restoreOverrideCursor();
         }
     }
-    void DebutAvancement(int32_t n) override { f_.SB_Avancement(n); }
+    void DebutAvancement(int32_t n) override {
+        arret_.arret = false;
+        f_.SB_Avancement(n);
+    }
     void EtapeAvancement(int32_t i) override { f_.SB_AvancementPlus(i); }
     void FinAvancement() override {
         f_.SB_AvancementFin();
@@ -93,6 +139,15 @@ public:
             if (QWidget* cadre = FeuilleActive->findChild<QWidget*>(QStringLiteral("Frame_Avancement"))) cadre->hide();
     }
     void Rafraichir() override { f_.SB_AvancementPlus(-1); }
+    bool ArretDemande() override {
+        if (arret_.arret || !QCoreApplication::instance()) return arret_.arret;
+        // The events that wait are handled with every input dropped but
+        // Escape; no timer runs meanwhile and nothing else is read.
+        QCoreApplication::instance()->installEventFilter(&arret_);
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+        QCoreApplication::instance()->removeEventFilter(&arret_);
+        return arret_.arret;
+    }
     void TexteStatut(int panneau, const QString& texte) override { f_.TexteStatut(panneau, texte); }
     void CentrerVue(float x, float y) override {
         CentreVueX = x;
@@ -102,6 +157,7 @@ public:
 private:
     F_Representation& f_;
     int attente_ = 0;
+    FiltreArret arret_;
 };
 
 }  // namespace
