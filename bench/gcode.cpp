@@ -4,7 +4,8 @@
 // is drawn again for every mouse move of a drag.
 // A program of 1,000,000 long random moves in the G-code window: the time
 // from the start of the load to the first frame on the screen, a frame of a
-// drag with the left button, and the frame drawn once the button is up.
+// drag with the left button, and the time from the release of the button to
+// the whole picture on the screen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -143,6 +144,13 @@ struct FenetreAleatoire {
     }
 };
 
+// Lets the window draw what it draws between the user's actions.
+void Attendre(F_Gcode& f) {
+    QApplication::processEvents();
+    while (f.ApercuEnCours()) QApplication::processEvents();
+    QApplication::processEvents();  // the whole picture is painted
+}
+
 void BM_PremiereImage1M(benchmark::State& state) {
     ProgrammeAleatoire();
     ku::SetMsgHandler([](const ku::Message&) { return ku::MsgResult::Ok; });
@@ -153,10 +161,9 @@ void BM_PremiereImage1M(benchmark::State& state) {
     for (auto _ : state) {
         const auto debut = std::chrono::steady_clock::now();
         f.ChargerFichier(ProgrammeAleatoire());
-        QApplication::processEvents();  // the frame is painted
+        f.PB1->repaint();  // the frame is on the screen
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count());
-        // Whatever the window draws afterwards, once the first frame is up.
-        QApplication::processEvents();
+        Attendre(f);
     }
     ku::SetMsgHandler(nullptr);
 }
@@ -176,18 +183,21 @@ void BM_ImageGlisser1M(benchmark::State& state) {
     QApplication::processEvents();
 }
 
-void BM_ImageLachee1M(benchmark::State& state) {
+// From the release of the button to the whole picture on the screen.
+void BM_ImageComplete1M(benchmark::State& state) {
     FenetreAleatoire w;
     const QPointF depart(w.f.PB1->width() / 2.0, w.f.PB1->height() / 2.0);
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        Attendre(w.f);
         w.Souris(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, depart);
         w.Souris(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, depart + QPointF(++i % 7, 3));
+        w.Souris(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, depart + QPointF(i % 7 + 5, 3));
         QApplication::processEvents();
         state.ResumeTiming();
-        w.Souris(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, depart + QPointF(i % 7, 3));
-        QApplication::processEvents();
+        w.Souris(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, depart + QPointF(i % 7 + 5, 3));
+        Attendre(w.f);
     }
 }
 
@@ -199,6 +209,6 @@ BENCHMARK(BM_ChargementFenetre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageApercu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PremiereImage1M)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ImageGlisser1M)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ImageLachee1M)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImageComplete1M)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) { return kubench::MainQt(argc, argv); }
