@@ -145,18 +145,19 @@ public:
         std::vector<uint64_t> h;
         std::vector<uint8_t> nb;
         nb.reserve(2 * runs.size());
-        h.reserve(4 * runs.size());
+        h.reserve(3 * runs.size() + 16);  // one end in two reaches a second cell
         for (const auto& r : runs) {
             if (r.ferme || r.trou || r.brut) continue;
             nb.push_back(couvre(pts[r.debut], h));
             nb.push_back(couvre(pts[r.debut + r.n - 1], h));
         }
         // Their numbers; the table is made larger when the cells fill more
-        // than half of it, which pieces that meet at their ends never do.
+        // than three quarters of it, which pieces that meet at their ends
+        // (two ends to a cell) never do.
         std::vector<uint32_t> cellules(h.size());
         std::vector<uint32_t> compte;
         size_t taille = 16;
-        while (taille < h.size()) taille *= 2;
+        while (taille < h.size() / 2) taille *= 2;
         for (bool plein = true; plein; taille *= 2) {
             plein = false;
             std::vector<Case> table(taille, Case{0, VIDE});
@@ -178,13 +179,14 @@ public:
                 }
                 precedent = j;
                 nbPrecedent = nb[k];
-                plein = 2 * compte.size() > taille;
+                plein = 4 * compte.size() > 3 * taille;
             }
         }
         debut_.resize(compte.size() + 1);
         debut_[0] = 0;
         for (size_t c = 0; c < compte.size(); ++c) debut_[c + 1] = debut_[c] + compte[c];
-        std::vector<uint32_t> curseur(debut_.begin(), debut_.end() - 1);
+        std::vector<uint32_t>& curseur = compte;
+        std::copy(debut_.begin(), debut_.end() - 1, curseur.begin());
         e_.resize(h.size());
         for (uint32_t i = 0, k = 0, j = 0; i < runs.size(); ++i) {
             const auto& r = runs[i];
