@@ -1,6 +1,7 @@
 #pragma once
 // The large drawing the benchmarks measure on: 2,000 circles of 50 points
-// (100,000 points) laid out on a grid, with their attribute records.
+// (100,000 points) laid out on a grid, with their attribute records; or as
+// many circles of as many points as a benchmark asks for.
 #include <QString>
 #include <cmath>
 
@@ -14,19 +15,20 @@ constexpr int kSequences = 2000;
 constexpr int kPointsParSequence = 50;
 
 // pattesTous: a tab on every n-th sequence (0: none); choisisTous: every n-th
-// sequence selected (0: none).
-inline void GrandDessin(int pattesTous = 0, int choisisTous = 0) {
+// sequence selected (0: none); then as many circles of as many points.
+inline void GrandDessin(int pattesTous = 0, int choisisTous = 0, int sequences = kSequences,
+                        int points = kPointsParSequence) {
     TraceInitial.clear();
-    TraceInitial.reserve(kSequences * kPointsParSequence);
+    TraceInitial.reserve(size_t(sequences) * size_t(points));
     TableSequences.clear();
     TraceDecale.clear();
     QString code = QStringLiteral("-1");
-    for (int s = 0; s < kSequences; ++s) {
+    for (int s = 0; s < sequences; ++s) {
         code = Module_Sequence::CodeSuivant(code);
         const Code2 c(code);
         const float cx = float(s % 50) * 30, cy = float(s / 50) * 30;
-        for (int i = 0; i < kPointsParSequence; ++i) {
-            const double a = 2 * M_PI * (i % (kPointsParSequence - 1)) / (kPointsParSequence - 1);
+        for (int i = 0; i < points; ++i) {
+            const double a = 2 * M_PI * (i % (points - 1)) / (points - 1);
             PointTrace p;
             p.X = cx + float(10 * std::cos(a));
             p.Y = cy + float(10 * std::sin(a));

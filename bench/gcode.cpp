@@ -78,17 +78,28 @@ void BM_AnalyseGcode(benchmark::State& state) {
     }
 }
 
-void BM_ChargementFenetre(benchmark::State& state) {
-    ku::SetMsgHandler([](const ku::Message&) { return ku::MsgResult::Ok; });
+// The G-code window as the user sees it, every message answered at once.
+struct Fenetre {
     F_Gcode f;
-    f.resize(1000, 700);
-    f.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        f.ChargerFichier(Programme());
-        benchmark::DoNotOptimize(f.Lignes->rowCount());
+    Fenetre() {
+        ku::SetMsgHandler([](const ku::Message&) { return ku::MsgResult::Ok; });
+        f.resize(1000, 700);
+        f.show();
+        QApplication::processEvents();
     }
-    ku::SetMsgHandler(nullptr);
+    ~Fenetre() { ku::SetMsgHandler(nullptr); }
+    void Souris(QEvent::Type type, Qt::MouseButton bouton, Qt::MouseButtons tenus, QPointF p) {
+        QMouseEvent e(type, p, f.PB1->mapToGlobal(p), bouton, tenus, Qt::NoModifier);
+        QApplication::sendEvent(f.PB1, &e);
+    }
+};
+
+void BM_ChargementFenetre(benchmark::State& state) {
+    Fenetre w;
+    for (auto _ : state) {
+        w.f.ChargerFichier(Programme());
+        benchmark::DoNotOptimize(w.f.Lignes->rowCount());
+    }
 }
 
 void BM_ImageApercu(benchmark::State& state) {
@@ -126,21 +137,11 @@ const QString& ProgrammeAleatoire() {
     return chemin;
 }
 
-// The G-code window as the user sees it, with that program loaded.
-struct FenetreAleatoire {
-    F_Gcode f;
+// The window with that program loaded.
+struct FenetreAleatoire : Fenetre {
     FenetreAleatoire() {
-        ku::SetMsgHandler([](const ku::Message&) { return ku::MsgResult::Ok; });
-        f.resize(1000, 700);
-        f.show();
-        QApplication::processEvents();
         f.ChargerFichier(ProgrammeAleatoire());
         QApplication::processEvents();
-    }
-    ~FenetreAleatoire() { ku::SetMsgHandler(nullptr); }
-    void Souris(QEvent::Type type, Qt::MouseButton bouton, Qt::MouseButtons tenus, QPointF p) {
-        QMouseEvent e(type, p, f.PB1->mapToGlobal(p), bouton, tenus, Qt::NoModifier);
-        QApplication::sendEvent(f.PB1, &e);
     }
 };
 
@@ -153,19 +154,14 @@ void Attendre(F_Gcode& f) {
 
 void BM_PremiereImage1M(benchmark::State& state) {
     ProgrammeAleatoire();
-    ku::SetMsgHandler([](const ku::Message&) { return ku::MsgResult::Ok; });
-    F_Gcode f;
-    f.resize(1000, 700);
-    f.show();
-    QApplication::processEvents();
+    Fenetre w;
     for (auto _ : state) {
         const auto debut = std::chrono::steady_clock::now();
-        f.ChargerFichier(ProgrammeAleatoire());
-        f.PB1->repaint();  // the frame is on the screen
+        w.f.ChargerFichier(ProgrammeAleatoire());
+        w.f.PB1->repaint();  // the frame is on the screen
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count());
-        Attendre(f);
+        Attendre(w.f);
     }
-    ku::SetMsgHandler(nullptr);
 }
 
 void BM_ImageGlisser1M(benchmark::State& state) {

@@ -9,52 +9,22 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <cmath>
 
 #include "core/Decalages.h"
-#include "core/Drawing.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
 #include "core/SequenceAttributes.h"
-#include "core/SequenceDecalee.h"
 #include "core/Utilitaires.h"
 #include "machine/TableDeplacements.h"
 #include "machining/F_Fraisage.h"
 #include "main_window/F_Representation.h"
+#include "GrandDessin.h"
 #include "MainQt.h"
 
 namespace {
 
 constexpr int kContours = 8000, kPointsParContour = 125;
-
-void Dessin() {
-    TraceInitial.clear();
-    TraceInitial.reserve(size_t(kContours) * kPointsParContour);
-    TableSequences.clear();
-    TraceDecale.clear();
-    QString code = QStringLiteral("-1");
-    for (int s = 0; s < kContours; ++s) {
-        code = Module_Sequence::CodeSuivant(code);
-        const Code2 c(code);
-        const float cx = float(s % 100) * 30, cy = float(s / 100) * 30;
-        for (int i = 0; i < kPointsParContour; ++i) {
-            const double a = 2 * M_PI * (i % (kPointsParContour - 1)) / (kPointsParContour - 1);
-            PointTrace p;
-            p.X = cx + float(10 * std::cos(a));
-            p.Y = cy + float(10 * std::sin(a));
-            p.CodePoint = (s % 10 == 0 && i == 40) ? CODE_PC : CODE_PD;
-            p.CodeSequence = c;
-            TraceInitial.push_back(p);
-        }
-        AttributsSequence at;
-        at.Code = c;
-        at.Profondeur = -3.0;
-        TableSequences.push_back(at);
-    }
-    NbPoints = static_cast<int32_t>(TraceInitial.size());
-    Module_Sequence::TraceModifiee();
-}
 
 struct Banc {
     QTemporaryDir dossier;
@@ -75,7 +45,8 @@ struct Banc {
         r->resize(1200, 800);
         r->show();
         QApplication::processEvents();
-        Dessin();
+        kubench::GrandDessin(10, 0, kContours, kPointsParContour);
+        for (AttributsSequence& a : TableSequences) a.Profondeur = -3.0;  // three passes
         Module1::CalculDecalages();
         f = F_Fraisage::Montrer();
         QApplication::processEvents();

@@ -37,8 +37,10 @@ int64_t Milliemes(const QString& texte) {
 // on its decimal text of 15 digits: unless it lies within a hair of a half,
 // that is the rounding of the value itself, done here in whole numbers; the
 // rare value so near a half, and numbers too large for it, go through Nombre.
-// `milliemes` receives the text in units of its last decimal when it fits.
-int TexteFixe(double x, int decimales, char* texte, int64_t* unites) {
+// `unites` receives the text in units of its last decimal (or what the text
+// reads as, for the numbers that go through Nombre); `exact` tells the
+// former.
+int TexteFixe(double x, int decimales, char* texte, int64_t* unites, bool* exact = nullptr) {
     static constexpr double kPuissance[] = {1, 10, 100, 1000, 1e4, 1e5};
     const double y = std::fabs(x) * kPuissance[decimales];
     if (y < 1e15) {
@@ -47,6 +49,7 @@ int TexteFixe(double x, int decimales, char* texte, int64_t* unites) {
             uint64_t n = uint64_t(entier) + (reste > 0.5 ? 1 : 0);
             const bool negatif = x < 0 && n != 0;
             if (unites) *unites = negatif ? -int64_t(n) : int64_t(n);
+            if (exact) *exact = true;
             char envers[32];
             int k = 0;
             for (int d = 0; d < decimales; ++d, n /= 10) envers[k++] = char('0' + n % 10);
@@ -62,6 +65,7 @@ int TexteFixe(double x, int decimales, char* texte, int64_t* unites) {
     }
     const QString t = Nombre(x, decimales == 3 ? "0.000" : "0.00000");
     if (unites) *unites = Milliemes(t);
+    if (exact) *exact = false;
     const QByteArray o = t.toLatin1().left(63);
     std::memcpy(texte, o.constData(), size_t(o.size()));
     return int(o.size());
@@ -72,20 +76,27 @@ int TexteFixe(double x, int decimales, char* texte, int64_t* unites) {
 void EcrivainGcode::Mot::Formater(float v, int decimales) {
     if (pret && v == valeur) return;
     valeur = v;
-    nTexte = TexteFixe(double(v), decimales, texte, &milliemes);
+    nTexte = TexteFixe(double(v), decimales, texte, &milliemes, &exact);
     pret = true;
 }
 
-bool EcrivainGcode::Mot::Change() const { return nTexte != nEcrit || std::memcmp(texte, ecrit, size_t(nTexte)) != 0; }
+bool EcrivainGcode::Mot::Change() const {
+    // Two texts made of whole numbers are the same when their numbers are.
+    if (exact && ecritExact) return milliemes != ecritMilliemes;
+    return nTexte != nEcrit || std::memcmp(texte, ecrit, size_t(nTexte)) != 0;
+}
 
 void EcrivainGcode::Mot::Retenir() {
     std::memcpy(ecrit, texte, size_t(nTexte));
     nEcrit = nTexte;
+    ecritMilliemes = milliemes;
+    ecritExact = exact;
 }
 
 EcrivainGcode::EcrivainGcode(QByteArray& sortie) : sortie_(sortie) {
-    F_.nEcrit = TexteFixe(0.0, 5, F_.ecrit, nullptr);
-    X_.nEcrit = Y_.nEcrit = Z_.nEcrit = TexteFixe(0.0, 3, X_.ecrit, nullptr);
+    F_.nEcrit = TexteFixe(0.0, 5, F_.ecrit, &F_.ecritMilliemes, &F_.ecritExact);
+    X_.nEcrit = Y_.nEcrit = Z_.nEcrit = TexteFixe(0.0, 3, X_.ecrit, &X_.ecritMilliemes, &X_.ecritExact);
+    Y_.ecritExact = Z_.ecritExact = X_.ecritExact;
     std::memcpy(Y_.ecrit, X_.ecrit, size_t(X_.nEcrit));
     std::memcpy(Z_.ecrit, X_.ecrit, size_t(X_.nEcrit));
     degagement_ = Milliemes(Nombre(double(HautDeg), "0.000"));

@@ -51,7 +51,10 @@ private:
         float valeur = 0.0f;
         char texte[64];
         int nTexte = 0;
-        int64_t milliemes = 0;  // the text in thousandths (coordinates)
+        int64_t milliemes = 0;  // the text in units of its last decimal
+        bool exact = false;     // milliemes is the text's very number
+        int64_t ecritMilliemes = 0;
+        bool ecritExact = false;
         bool pret = false;
         void Formater(float v, int decimales);
         bool Change() const;
