@@ -24,6 +24,7 @@
 #include "core/RunFlags.h"
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
+#include "machine/ModuleDecoupe.h"
 #include "machining/ModeleLignesGcode.h"
 #include "main_window/IconesCommandes.h"
 #include "platform/desktop/Ecran.h"
@@ -376,9 +377,10 @@ void F_Gcode::Rendu(QImage& image) {
     }
     const size_t pas = Module_Gcode::PasRapide(apercu_, vue_, image);
     Module_Gcode::DessinerApercu(image, apercu_, vue_, pas);
-    // The whole picture follows once the user stops; never during a run,
-    // whose waits it would lengthen.
-    if (pas > 1 && !enCours_ && !geste_.glisse && !executionEnCours_) {
+    // The whole picture follows once the user stops; never while the
+    // machine runs, whose waits it would lengthen.
+    if (pas > 1 && !enCours_ && !geste_.glisse && !executionEnCours_ && !DeplacementEnCours &&
+        !Module_Decoupe::DecoupeEnCours()) {
         complete_ = QImage(image.size(), image.format());
         complete_.setDevicePixelRatio(image.devicePixelRatio());
         faits_ = 0;
