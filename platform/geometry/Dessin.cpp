@@ -140,7 +140,7 @@ struct Morceau {
 class IndexExtremites {
 public:
     IndexExtremites(const TableauPoints& pts, const std::vector<Dessin::Run>& runs, double tol)
-        : pts_(pts), runs_(runs), tol_(tol), pas_(8 * tol), propre_(2 * runs.size(), 0) {
+        : pts_(pts), runs_(runs), tol_(tol), parCellule_(1 / (8 * tol)), propre_(2 * runs.size(), 0) {
         // The hashes of the cells that each end reaches, its own cell first.
         std::vector<uint64_t> h;
         std::vector<uint8_t> nb;
@@ -230,7 +230,13 @@ private:
     };
     static constexpr uint32_t VIDE = UINT32_MAX;
 
-    int64_t cellule(double v) const { return int64_t(std::floor(v / pas_)); }
+    // The cell of a coordinate (within the limits, far inside an int64_t):
+    // a product and a floor without a call, since every end is met here.
+    int64_t cellule(double v) const {
+        const double c = v * parCellule_;
+        const int64_t i = int64_t(c);
+        return i - (c < double(i) ? 1 : 0);
+    }
     // Two cells of one hash share their number: a collision only costs
     // distance tests.
     static uint64_t hache(int64_t cx, int64_t cy) {
@@ -287,7 +293,7 @@ private:
 
     const TableauPoints& pts_;
     const std::vector<Dessin::Run>& runs_;
-    double tol_, pas_;
+    double tol_, parCellule_;  // cells per mm
     std::vector<uint32_t> propre_;  // the cell of each run's start and end point
     std::vector<uint32_t> debut_;   // the ends of cell c: e_[debut_[c]] to e_[debut_[c + 1]]
     std::vector<uint32_t> e_;       // 2 x run, + 1 for its end point
