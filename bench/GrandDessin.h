@@ -1,6 +1,7 @@
 #pragma once
 // The large drawing the benchmarks measure on: 2,000 circles of 50 points
-// (100,000 points) laid out on a grid, with their attribute records.
+// (100,000 points) laid out on a grid, with their attribute records; or as
+// many circles of as many points as a benchmark asks for.
 #include <QString>
 #include <cmath>
 
@@ -45,8 +46,9 @@ inline void CerclesEnGrille(int sequences, int pointsParSequence, int colonnes, 
     Module_Sequence::TraceModifiee();
 }
 
-inline void GrandDessin(int pattesTous = 0, int choisisTous = 0) {
-    CerclesEnGrille(kSequences, kPointsParSequence, 50, pattesTous, choisisTous);
+inline void GrandDessin(int pattesTous = 0, int choisisTous = 0, int sequences = kSequences,
+                        int points = kPointsParSequence) {
+    CerclesEnGrille(sequences, points, 50, pattesTous, choisisTous);
 }
 
 }  // namespace kubench

@@ -3,6 +3,9 @@
 //    layout a CAD program writes (handles, subclass markers), compared with
 //    Debian's python3-ezdxf reading and flattening the same file in the
 //    same run (counter "rapport_ezdxf": its time over ours);
+//  - DXF files of 10,000, 100,000 and 1,000,000 entities chained into
+//    outlines of 500 (BM_LireDxfChaine), the joining of the pieces into
+//    contours included: the reading must grow with the file, no faster;
 //  - an HPGL file of 1,000,000 points;
 //  - EPS programs of a few bytes to 1 MB made to cost the reader as much as
 //    they can (loops, path growth, copies, names, exceptions, clipping, a
@@ -115,6 +118,38 @@ int fabriqueDxf(const QString& c) {
     d.g(0, "ENDSEC"), d.g(0, "EOF");
     ecrire(c, d.t);
     return entites;
+}
+
+// Outlines of 500 entities chained end to end round circles of 100 mm: three
+// lines in four, one in two of them drawn backwards, and an arc.
+int fabriqueChaines(const QString& c, int entites) {
+    Dxf d;
+    d.t.reserve(size_t(entites) * 200);
+    d.g(0, "SECTION"), d.g(2, "ENTITIES");
+    constexpr int parContour = 500;
+    const double R = 100, pas = 360.0 / parContour;
+    for (int contour = 0; contour < entites / parContour; ++contour) {
+        const double cx = (contour % 50) * 250.0, cy = (contour / 50) * 250.0;
+        for (int k = 0; k < parContour; ++k) {
+            const double a0 = k * pas, a1 = (k + 1) * pas;
+            if (k % 4 == 0) {
+                d.entete("ARC", "AcDbCircle");
+                d.n(10, cx), d.n(20, cy), d.n(30, 0), d.n(40, R);
+                d.g(100, "AcDbArc");
+                d.n(50, a0), d.n(51, a1);
+                continue;
+            }
+            const double r0 = M_PI / 180 * a0, r1 = M_PI / 180 * a1;
+            double x0 = cx + R * std::cos(r0), y0 = cy + R * std::sin(r0);
+            double x1 = cx + R * std::cos(r1), y1 = cy + R * std::sin(r1);
+            if (k % 2 == 1) std::swap(x0, x1), std::swap(y0, y1);
+            d.entete("LINE", "AcDbLine");
+            d.n(10, x0), d.n(20, y0), d.n(30, 0), d.n(11, x1), d.n(21, y1), d.n(31, 0);
+        }
+    }
+    d.g(0, "ENDSEC"), d.g(0, "EOF");
+    ecrire(c, d.t);
+    return entites / parContour * parContour;
 }
 
 // 5,000 pen-down runs of 200 points each.
@@ -361,6 +396,22 @@ void lecture(benchmark::State& state, const char* nom, bool avecEzdxf) {
 void BM_LireDxf100000Entites(benchmark::State& state) { lecture(state, "grand.dxf", true); }
 void BM_LireHpgl1000000Points(benchmark::State& state) { lecture(state, "grand.plt", false); }
 
+// Counter "par_entite": microseconds per entity, the same at every size when
+// the reading is linear.
+void BM_LireDxfChaine(benchmark::State& state) {
+    const int entites = int(state.range(0));
+    const QString c = chemin(("chaine_" + std::to_string(entites) + ".dxf").c_str());
+    if (!QFile::exists(c)) fabriqueChaines(c, entites);
+    const Releve r = mesure(state, c);
+    if (r.n < 0) {
+        state.SkipWithError(("read failed: " + std::to_string(r.n)).c_str());
+        return;
+    }
+    state.counters["points"] = r.n;
+    state.counters["secondes"] = r.secondes;
+    state.counters["par_entite"] = r.secondes * 1e6 / entites;
+}
+
 // Counters: the file's size, the result (points or the error number).
 void BM_LireEntreeLente(benchmark::State& state) {
     const Lente& e = lentes()[size_t(state.range(0))];
@@ -388,6 +439,7 @@ void BM_LireDxfHostile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LireDxf100000Entites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LireDxfChaine)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LireHpgl1000000Points)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LireEntreeLente)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LireDxfHostile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -43,8 +43,10 @@ public:
     // Repaints the progress display without taking user input. Called at
     // most every 100 ms during a long computation.
     virtual void Rafraichir() {}
-    // Reads the stop key (Escape) without taking any other input: true when
-    // it was pressed since the last call.
+    // Reads the stop key (Escape) and no other input: true when Escape was
+    // pressed since the last call. The keys, clicks and closings that come
+    // meanwhile are dropped. Called between the steps of a work that can be
+    // stopped, which then leaves the document as it was.
     virtual bool ArretDemande() { return false; }
     // Text of a panel of the main window's status bar (numbered from 1).
     virtual void TexteStatut(int panneau, const QString& texte) {}

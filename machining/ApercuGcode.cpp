@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Numbers.h"
 #include "core/Utilitaires.h"
@@ -108,10 +109,17 @@ ApercuGcode AnalyseGcode(const QStringList& lignes) {
     const Etendues& e = a.etendues;
     a.centreX = (e.Xmax + e.Xmin) / 2.0f;
     a.centreY = (e.Ymax + e.Ymin) / 2.0f;
-    for (Rendu3D::SommetLumineux& s : a.chemin) {
+    for (size_t i = 0; i < a.chemin.size(); ++i) {
+        Rendu3D::SommetLumineux& s = a.chemin[i];
         s.x -= a.centreX;
         s.y -= a.centreY;
+        if (i > 0) {
+            const Rendu3D::SommetLumineux& p = a.chemin[i - 1];
+            const double dx = double(s.x) - p.x, dy = double(s.y) - p.y, dz = double(s.z) - p.z;
+            a.longueur += std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
     }
+    if (!std::isfinite(a.longueur)) a.longueur = std::numeric_limits<double>::max();
     a.reperes = Reperes(TailleReperes(e));
     return a;
 }
@@ -206,18 +214,86 @@ Transformations TransformationsApercu(const ApercuGcode& apercu, const VueApercu
     return t;
 }
 
-void DessinerApercu(QImage& image, const ApercuGcode& apercu, const VueApercu& vue) {
+namespace {
+
+// The work of one quick picture or one part of the whole one, in pixels
+// along the lines' major axis: a few hundredths of a second.
+constexpr double kTravailImage = 2.5e6;
+// What a vertex costs besides its line (its transform), in the same pixels.
+constexpr double kTravailSommet = 8;
+
+// The work of the whole path on the image, estimated from its length: at
+// zoom 1 the camera stands at DistanceCamera and sees a half-height of that
+// distance.
+double Travail(const ApercuGcode& apercu, const VueApercu& vue, const QImage& image) {
+    const double d = std::max(double(DistanceCamera(apercu.etendues)) * vue.ZoomVue, 1e-6);
+    const double parMm = image.height() / (2.0 * d);
+    return apercu.longueur * parMm + kTravailSommet * double(apercu.chemin.size());
+}
+
+void Preparer(Rendu3D::RenduLignes& rendu, const QImage& image, const ApercuGcode& apercu, const VueApercu& vue) {
     const double r = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
     const double w = image.width() / r, h = image.height() / r;
+    const Transformations t = TransformationsApercu(apercu, vue, h > 0 ? w / h : 1.0);
+    rendu.DefinirTransformations(t.monde, t.vue, t.projection);
+}
+
+void Reperes(Rendu3D::RenduLignes& rendu, const ApercuGcode& apercu) {
+    rendu.DefinirEpaisseur(1.2);
+    rendu.ListeLignes(apercu.reperes.data(), apercu.reperes.size());
+}
+
+}  // namespace
+
+size_t PasRapide(const ApercuGcode& apercu, const VueApercu& vue, const QImage& image) {
+    const double pas = std::ceil(Travail(apercu, vue, image) / kTravailImage);
+    return pas > 1 ? size_t(std::min(pas, double(std::max<size_t>(apercu.chemin.size(), 1)))) : 1;
+}
+
+size_t SommetsParTranche(const ApercuGcode& apercu, const VueApercu& vue, const QImage& image) {
+    const double n = double(apercu.chemin.size());
+    const double parTranche = std::floor(n * kTravailImage / std::max(Travail(apercu, vue, image), 1.0));
+    return size_t(std::clamp(parTranche, 1000.0, std::max(n, 1000.0)));
+}
+
+void DessinerApercu(QImage& image, const ApercuGcode& apercu, const VueApercu& vue, size_t pas) {
     Rendu3D::RenduLignes rendu(image, kMasques);
     rendu.Effacer(QColor(kFondR, kFondG, kFondB));
     if (apercu.chemin.size() < 2) return;
-    const Transformations t = TransformationsApercu(apercu, vue, h > 0 ? w / h : 1.0);
-    rendu.DefinirTransformations(t.monde, t.vue, t.projection);
+    Preparer(rendu, image, apercu, vue);
     rendu.DefinirEpaisseur(1.5);
-    rendu.BandeLignes(apercu.chemin.data(), apercu.chemin.size());
-    rendu.DefinirEpaisseur(1.2);
-    rendu.ListeLignes(apercu.reperes.data(), apercu.reperes.size());
+    if (pas <= 1) {
+        rendu.BandeLignes(apercu.chemin.data(), apercu.chemin.size());
+    } else {
+        // One move out of `pas`, at a place in its group that varies from
+        // group to group: a path that goes round the same contour again and
+        // again still shows all of it.
+        const size_t n = apercu.chemin.size();
+        std::vector<Rendu3D::SommetLumineux> choisis;
+        choisis.reserve(2 * (n / pas + 1));
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (size_t debut = 0; debut + 1 < n; debut += pas) {
+            h = h * 6364136223846793005ull + 1442695040888963407ull;
+            const size_t i = std::min(debut + size_t(h >> 33) % pas, n - 2);
+            choisis.push_back(apercu.chemin[i]);
+            choisis.push_back(apercu.chemin[i + 1]);
+        }
+        rendu.ListeLignes(choisis.data(), choisis.size());
+    }
+    Reperes(rendu, apercu);
+}
+
+void DessinerTranche(QImage& image, const ApercuGcode& apercu, const VueApercu& vue, size_t de, size_t a) {
+    const size_t n = apercu.chemin.size();
+    Rendu3D::RenduLignes rendu(image, kMasques);
+    if (de == 0) rendu.Effacer(QColor(kFondR, kFondG, kFondB));
+    if (n < 2) return;
+    a = std::min(a, n - 1);
+    if (a <= de) return;
+    Preparer(rendu, image, apercu, vue);
+    rendu.DefinirEpaisseur(1.5);
+    rendu.BandeLignes(apercu.chemin.data() + de, a - de + 1);
+    if (a == n - 1) Reperes(rendu, apercu);
 }
 
 }  // namespace Module_Gcode

@@ -32,6 +32,7 @@ struct ApercuGcode {
     std::vector<Rendu3D::SommetLumineux> reperes;  // 38 vertices: 19 lines
     Etendues etendues;                             // all 0 when there is no move
     float centreX = 0, centreY = 0;                // taken off every path vertex
+    double longueur = 0;                           // of the path, mm
     // A move (rapid or feed, of any length) was made while the feed was 0,
     // and no F word came after it.
     bool avanceNulle = false;
@@ -106,7 +107,23 @@ struct Transformations {
 Transformations TransformationsApercu(const ApercuGcode& apercu, const VueApercu& vue, double rapport = 1.0);
 
 // One frame into the image: grey background, then the path and the marks
-// when the path has at least two vertices.
-void DessinerApercu(QImage& image, const ApercuGcode& apercu, const VueApercu& vue);
+// when the path has at least two vertices. With `pas` above 1 the quick
+// picture of a long path: one move in `pas`, taken from all along it.
+void DessinerApercu(QImage& image, const ApercuGcode& apercu, const VueApercu& vue, size_t pas = 1);
+
+// A long path is drawn whole a part at a time, between the user's actions;
+// meanwhile, and while the user drags, its quick picture stands in. Each
+// measure below is the work of a few hundredths of a second, estimated from
+// the path's length on the image.
+//
+// The vertex step of the quick picture: 1 when the whole path is drawn as
+// quickly.
+size_t PasRapide(const ApercuGcode& apercu, const VueApercu& vue, const QImage& image);
+// How many vertices to draw in one part of the whole picture.
+size_t SommetsParTranche(const ApercuGcode& apercu, const VueApercu& vue, const QImage& image);
+// One part of the whole picture: the lines from vertex `de` to vertex `a`
+// (the background first when `de` is 0, the marks on top when `a` is the
+// last vertex).
+void DessinerTranche(QImage& image, const ApercuGcode& apercu, const VueApercu& vue, size_t de, size_t a);
 
 }  // namespace Module_Gcode

@@ -2,6 +2,8 @@
 // written as an "NC" program. No card is needed.
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
+#include <climits>
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
@@ -74,11 +76,31 @@ void F_Fraisage::Btn_Gener_GCODE_Click() {
         return;
     }
 
-    // 7. Written whole: a failed write leaves any earlier file as it was.
-    const Module_Fraisage::ProgrammeGcode p =
-        Module_Fraisage::Programme(TableDeplacements, TB_Vit_Mat_H->text(), TB_Vit_Mat_V->text(), TravailDeplacements);
+    // 7. Built in memory with the main window's progress display, which
+    // Escape stops, then written whole: a stopped export writes nothing and a
+    // failed write leaves any earlier file as it was.
+    Module1::AffichageCalcul& affichage = Module1::Affichage();
+    const size_t mouvements = TableDeplacements.empty() ? 0 : TableDeplacements.size() - 1;
+    const auto etape = [](size_t i) { return int32_t(std::min<size_t>(i, INT32_MAX)); };
+    affichage.PointeurAttente();
+    affichage.DebutAvancement(etape(mouvements));
+    Module_Fraisage::ProgrammeGcode p = Module_Fraisage::Programme(
+        TableDeplacements, TB_Vit_Mat_H->text(), TB_Vit_Mat_V->text(), TravailDeplacements,
+        [&](size_t faits) {
+            affichage.EtapeAvancement(etape(faits));
+            return !affichage.ArretDemande();
+        });
+    const bool arrete = p.interrompu || affichage.ArretDemande();
+    bool ecrit = false;
     Fichiers::Echec echec;
-    if (!Module_Fraisage::EcrireFichierGcode(chemin, p.lignes, &echec)) {
+    if (!arrete) {
+        affichage.EtapeAvancement(etape(mouvements));
+        ecrit = Module_Fraisage::EcrireFichierGcode(chemin, p.octets, &echec);
+    }
+    affichage.FinAvancement();
+    affichage.PointeurNormal();
+    if (arrete) return;
+    if (!ecrit) {
         Erreur(Module1::MessageEcriture(T("lib073"), echec));
         return;
     }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -23,6 +24,7 @@
 #include "core/RunFlags.h"
 #include "core/Traduction.h"
 #include "core/Utilitaires.h"
+#include "machine/ModuleDecoupe.h"
 #include "machining/ModeleLignesGcode.h"
 #include "main_window/IconesCommandes.h"
 #include "platform/desktop/Ecran.h"
@@ -170,6 +172,10 @@ void F_Gcode::CreerControles() {
     PB1->setObjectName(QStringLiteral("PB1"));
     PB1->dessiner = [this](QImage& image) { Rendu(image); };
     PB1->mouvementSouris = [this](int b, int t, double x, double y) { PB1_MouseMove(b, t, x, y); };
+    tranche_ = new QTimer(this);
+    tranche_->setSingleShot(true);
+    tranche_->setInterval(0);
+    connect(tranche_, &QTimer::timeout, this, [this] { TrancheSuivante(); });
 
     Btn_Reprise = new QPushButton(QStringLiteral("Changement d'outil"), this);
     Btn_Reprise->setObjectName(QStringLiteral("Btn_Reprise"));
@@ -353,21 +359,60 @@ void F_Gcode::Form_Resize() {
     PB1_Paint();
 }
 
-void F_Gcode::PB1_Paint() { PB1->update(); }
+void F_Gcode::PB1_Paint() {
+    tranche_->stop();
+    enCours_ = completeValide_ = false;
+    complete_ = QImage();
+    PB1->update();
+}
 
 void F_Gcode::Rendu(QImage& image) {
     if (initialisation_) {
         image.fill(QColor(Module_Gcode::kFondR, Module_Gcode::kFondG, Module_Gcode::kFondB));
         return;
     }
-    Module_Gcode::DessinerApercu(image, apercu_, vue_);
+    if (completeValide_ && complete_.size() == image.size()) {
+        image = complete_;
+        return;
+    }
+    const size_t pas = Module_Gcode::PasRapide(apercu_, vue_, image);
+    Module_Gcode::DessinerApercu(image, apercu_, vue_, pas);
+    // The whole picture follows once the user stops; never while the
+    // machine runs, whose waits it would lengthen.
+    if (pas > 1 && !enCours_ && !geste_.glisse && !executionEnCours_ && !DeplacementEnCours &&
+        !Module_Decoupe::DecoupeEnCours()) {
+        complete_ = QImage(image.size(), image.format());
+        complete_.setDevicePixelRatio(image.devicePixelRatio());
+        faits_ = 0;
+        enCours_ = true;
+        tranche_->start();
+    }
+}
+
+void F_Gcode::TrancheSuivante() {
+    const size_t n = apercu_.chemin.size();
+    if (!enCours_ || complete_.isNull() || n < 2) return;
+    const size_t a = std::min(n - 1, faits_ + Module_Gcode::SommetsParTranche(apercu_, vue_, complete_));
+    Module_Gcode::DessinerTranche(complete_, apercu_, vue_, faits_, a);
+    faits_ = a;
+    if (faits_ < n - 1) {
+        tranche_->start();
+        return;
+    }
+    enCours_ = false;
+    completeValide_ = true;
+    PB1->update();
 }
 
 void F_Gcode::PB1_MouseMove(int boutons, int touches, double x, double y) {
     QString legende;
+    const bool glissait = geste_.glisse;
     if (!Module_Gcode::MouvementSouris(vue_, geste_, boutons, x, y, PB1->width(), PB1->height(), apercu_.etendues,
-                                       &legende))
+                                       &legende)) {
+        // The drag ended: the whole picture of the new view follows.
+        if (glissait && !geste_.glisse) PB1_Paint();
         return;
+    }
     if (!legende.isEmpty()) setWindowTitle(legende);
     PB1_Paint();
 }

@@ -25,6 +25,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class QTreeView;
 class ModeleLignesGcode;
@@ -53,8 +54,12 @@ public:
     // Builds the preview from the accepted rows, resets the view, warns about
     // moves made at a feed of 0 and shows the path's maxima.
     void AnalyseGcode();
-    // Asks for the preview to be drawn again.
+    // Asks for the preview to be drawn again: the view changed. A long path
+    // shows its quick picture first, and while the user drags; the whole
+    // picture is then drawn a part at a time between the user's actions.
     void PB1_Paint();
+    // The whole picture of the current view is still being drawn.
+    bool ApercuEnCours() const { return enCours_; }
     // A mouse move over the preview (buttons 1 left, 2 right, 4 middle).
     void PB1_MouseMove(int boutons, int touches, double x, double y);
 
@@ -119,6 +124,8 @@ private:
     void CreerControles();
     void Form_Load();
     void Rendu(QImage& image);
+    // Draws the next part of the whole picture.
+    void TrancheSuivante();
     // Connects the run's commands (F_Gcode_Execution.cpp).
     void ConnecterExecution();
     void CommandesExecution(bool actives);
@@ -131,6 +138,12 @@ private:
     Module_Gcode::ApercuGcode apercu_;
     Module_Gcode::VueApercu vue_;
     Module_Gcode::GesteApercu geste_;
+    // The whole picture of the current view, drawn up to vertex faits_;
+    // shown once complete.
+    QImage complete_;
+    size_t faits_ = 0;
+    bool enCours_ = false, completeValide_ = false;
+    QTimer* tranche_ = nullptr;
     // The run.
     bool executionEnCours_ = false;
     int ligneSuivie_ = 0;

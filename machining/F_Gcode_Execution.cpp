@@ -83,6 +83,7 @@ void F_Gcode::mnu_Fraisage_Click() {
         }
         CommandesExecution(true);
         executionEnCours_ = false;
+        PB1_Paint();  // the whole picture of a long path, held back during the run
     };
 
     if (!CarteTOR8M || !CarteTOR8M->IsAvailable()) {

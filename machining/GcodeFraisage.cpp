@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
@@ -30,28 +31,90 @@ int64_t Milliemes(const QString& texte) {
     return chiffres.toLongLong();
 }
 
-}  // namespace
-
-const QString& EcrivainGcode::Mot::Texte(float v, const char* motif) {
-    if (texteValeur.isEmpty() || v != valeur) {
-        valeur = v;
-        texteValeur = Nombre(double(v), motif);
+// The text that Nombre(x, "0.000") (three decimals) or "0.00000" (five)
+// gives, into `texte`; its length. The value is rounded half away from zero
+// on its decimal text of 15 digits: unless it lies within a hair of a half,
+// that is the rounding of the value itself, done here in whole numbers; the
+// rare value so near a half, and numbers too large for it, go through Nombre.
+// `unites` receives the text in units of its last decimal (or what the text
+// reads as, for the numbers that go through Nombre); `exact` tells the
+// former.
+int TexteFixe(double x, int decimales, char* texte, int64_t* unites, bool* exact = nullptr) {
+    static constexpr double kPuissance[] = {1, 10, 100, 1000, 1e4, 1e5};
+    const double y = std::fabs(x) * kPuissance[decimales];
+    if (y < 1e15) {
+        const double entier = std::floor(y), reste = y - entier;
+        if (std::fabs(reste - 0.5) > y * 1e-14) {
+            uint64_t n = uint64_t(entier) + (reste > 0.5 ? 1 : 0);
+            const bool negatif = x < 0 && n != 0;
+            if (unites) *unites = negatif ? -int64_t(n) : int64_t(n);
+            if (exact) *exact = true;
+            char envers[32];
+            int k = 0;
+            for (int d = 0; d < decimales; ++d, n /= 10) envers[k++] = char('0' + n % 10);
+            envers[k++] = '.';
+            do {
+                envers[k++] = char('0' + n % 10);
+                n /= 10;
+            } while (n);
+            if (negatif) envers[k++] = '-';
+            for (int i = 0; i < k; ++i) texte[i] = envers[k - 1 - i];
+            return k;
+        }
     }
-    return texteValeur;
+    const QString t = Nombre(x, decimales == 3 ? "0.000" : "0.00000");
+    if (unites) *unites = Milliemes(t);
+    if (exact) *exact = false;
+    const QByteArray o = t.toLatin1().left(63);
+    std::memcpy(texte, o.constData(), size_t(o.size()));
+    return int(o.size());
 }
 
-EcrivainGcode::EcrivainGcode(QStringList& lignes) : lignes_(lignes) {
-    F_.texte = Nombre(0.0, "0.00000");
-    X_.texte = Y_.texte = Z_.texte = Nombre(0.0, "0.000");
+}  // namespace
+
+void EcrivainGcode::Mot::Formater(float v, int decimales) {
+    if (pret && v == valeur) return;
+    valeur = v;
+    nTexte = TexteFixe(double(v), decimales, texte, &milliemes, &exact);
+    pret = true;
+}
+
+bool EcrivainGcode::Mot::Change() const {
+    // Two texts made of whole numbers are the same when their numbers are.
+    if (exact && ecritExact) return milliemes != ecritMilliemes;
+    return nTexte != nEcrit || std::memcmp(texte, ecrit, size_t(nTexte)) != 0;
+}
+
+void EcrivainGcode::Mot::Retenir() {
+    std::memcpy(ecrit, texte, size_t(nTexte));
+    nEcrit = nTexte;
+    ecritMilliemes = milliemes;
+    ecritExact = exact;
+}
+
+EcrivainGcode::EcrivainGcode(QByteArray& sortie) : sortie_(sortie) {
+    F_.nEcrit = TexteFixe(0.0, 5, F_.ecrit, &F_.ecritMilliemes, &F_.ecritExact);
+    X_.nEcrit = Y_.nEcrit = Z_.nEcrit = TexteFixe(0.0, 3, X_.ecrit, &X_.ecritMilliemes, &X_.ecritExact);
+    Y_.ecritExact = Z_.ecritExact = X_.ecritExact;
+    std::memcpy(Y_.ecrit, X_.ecrit, size_t(X_.nEcrit));
+    std::memcpy(Z_.ecrit, X_.ecrit, size_t(X_.nEcrit));
     degagement_ = Milliemes(Nombre(double(HautDeg), "0.000"));
 }
 
 void EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z, bool coupe) {
+    char ligne[4 * 64 + 16];
+    int n = 0;
+    auto ajouter = [&](const char* t, int k) {
+        std::memcpy(ligne + n, t, size_t(k));
+        n += k;
+    };
     // The feed in mm/min, as a single like the feed it comes from.
-    const QString& f = F_.Texte(float(double(Vitesse) * 60.0), "0.00000");
-    if (f != F_.texte) {
-        lignes_ << QLatin1Char('F') + f;
-        F_.texte = f;
+    F_.Formater(float(double(Vitesse) * 60.0), 5);
+    if (F_.Change()) {
+        ligne[n++] = 'F';
+        ajouter(F_.texte, F_.nTexte);
+        ajouter("\r\n", 2);
+        F_.Retenir();
     }
 
     const double dx = double(X) - x_, dy = double(Y) - y_, dz = double(Z) - z_;
@@ -59,28 +122,32 @@ void EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z,
     TempsFraisageNC += d / double(Vitesse);
     LongueurParcoursNC += d;
 
-    const QString& z = Z_.Texte(Z, "0.000");
-    const int64_t hauteur = Milliemes(z);
+    Z_.Formater(Z, 3);
+    const int64_t hauteur = Z_.milliemes;
     const bool dansLAir = hauteur > 0 && (!coupe || hauteur >= degagement_);
-    QString ligne = dansLAir ? QStringLiteral("G00 ") : QStringLiteral("G01 ");
-    const QString& x = X_.Texte(X, "0.000");
-    if (x != X_.texte) {
-        ligne += QStringLiteral(" X") + x;
-        X_.texte = x;
+    ajouter(dansLAir ? "G00 " : "G01 ", 4);
+    X_.Formater(X, 3);
+    if (X_.Change()) {
+        ajouter(" X", 2);
+        ajouter(X_.texte, X_.nTexte);
+        X_.Retenir();
         x_ = double(X);
     }
-    const QString& y = Y_.Texte(Y, "0.000");
-    if (y != Y_.texte) {
-        ligne += QStringLiteral(" Y") + y;
-        Y_.texte = y;
+    Y_.Formater(Y, 3);
+    if (Y_.Change()) {
+        ajouter(" Y", 2);
+        ajouter(Y_.texte, Y_.nTexte);
+        Y_.Retenir();
         y_ = double(Y);
     }
-    if (z != Z_.texte) {
-        ligne += QStringLiteral(" Z") + z;
-        Z_.texte = z;
+    if (Z_.Change()) {
+        ajouter(" Z", 2);
+        ajouter(Z_.texte, Z_.nTexte);
+        Z_.Retenir();
         z_ = double(Z);
     }
-    lignes_ << ligne;
+    ajouter("\r\n", 2);
+    sortie_.append(ligne, n);
 }
 
 QStringList EnteteGcode(const QString& texteVitesseH, const QString& texteVitesseV) {
@@ -115,23 +182,38 @@ QStringList PiedGcode() {
             QLatin1Char('(') + T("lib072") + QLatin1Char(')'), QStringLiteral("M02")};
 }
 
+QStringList ProgrammeGcode::Lignes() const { return Cp1252::Lignes(Cp1252::Decoder(octets)); }
+
 ProgrammeGcode Programme(const std::vector<Deplacement>& table, const QString& texteVitesseH,
-                         const QString& texteVitesseV, const std::vector<bool>& travail) {
+                         const QString& texteVitesseV, const std::vector<bool>& travail,
+                         const AvancementGcode& avancement) {
+    // How many moves between two reports of the progress.
+    constexpr size_t kPas = size_t(1) << 16;
     ProgrammeGcode p;
-    p.lignes = EnteteGcode(texteVitesseH, texteVitesseV);
-    EcrivainGcode ecrivain(p.lignes);
+    const QByteArray entete = Cp1252::Encoder(Cp1252::JoindreCrLf(EnteteGcode(texteVitesseH, texteVitesseV)));
+    // A move line takes some 25 bytes: room for more, so the text is never
+    // copied as it grows.
+    p.octets.reserve(entete.size() + qsizetype(table.size()) * 32 + 256);
+    p.octets += entete;
+    EcrivainGcode ecrivain(p.octets);
+    const bool genres = travail.size() == table.size();
     for (size_t i = 1; i < table.size(); ++i) {
+        if (avancement && (i - 1) % kPas == 0 && !avancement(i - 1)) {
+            p = ProgrammeGcode();
+            p.interrompu = true;
+            return p;
+        }
         const Deplacement& d = table[i];
-        ecrivain.Ecrire_Ligne_GCode(d.Vitesse, d.X, d.Y, d.Z, travail.size() == table.size() && travail[i]);
+        ecrivain.Ecrire_Ligne_GCode(d.Vitesse, d.X, d.Y, d.Z, genres && travail[i]);
     }
-    p.lignes << PiedGcode();
+    p.octets += Cp1252::Encoder(Cp1252::JoindreCrLf(PiedGcode()));
     p.LongueurParcoursNC = ecrivain.LongueurParcoursNC;
     p.TempsFraisageNC = ecrivain.TempsFraisageNC;
     return p;
 }
 
-bool EcrireFichierGcode(const QString& chemin, const QStringList& lignes, Fichiers::Echec* echec) {
-    return Fichiers::Ecrire(chemin, Cp1252::Encoder(Cp1252::JoindreCrLf(lignes)), echec);
+bool EcrireFichierGcode(const QString& chemin, const QByteArray& octets, Fichiers::Echec* echec) {
+    return Fichiers::Ecrire(chemin, octets, echec);
 }
 
 }  // namespace Module_Fraisage

@@ -1,15 +1,19 @@
 #pragma once
 // The G-code writer of the machining window, as plain logic: the motion table
 // of a job as an "NC" program (a header of comment lines with the cutting
-// parameters, "G71", "M03", one line per move, "M05", "M02"), and the file
-// written whole in Windows-1252 with CR LF line ends.
+// parameters, "G71", "M03", one line per move, "M05", "M02"), in Windows-1252
+// with CR LF line ends, and the file written whole.
 //
 // The text is built in memory and written in one go, so the table cannot
-// change under the writer and a failed write never leaves half a program in
-// place of the previous file.
+// change under the writer and a failed or stopped export never leaves half a
+// program in place of the previous file. The move lines are made straight as
+// bytes: a program of millions of moves is written in about a second.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/fichiers/Ecriture.h"
@@ -22,7 +26,8 @@ namespace Module_Fraisage {
 // four start at 0), and the path length and duration are added up.
 class EcrivainGcode {
 public:
-    explicit EcrivainGcode(QStringList& lignes);
+    // Appends each line to `sortie`, followed by CR LF.
+    explicit EcrivainGcode(QByteArray& sortie);
 
     // One move: its feed in mm/s, its target in mm, and whether the plan made
     // it a cutting move. A feed that changed gets a line of its own first
@@ -38,16 +43,25 @@ public:
     double TempsFraisageNC = 0.0;     // time at the written feeds, s
 
 private:
-    // A word as last written: its text (without the letter), and the last
+    // A word as last written (its text, without the letter), and the last
     // value formatted for it with that value's text, so that a coordinate
     // that did not move is not formatted again.
     struct Mot {
-        QString texte;
+        char ecrit[64];
+        int nEcrit = 0;
         float valeur = 0.0f;
-        QString texteValeur;
-        const QString& Texte(float v, const char* motif);
+        char texte[64];
+        int nTexte = 0;
+        int64_t milliemes = 0;  // the text in units of its last decimal
+        bool exact = false;     // milliemes is the text's very number
+        int64_t ecritMilliemes = 0;
+        bool ecritExact = false;
+        bool pret = false;
+        void Formater(float v, int decimales);
+        bool Change() const;
+        void Retenir();
     };
-    QStringList& lignes_;
+    QByteArray& sortie_;
     Mot F_, X_, Y_, Z_;
     double x_ = 0.0, y_ = 0.0, z_ = 0.0;  // the coordinates as last written
     int64_t degagement_;                  // HautDeg as written, thousandths of a mm
@@ -63,10 +77,17 @@ QStringList EnteteGcode(const QString& texteVitesseH, const QString& texteVitess
 QStringList PiedGcode();
 
 struct ProgrammeGcode {
-    QStringList lignes;
+    QByteArray octets;  // the file's bytes
     double LongueurParcoursNC = 0.0;
     double TempsFraisageNC = 0.0;
+    bool interrompu = false;  // stopped on the way: no program at all
+    // The program's lines, as text.
+    QStringList Lignes() const;
 };
+
+// Told how many moves are written, at the start and every few tens of
+// thousands of moves; false stops the export.
+using AvancementGcode = std::function<bool(size_t faits)>;
 
 // The whole program of a motion table: the header, the moves of every record
 // but the first (the start position), the trailer. `travail` tells the
@@ -74,11 +95,12 @@ struct ProgrammeGcode {
 // this table every move is taken as a rapid one, written G00 above the
 // surface.
 ProgrammeGcode Programme(const std::vector<Deplacement>& table, const QString& texteVitesseH,
-                         const QString& texteVitesseV, const std::vector<bool>& travail = {});
+                         const QString& texteVitesseV, const std::vector<bool>& travail = {},
+                         const AvancementGcode& avancement = {});
 
-// Writes the lines into the file, Windows-1252, each ended by CR LF; an
-// existing file is replaced only once the new one is complete. False with the
-// file and the system's reason when it cannot be written.
-bool EcrireFichierGcode(const QString& chemin, const QStringList& lignes, Fichiers::Echec* echec = nullptr);
+// Writes the program's bytes into the file; an existing file is replaced only
+// once the new one is complete. False with the file and the system's reason
+// when it cannot be written.
+bool EcrireFichierGcode(const QString& chemin, const QByteArray& octets, Fichiers::Echec* echec = nullptr);
 
 }  // namespace Module_Fraisage

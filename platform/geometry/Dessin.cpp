@@ -130,75 +130,159 @@ struct Morceau {
     bool inverse;
 };
 
-struct Extremite {
-    uint64_t cellule;  // hash of the grid cell; a collision only costs a distance test
-    uint32_t run;
-    bool fin;  // the run's last point (else its first)
-};
-
-// Index of the ends of the open runs on a grid of the joining tolerance.
+// Index of the ends of the open runs on a grid of cells eight times the
+// joining tolerance. Each end is filed in every cell that its reach (the
+// tolerance round it) touches, one to four, so that the ends near an end are
+// all in the one cell that holds its point. Each cell's ends sit together,
+// by run and then start before end, and the cells are numbered as the runs
+// first reach them: the look-ups of a drawing whose pieces follow one
+// another in the file walk through memory in order, whatever its size.
 class IndexExtremites {
 public:
     IndexExtremites(const TableauPoints& pts, const std::vector<Dessin::Run>& runs, double tol)
-        : pts_(pts), runs_(runs), tol_(tol) {
-        for (uint32_t i = 0; i < runs.size(); ++i) {
+        : pts_(pts), runs_(runs), tol_(tol), parCellule_(1 / (8 * tol)), propre_(2 * runs.size(), 0) {
+        // The hashes of the cells that each end reaches, its own cell first.
+        std::vector<uint64_t> h;
+        std::vector<uint8_t> nb;
+        nb.reserve(2 * runs.size());
+        h.reserve(3 * runs.size() + 16);  // one end in two reaches a second cell
+        for (const auto& r : runs) {
+            if (r.ferme || r.trou || r.brut) continue;
+            nb.push_back(couvre(pts[r.debut], h));
+            nb.push_back(couvre(pts[r.debut + r.n - 1], h));
+        }
+        // Their numbers; the table is made larger when the cells fill more
+        // than three quarters of it, which pieces that meet at their ends
+        // (two ends to a cell) never do.
+        std::vector<uint32_t> cellules(h.size());
+        std::vector<uint32_t> compte;
+        size_t taille = 16;
+        while (taille < h.size() / 2) taille *= 2;
+        for (bool plein = true; plein; taille *= 2) {
+            plein = false;
+            std::vector<Case> table(taille, Case{0, VIDE});
+            const size_t masque = taille - 1;
+            compte.clear();
+            size_t precedent = 0, nbPrecedent = 0;  // the previous end's cells
+            for (size_t k = 0, j = 0; k < nb.size() && !plein; j += nb[k++]) {
+                for (size_t a = 0; a < nb[k]; ++a) {
+                    // The place of a cell further on is asked for ahead of its turn.
+                    if (j + a + 16 < h.size()) __builtin_prefetch(&table[h[j + a + 16] & masque]);
+                    // The two ends that meet at a joint reach the same cells.
+                    uint32_t c = VIDE;
+                    for (size_t b = 0; b < nbPrecedent; ++b)
+                        if (h[precedent + b] == h[j + a]) c = cellules[precedent + b];
+                    if (c == VIDE) c = place(table, masque, h[j + a], uint32_t(compte.size()));
+                    if (c == compte.size()) compte.push_back(0);
+                    ++compte[c];
+                    cellules[j + a] = c;
+                }
+                precedent = j;
+                nbPrecedent = nb[k];
+                plein = 4 * compte.size() > 3 * taille;
+            }
+        }
+        debut_.resize(compte.size() + 1);
+        debut_[0] = 0;
+        for (size_t c = 0; c < compte.size(); ++c) debut_[c + 1] = debut_[c] + compte[c];
+        std::vector<uint32_t>& curseur = compte;
+        std::copy(debut_.begin(), debut_.end() - 1, curseur.begin());
+        e_.resize(h.size());
+        for (uint32_t i = 0, k = 0, j = 0; i < runs.size(); ++i) {
             const auto& r = runs[i];
             if (r.ferme || r.trou || r.brut) continue;
-            ajoute(pts[r.debut], i, false);
-            ajoute(pts[r.debut + r.n - 1], i, true);
+            for (bool fin : {false, true}) {
+                propre_[2 * size_t(i) + fin] = cellules[j];
+                for (size_t a = 0; a < nb[k]; ++a) e_[curseur[cellules[j + a]]++] = 2 * i + fin;
+                j += nb[k++];
+            }
         }
-        // Within a cell by run, so that the first live end that is near
-        // enough is the one with the lowest run.
-        std::sort(e_.begin(), e_.end(), [](const Extremite& a, const Extremite& b) {
-            if (a.cellule != b.cellule) return a.cellule < b.cellule;
-            return a.run != b.run ? a.run < b.run : a.fin < b.fin;
-        });
         saut_.resize(e_.size() + 1);
         for (size_t i = 0; i < saut_.size(); ++i) saut_[i] = uint32_t(i);
     }
 
     // The unused run with the lowest index that has an end within the
-    // tolerance of p; `fin` tells which end. False when there is none.
-    bool cherche(P2 p, const std::vector<char>& utilise, uint32_t& run, bool& fin) {
-        int64_t cx = cellule(p.x), cy = cellule(p.y);
-        bool trouve = false;
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                Extremite cle{hache(cx + dx, cy + dy), 0, false};
-                auto [deb, fi] = std::equal_range(e_.begin(), e_.end(), cle,
-                                                  [](const Extremite& a, const Extremite& b) {
-                                                      return a.cellule < b.cellule;
-                                                  });
-                const size_t f = size_t(fi - e_.begin());
-                for (size_t i = vivant(size_t(deb - e_.begin()), utilise); i < f; i = vivant(i + 1, utilise)) {
-                    const Extremite& e = e_[i];
-                    if (trouve && e.run > run) break;
-                    const auto& r = runs_[e.run];
-                    P2 q = pts_[e.fin ? r.debut + r.n - 1 : r.debut];
-                    if (!proches(p, q, tol_)) continue;
-                    if (!trouve || e.run < run || (e.run == run && !e.fin)) {
-                        run = e.run;
-                        fin = e.fin;
-                        trouve = true;
-                    }
-                    break;
-                }
+    // tolerance of the end of run `de` (its last point when `deFin`, else
+    // its first); `fin` tells which end was found. False when there is none.
+    bool cherche(uint32_t de, bool deFin, const std::vector<char>& utilise, uint32_t& run, bool& fin) {
+        const auto& r0 = runs_[de];
+        const P2 p = pts_[deFin ? r0.debut + r0.n - 1 : r0.debut];
+        const uint32_t c = propre_[2 * size_t(de) + deFin];
+        const size_t f = debut_[c + 1];
+        for (size_t i = vivant(debut_[c], utilise); i < f; i = vivant(i + 1, utilise)) {
+            const uint32_t e = e_[i];
+            const auto& r = runs_[e >> 1];
+            if (proches(p, pts_[e & 1 ? r.debut + r.n - 1 : r.debut], tol_)) {
+                run = e >> 1;
+                fin = e & 1;
+                return true;
             }
-        return trouve;
+        }
+        return false;
     }
 
 private:
-    int64_t cellule(double v) const { return int64_t(std::floor(v / tol_)); }
-    static uint64_t hache(int64_t cx, int64_t cy) {
-        return uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ (uint64_t(cy) + 0x632BE59BD9B4E019ull);
+    // A place of the hash table: the high half of the cell's hash (the low
+    // half chose the place) and the cell's number.
+    struct Case {
+        uint32_t cle;
+        uint32_t cellule;
+    };
+    static constexpr uint32_t VIDE = UINT32_MAX;
+
+    // The cell of a coordinate (within the limits, far inside an int64_t):
+    // a product and a floor without a call, since every end is met here.
+    int64_t cellule(double v) const {
+        const double c = v * parCellule_;
+        const int64_t i = int64_t(c);
+        return i - (c < double(i) ? 1 : 0);
     }
-    void ajoute(P2 p, uint32_t run, bool fin) { e_.push_back({hache(cellule(p.x), cellule(p.y)), run, fin}); }
+    // Two cells of one hash share their number: a collision only costs
+    // distance tests.
+    static uint64_t hache(int64_t cx, int64_t cy) {
+        uint64_t h = uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ (uint64_t(cy) + 0x632BE59BD9B4E019ull);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 29);
+    }
+    // Appends the hashes of the cells within a little more than the
+    // tolerance of q, so that rounding never leaves out one that the
+    // distance test reaches; the cell of q itself first. Returns how many.
+    uint8_t couvre(P2 q, std::vector<uint64_t>& h) const {
+        const double mx = tol_ * (1 + 1e-12) + std::abs(q.x) * 1e-15;
+        const double my = tol_ * (1 + 1e-12) + std::abs(q.y) * 1e-15;
+        const int64_t px = cellule(q.x), py = cellule(q.y);
+        const int64_t x0 = cellule(q.x - mx), x1 = cellule(q.x + mx);
+        const int64_t y0 = cellule(q.y - my), y1 = cellule(q.y + my);
+        h.push_back(hache(px, py));
+        uint8_t n = 1;
+        for (int64_t cx = x0; cx <= x1; ++cx)
+            for (int64_t cy = y0; cy <= y1; ++cy)
+                if (cx != px || cy != py) {
+                    h.push_back(hache(cx, cy));
+                    ++n;
+                }
+        return n;
+    }
+    // The number of the cell of hash h, which becomes `nouvelle` when the
+    // table does not have it yet.
+    static uint32_t place(std::vector<Case>& table, size_t masque, uint64_t h, uint32_t nouvelle) {
+        const uint32_t cle = uint32_t(h >> 32);
+        for (size_t i = h & masque;; i = (i + 1) & masque) {
+            Case& c = table[i];
+            if (c.cellule == VIDE) {
+                c = {cle, nouvelle};
+                return nouvelle;
+            }
+            if (c.cle == cle) return c.cellule;
+        }
+    }
     // The first entry from i on whose run is still free; the entries of used
     // runs are jumped over once and for all, so that many ends in one cell
     // do not make the joining quadratic.
     size_t vivant(size_t i, const std::vector<char>& utilise) {
         size_t r = i;
-        while (r < e_.size() && utilise[e_[r].run]) r = saut_[r] == r ? r + 1 : saut_[r];
+        while (r < e_.size() && utilise[e_[r] >> 1]) r = saut_[r] == r ? r + 1 : saut_[r];
         while (i != r && i < e_.size()) {
             size_t suivant = saut_[i] == i ? i + 1 : saut_[i];
             saut_[i] = uint32_t(r);
@@ -209,8 +293,10 @@ private:
 
     const TableauPoints& pts_;
     const std::vector<Dessin::Run>& runs_;
-    double tol_;
-    std::vector<Extremite> e_;
+    double tol_, parCellule_;  // cells per mm
+    std::vector<uint32_t> propre_;  // the cell of each run's start and end point
+    std::vector<uint32_t> debut_;   // the ends of cell c: e_[debut_[c]] to e_[debut_[c + 1]]
+    std::vector<uint32_t> e_;       // 2 x run, + 1 for its end point
     std::vector<uint32_t> saut_;
 };
 
@@ -330,24 +416,31 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
             apres.clear();
             apres.push_back({i, false});
             P2 debut = pts_[r0.debut], fin = pts_[r0.debut + r0.n - 1];
+            // The runs whose ends these are, and which of their ends.
+            uint32_t runDebut = i, runFin = i;
+            bool debutEstFin = false, finEstFin = true;
             size_t nb = r0.n;
             auto boucle = [&] { return nb >= 3 && proches(debut, fin, TOLERANCE_JONCTION); };
             bool ferme = boucle();
             uint32_t c;
             bool parFin;
-            while (!ferme && index.cherche(fin, utilise, c, parFin)) {
+            while (!ferme && index.cherche(runFin, finEstFin, utilise, c, parFin)) {
                 utilise[c] = 1;
                 Morceau m{c, parFin};
                 apres.push_back(m);
                 fin = finRun(m);
+                runFin = c;
+                finEstFin = !parFin;
                 nb += runs_[c].n - 1;
                 ferme = boucle();
             }
-            while (!ferme && index.cherche(debut, utilise, c, parFin)) {
+            while (!ferme && index.cherche(runDebut, debutEstFin, utilise, c, parFin)) {
                 utilise[c] = 1;
                 Morceau m{c, !parFin};
                 avant.push_back(m);
                 debut = debutRun(m);
+                runDebut = c;
+                debutEstFin = !parFin;
                 nb += runs_[c].n - 1;
                 ferme = boucle();
             }

@@ -1041,3 +1041,61 @@ TEST_F(ExportGcode, AFullDiskLeavesTheOldProgramAndSaysWhy) {
         disque.Liberer();
     }
 }
+
+// The export shows its progress in the main window's status bar, and Escape
+// stops it: the file the user chose keeps its old program, nothing is left
+// beside it, and the key does nothing else (no keyboard stop).
+TEST_F(ExportGcode, ProgressShownAndEscapeLeavesTheOldFile) {
+    kutest::Dessin({{10, 10, " A"}, {30, 10, " A"}, {30, 30, " A"}, {10, 30, " A"}, {10, 10, " A"}});
+    kutest::Attributs();
+    Module_Sequence::EcrireAttributs(Code2(" A"), 0, -1, -2.0, 1);
+    ASSERT_TRUE(Module1::CalculDecalages());
+    Module1::CalculEncombrement(true);
+    auto* r = new F_Representation;
+    r->LigneDeCommande.clear();
+    r->Form_Load();
+    r->show();
+    r->Menu(QStringLiteral("mnu_Fraisage"))->trigger();
+    f = F_Fraisage::Instance();
+    ASSERT_TRUE(f);
+    const QString chemin = dossier.filePath(QStringLiteral("carre.nc"));
+    const QByteArray ancien = "(ancien programme)\r\nM02\r\n";
+    for (const bool echap : {true, false}) {
+        SCOPED_TRACE(echap ? "Escape" : "to the end");
+        {
+            QFile fichier(chemin);
+            ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+            fichier.write(ancien);
+        }
+        QString etape;
+        Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) {
+            // The user chooses the file, then looks at the main window while
+            // the program is made, and may press Escape.
+            QTimer::singleShot(0, f, [&] {
+                if (!r->PB_Avancement->isHidden())
+                    etape = r->SB1->findChild<QLabel*>(QStringLiteral("SB1_Panneau9"))->text();
+                if (echap) QTest::keyClick(f->TB_Vit_Mat_H, Qt::Key_Escape);
+            });
+            return chemin;
+        });
+        const QString vitesse = f->TB_Vit_Mat_H->text();
+        f->Btn_Gener_GCODE->click();
+        EXPECT_FALSE(etape.isEmpty()) << "the progress was shown";
+        EXPECT_TRUE(etape.endsWith(QStringLiteral("/%1").arg(TableDeplacements.size() - 1))) << etape.toStdString();
+        EXPECT_TRUE(r->PB_Avancement->isHidden());
+        for (const auto& m : messages.shown()) ADD_FAILURE() << m.text.toStdString();
+        EXPECT_EQ(DemandeArret, 0);
+        EXPECT_EQ(QDir(dossier.path()).entryList(QDir::Files), QStringList({QStringLiteral("carre.nc")}));
+        if (echap) {
+            EXPECT_EQ(Lire(chemin), ancien);
+            EXPECT_EQ(f->TB_Vit_Mat_H->text(), vitesse) << "the key typed nothing";
+        } else {
+            EXPECT_TRUE(Lire(chemin).endsWith("M02\r\n"));
+            EXPECT_NE(Lire(chemin), ancien);
+        }
+    }
+    Fermer();
+    messages.answer(ku::MsgResult::No);
+    r->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

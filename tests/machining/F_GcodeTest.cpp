@@ -377,4 +377,53 @@ TEST_F(F_GcodeTest, PreviewTurnsZoomsPansAndComesBack) {
     EXPECT_GT(rougesDroite, 0);
 }
 
+// A long program: while the user drags, its quick picture (every few
+// vertices joined); once the button is up, the whole picture, drawn a part at
+// a time between the user's actions.
+TEST_F(F_GcodeTest, LongPathQuickWhileDraggingWholeOnceStopped) {
+    // A plate's outline gone round 5,000 times, then a comb in its middle
+    // whose teeth only the whole picture has all of.
+    QByteArray programme = "F600\r\nG1 X0 Y0\r\n";
+    for (int i = 0; i < 5000; ++i) programme += "X300\r\nY200\r\nX0\r\nY0\r\n";
+    for (int x = 60; x <= 240; x += 4) programme += "X" + QByteArray::number(x) + (x % 8 ? " Y60\r\n" : " Y140\r\n");
+    F_Gcode f;
+    f.resize(900, 600);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Ouvrir(f, Fichier("long.nc", programme));
+    auto attendre = [&f] {
+        QApplication::processEvents();
+        while (f.ApercuEnCours()) QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    // How many pixels of a picture differ from the frame drawn at once with
+    // that vertex step, for one pixel of the path in the whole picture.
+    auto ecart = [&f](const QImage& image, size_t pas) {
+        QImage attendue(image.size(), image.format()), entiere(image.size(), image.format());
+        Module_Gcode::DessinerApercu(attendue, f.Apercu(), f.Vue(), pas);
+        if (pas == 1) entiere = attendue;
+        else Module_Gcode::DessinerApercu(entiere, f.Apercu(), f.Vue(), 1);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != attendue.pixel(x, y);
+        return double(n) / std::max(PixelsRouges(entiere), 1);
+    };
+    attendre();
+    const QImage entiere = f.PB1->Image();
+    const size_t pas = Module_Gcode::PasRapide(f.Apercu(), f.Vue(), entiere);
+    ASSERT_GT(pas, 1u) << "a path long enough for a quick picture";
+    EXPECT_LT(ecart(entiere, 1), 0.02) << "the whole picture";
+    EXPECT_GT(ecart(entiere, pas), 0.2) << "the quick picture is another";
+
+    const int w = f.PB1->width();
+    Souris(f.PB1, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, QPoint(w / 2, 50));
+    Souris(f.PB1, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(w / 3, 60));
+    Souris(f.PB1, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(w / 4, 70));
+    attendre();
+    EXPECT_EQ(ecart(f.PB1->Image(), Module_Gcode::PasRapide(f.Apercu(), f.Vue(), entiere)), 0.0);
+    Souris(f.PB1, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(w / 4, 70));
+    attendre();
+    EXPECT_LT(ecart(f.PB1->Image(), 1), 0.02);
+}
+
 }  // namespace

@@ -8,11 +8,14 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 
 #include "core/ModuleINI.h"
+#include "core/Numbers.h"
 #include "core/Reglages.h"
 #include "core/Traduction.h"
 #include "machining/GcodeFraisage.h"
+#include "platform/ini/Cp1252.h"
 #include "support/Locale.h"
 
 using namespace Module_Fraisage;
@@ -23,15 +26,23 @@ struct Mouvement {
     float v, x, y, z;
 };
 
+// The lines written, each of which must end in CR LF.
+QStringList Decouper(const QByteArray& octets) {
+    EXPECT_TRUE(octets.isEmpty() || octets.endsWith("\r\n"));
+    QStringList l = QString::fromLatin1(octets).split(QStringLiteral("\r\n"));
+    l.removeLast();
+    return l;
+}
+
 QStringList Lignes(std::initializer_list<Mouvement> mouvements, EcrivainGcode* totaux = nullptr) {
-    QStringList l;
-    EcrivainGcode e(l);
+    QByteArray o;
+    EcrivainGcode e(o);
     for (const Mouvement& m : mouvements) e.Ecrire_Ligne_GCode(m.v, m.x, m.y, m.z);
     if (totaux) {
         totaux->LongueurParcoursNC = e.LongueurParcoursNC;
         totaux->TempsFraisageNC = e.TempsFraisageNC;
     }
-    return l;
+    return Decouper(o);
 }
 
 Deplacement D(float x, float y, float z, float v) {
@@ -93,6 +104,34 @@ TEST(EcrivainGcode, WordsAreWrittenOnlyWhenTheyChange) {
     for (const Cas& c : cas) EXPECT_EQ(Lignes(c.mouvements), c.attendu) << c.quoi;
 }
 
+// Every coordinate and feed is written as the program's number format writes
+// it (half away from zero, on its decimal text of 15 digits), from the halves
+// that a single holds exactly to the largest single, infinity and NaN.
+TEST(EcrivainGcode, NumbersAsTheNumberFormatWritesThem) {
+    std::vector<float> valeurs = {0.0625f, -0.0625f, 0.1875f, 1.0005f, 2.0005f, -0.0004f, -0.0005f, 1e-30f,
+                                  123456.789f, 1e12f, 9.99999e14f, 3e15f, 3.4e38f, -3.4e38f,
+                                  std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    uint32_t graine = 33;
+    for (int i = 0; i < 20000; ++i) {
+        graine = graine * 1664525u + 1013904223u;
+        const float v = float(int32_t(graine)) / float(1 << (graine % 24));
+        valeurs.push_back(v);
+        valeurs.push_back(std::nextafter(std::round(v * 2000) / 2000, 0.0f));  // about a half of the last decimal
+    }
+    for (const float v : valeurs) {
+        QByteArray o;
+        EcrivainGcode e(o);
+        e.Ecrire_Ligne_GCode(v, v, 0, -1);
+        const QString x = Nombres::Format(v, QStringLiteral("0.000"), QLocale::c());
+        const QString f = Nombres::Format(float(double(v) * 60.0), QStringLiteral("0.00000"), QLocale::c());
+        QStringList attendu;
+        if (f != QStringLiteral("0.00000")) attendu << QStringLiteral("F") + f;
+        attendu << QStringLiteral("G01 ") + (x != QStringLiteral("0.000") ? QStringLiteral(" X") + x : QString()) +
+                       QStringLiteral(" Z-1.000");
+        ASSERT_EQ(Decouper(o), attendu) << v;
+    }
+}
+
 TEST(EcrivainGcode, RapidOnlyThroughTheAir) {
     // Clearance 2 mm: a cut below it is fed whatever its height, a rapid move
     // is rapid above the surface; both as the heights are written.
@@ -113,9 +152,10 @@ TEST(EcrivainGcode, RapidOnlyThroughTheAir) {
         {"a cut below the surface", -1, true, "G01  Z-1.000"},
     };
     for (const Cas& c : cas) {
-        QStringList l;
-        EcrivainGcode e(l);
+        QByteArray o;
+        EcrivainGcode e(o);
         e.Ecrire_Ligne_GCode(1.0f, 0, 0, c.z, c.coupe);
+        const QStringList l = Decouper(o);
         ASSERT_EQ(l.size(), 2) << c.quoi;
         EXPECT_EQ(l[1], QLatin1String(c.attendu)) << c.quoi;
     }
@@ -123,7 +163,7 @@ TEST(EcrivainGcode, RapidOnlyThroughTheAir) {
 }
 
 TEST(EcrivainGcode, TotalsMeasureFromTheOrigin) {
-    QStringList inutile;
+    QByteArray inutile;
     EcrivainGcode totaux(inutile);
     Lignes({{2.0f, 3, 4, 0}, {4.0f, 3, 4, -12}}, &totaux);
     EXPECT_DOUBLE_EQ(totaux.LongueurParcoursNC, 5.0 + 12.0);
@@ -135,7 +175,7 @@ TEST(ProgrammeGcode, HeaderMovesAndTrailerInOrder) {
     Parametres();
     const std::vector<Deplacement> table = {D(7, 7, 7, 0), D(0, 0, 10, 12.5f), D(10, 5, 10, 50), D(10, 5, 0, 12.5f)};
     const ProgrammeGcode p = Programme(table, QStringLiteral("2.5"), QStringLiteral("1"));
-    const QStringList& l = p.lignes;
+    const QStringList l = p.Lignes();
     ASSERT_EQ(l.size(), 19 + 6 + 4);
     auto T = [](const char* cle) { return Module_INI::Traduction(QStringLiteral("F_Fraisage"), QLatin1String(cle)); };
     EXPECT_EQ(l[0], QStringLiteral("(") + T("lib044") + QStringLiteral(" KU-DVK Version 4.0.0)"));
@@ -153,9 +193,9 @@ TEST(ProgrammeGcode, HeaderMovesAndTrailerInOrder) {
     // The kinds of move, when they describe the table, decide the command;
     // otherwise the heights alone do.
     HautDeg = 20.0f;
-    EXPECT_EQ(Programme(table, QStringLiteral("2.5"), QStringLiteral("1"), {false, true, false, false}).lignes.mid(19, 2),
+    EXPECT_EQ(Programme(table, QStringLiteral("2.5"), QStringLiteral("1"), {false, true, false, false}).Lignes().mid(19, 2),
               QStringList({"F750.00000", "G01  Z10.000"}));
-    EXPECT_EQ(Programme(table, QStringLiteral("2.5"), QStringLiteral("1"), {false, true}).lignes.mid(19, 2),
+    EXPECT_EQ(Programme(table, QStringLiteral("2.5"), QStringLiteral("1"), {false, true}).Lignes().mid(19, 2),
               QStringList({"F750.00000", "G00  Z10.000"}));
     Parametres();
     for (const QString& s : l) EXPECT_FALSE(s.contains(QStringLiteral("\n")));
@@ -166,7 +206,7 @@ TEST(ProgrammeGcode, HeaderKeepsTheLocaleMovesTakeAPoint) {
     Parametres();
     const Locale virgule(QLocale::French);
     const std::vector<Deplacement> table = {D(0, 0, 0, 0), D(2.5f, 0, 0, 2.5f)};
-    const QStringList l = Programme(table, QStringLiteral("2,5"), QStringLiteral("0,5")).lignes;
+    const QStringList l = Programme(table, QStringLiteral("2,5"), QStringLiteral("0,5")).Lignes();
     EXPECT_TRUE(l[4].endsWith(QStringLiteral(" 2,5)"))) << l[4].toStdString();
     EXPECT_TRUE(l[5].endsWith(QStringLiteral(" 0,5)")));
     EXPECT_TRUE(l[8].endsWith(QStringLiteral(" 12,5)")));
@@ -193,23 +233,30 @@ TEST(ProgrammeGcode, WithoutToolOffsetTheRadiusLineIsLeftOut) {
 TEST(FichierGcode, WrittenWholeInWindows1252WithCrLf) {
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("pièce.nc"));
-    ASSERT_TRUE(EcrireFichierGcode(chemin, {QStringLiteral("(Paramètres é€)"), QStringLiteral("M02")}));
+    Parametres();
+    // The speed as typed, accents and all, is printed in the header.
+    const std::vector<Deplacement> table = {D(0, 0, 0, 0), D(2.5f, 0, 0, 2.5f)};
+    ASSERT_TRUE(EcrireFichierGcode(chemin, Programme(table, QStringLiteral("2,5 é€"), QStringLiteral("1")).octets));
     QFile f(chemin);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("(Param\xE8tres \xE9\x80)\r\nM02\r\n"));
+    const QByteArray octets = f.readAll();
+    EXPECT_TRUE(octets.contains(" 2,5 \xE9\x80)\r\n( ")) << octets.toStdString();
+    EXPECT_TRUE(octets.endsWith("\r\nG01  X2.500\r\n(" + Cp1252::Encoder(Module_INI::Traduction(QStringLiteral("F_Fraisage"), QStringLiteral("lib071"))) + ")\r\nM05\r\n(" +
+                                Cp1252::Encoder(Module_INI::Traduction(QStringLiteral("F_Fraisage"), QStringLiteral("lib072"))) + ")\r\nM02\r\n"));
+    EXPECT_EQ(octets.count("\r\n"), octets.count('\n')) << "every line ends in CR LF";
 }
 
 TEST(FichierGcode, FailedWriteKeepsTheEarlierFileAndTellsWhy) {
     QTemporaryDir dossier;
     Fichiers::Echec raison;
-    EXPECT_FALSE(EcrireFichierGcode(dossier.filePath(QStringLiteral("absent/x.nc")), {QStringLiteral("M02")}, &raison));
+    EXPECT_FALSE(EcrireFichierGcode(dossier.filePath(QStringLiteral("absent/x.nc")), "M02\r\n", &raison));
     EXPECT_NE(raison.code, 0);
     EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("absent/x.nc"))));
     // A folder in place of the file: nothing replaces it.
     const QString dossierCible = dossier.filePath(QStringLiteral("cible.nc"));
     ASSERT_TRUE(QDir().mkpath(dossierCible));
     raison = {};
-    EXPECT_FALSE(EcrireFichierGcode(dossierCible, {QStringLiteral("M02")}, &raison));
+    EXPECT_FALSE(EcrireFichierGcode(dossierCible, "M02\r\n", &raison));
     EXPECT_NE(raison.code, 0);
     EXPECT_TRUE(QFileInfo(dossierCible).isDir());
 }

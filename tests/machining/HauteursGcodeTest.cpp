@@ -101,7 +101,7 @@ TEST_P(HauteursGcode, DepthZeroIsCutAtTheSurfaceAndPassesAreCounted) {
                 Module_Sequence::EcrireAttributs(Code2(" A"), 0, -1, D, 1);
                 Tableau_Decoupe();
                 const QStringList lignes =
-                    Programme(TableDeplacements, QStringLiteral("5"), QStringLiteral("2"), TravailDeplacements).lignes;
+                    Programme(TableDeplacements, QStringLiteral("5"), QStringLiteral("2"), TravailDeplacements).Lignes();
                 std::string faute;
                 auto signaler = [&](const std::string& quoi) {
                     if (faute.empty()) faute = quoi;
