@@ -85,7 +85,7 @@ TEST(PocheGcode, TheDeepestPassLeavesNothingStanding) {
         Module_Fraisage::Programme(TableDeplacements, QStringLiteral("5"), QStringLiteral("2"), TravailDeplacements);
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath(QStringLiteral("poche.nc"));
-    ASSERT_TRUE(Module_Fraisage::EcrireFichierGcode(fichier, programme.lignes));
+    ASSERT_TRUE(Module_Fraisage::EcrireFichierGcode(fichier, programme.octets));
     Module_Gcode::ProgrammeGcode relu;
     ASSERT_TRUE(Module_Gcode::LireProgramme(fichier, relu));
     ASSERT_FALSE(relu.lignesRefusees);
