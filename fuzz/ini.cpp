@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         e.Ecrire(s0, QStringLiteral("FuzzCle"), v2);
         e.Ecrire(QStringLiteral("FuzzSection"), QStringLiteral("cle"), v3);
         FUZZ_VERIFIE(e.Lire(s0, k0) == QStringLiteral("un  deux €"));
-        QString erreur;
-        FUZZ_VERIFIE(e.Enregistrer(&erreur));
+        Fichiers::Echec echec;
+        FUZZ_VERIFIE(e.Enregistrer(&echec));
         FUZZ_VERIFIE(ProfilPrive::Lire(f, s0, k0) == QStringLiteral("un  deux €"));
         FUZZ_VERIFIE(ProfilPrive::Lire(f, s0, QStringLiteral("FuzzCle")) == v2);
         FUZZ_VERIFIE(ProfilPrive::Lire(f, QStringLiteral("FuzzSection"), QStringLiteral("cle")) ==
