@@ -260,7 +260,7 @@ bool ClsCdeTOR8M::TableVerif() {
     ChargerTable(TableCourante);
 
     EchecTable = false;
-    auto echec = [this]() {
+    auto echec = []() {
         ku::MsgBox(Module_INI::Traduction(QStringLiteral("ClsCdeTOR8M"), QStringLiteral("lib001")),
                    ku::MsgButtons::Ok, ku::MsgIcon::Warning);
         return false;

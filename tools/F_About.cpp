@@ -71,7 +71,7 @@ void F_About::CreerControles() {
     setWindowTitle(QStringLiteral("À propos de KU-DVK"));
     setModal(true);
 
-    auto etiquette = [this](QWidget* parent, const QString& nom, const char* cle) {
+    auto etiquette = [](QWidget* parent, const QString& nom, const char* cle) {
         auto* l = new QLabel(parent);
         l->setObjectName(nom);
         if (cle) l->setProperty(Module1::PROP_TAG, QLatin1String(cle));

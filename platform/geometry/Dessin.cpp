@@ -340,7 +340,8 @@ struct Copie {
             PointTrace* w = res.data() + o;
             for (size_t i = 0; i < m; ++i, j += pas) {
                 const float x = p[j].x, y = p[j].y;
-                ok = ok & (std::abs(x) <= lim) & (std::abs(y) <= lim);
+                ok &= std::abs(x) <= lim;
+                ok &= std::abs(y) <= lim;
                 bx0 = std::min(bx0, x);
                 bx1 = std::max(bx1, x);
                 by0 = std::min(by0, y);
