@@ -21,11 +21,18 @@ void SupprimerSelection() {
 
     std::erase_if(TraceDecale, [&](const SequenceDecalee& r) { return estChoisi(r.Code); });
 
-    // One pass over the points: every run of a selected sequence goes.
+    // One pass over the points: every run of a selected sequence goes (its
+    // code looked up once per run).
     const size_t n = std::min(size_t(std::max(NbPoints, 0)), TraceInitial.size());
     size_t ecrit = 0;
+    bool choisi = false;
+    Code2 precedent;
     for (size_t i = 0; i < n; ++i) {
-        if (estChoisi(TraceInitial[i].CodeSequence)) continue;
+        if (i == 0 || TraceInitial[i].CodeSequence != precedent) {
+            precedent = TraceInitial[i].CodeSequence;
+            choisi = estChoisi(precedent);
+        }
+        if (choisi) continue;
         if (ecrit != i) TraceInitial[ecrit] = TraceInitial[i];
         ++ecrit;
     }

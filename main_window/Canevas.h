@@ -12,6 +12,7 @@
 // The drawing state below is kept between calls; the operations read it and
 // change nothing of it, except where they say so.
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 enum class StyleTrait : uint8_t { Plein, Tirets, Points, TiretPointPoint };
@@ -34,6 +35,11 @@ public:
     // ---- Drawing ----
     // A straight line in the given colour with the current style and width.
     virtual void Ligne(float x1, float y1, float x2, float y2, int32_t couleur) = 0;
+    // The n - 1 lines from each point of xy (x, y pairs) to the next, one
+    // after the other as Ligne draws them.
+    virtual void Polyligne(const float* xy, size_t n, int32_t couleur) {
+        for (size_t k = 1; k < n; ++k) Ligne(xy[2 * k - 2], xy[2 * k - 1], xy[2 * k], xy[2 * k + 1], couleur);
+    }
     // The outline of the rectangle between two corners, as Ligne draws.
     virtual void Rectangle(float x1, float y1, float x2, float y2, int32_t couleur) = 0;
     // A circle with the given outline colour, current style and width; its

@@ -249,6 +249,29 @@ void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleu
     lotPersistant_ = Persistant;
 }
 
+void CanevasWidget::Polyligne(const float* xy, size_t n, int32_t couleur) {
+    if (n < 2) return;
+    if (!Persistant) {
+        Canevas::Polyligne(xy, n, couleur);
+        return;
+    }
+    Ligne(xy[0], xy[1], xy[2], xy[3], couleur);
+    // Each further line goes on from the end of the one before with the same
+    // pen: only its end is added, as Ligne would (which still takes a point
+    // that is not the end before, a NaN).
+    lot_.reserve(lot_.size() + n);
+    for (size_t k = 2; k < n; ++k) {
+        const float x1 = xy[2 * k - 2], y1 = xy[2 * k - 1], x2 = xy[2 * k], y2 = xy[2 * k + 1];
+        if (x1 == finX_ && y1 == finY_) {
+            lot_.push_back(Px(x2, y2));
+            finX_ = x2;
+            finY_ = y2;
+        } else {
+            Ligne(x1, y1, x2, y2, couleur);
+        }
+    }
+}
+
 void CanevasWidget::Rectangle(float x1, float y1, float x2, float y2, int32_t couleur) {
     ViderLot();
     if (Persistant) {

@@ -29,6 +29,7 @@ public:
 
     // ---- Canevas ----
     void Ligne(float x1, float y1, float x2, float y2, int32_t couleur) override;
+    void Polyligne(const float* xy, size_t n, int32_t couleur) override;
     void Rectangle(float x1, float y1, float x2, float y2, int32_t couleur) override;
     void Cercle(float x, float y, float rayon, int32_t couleur) override;
     void Imprimer(const QString& texte) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
@@ -84,10 +85,45 @@ void Cadre(Canevas& c, int32_t n) {
     c.CouleurTrait = CouleurInitial;
 }
 
+// The screen points of a stretch of lines drawn with one pen, handed to the
+// canvas in one call.
+class Trace {
+public:
+    explicit Trace(Canevas& c) : c_(c) { xy_.reserve(512); }
+    bool Vide() const { return xy_.empty(); }
+    void Ajouter(const PointTrace& s) {
+        xy_.push_back(s.X);
+        xy_.push_back(s.Y);
+    }
+    void Vider(int32_t couleur) {
+        if (xy_.size() >= 4) c_.Polyligne(xy_.data(), xy_.size() / 2, couleur);
+        xy_.clear();
+    }
+
+private:
+    Canevas& c_;
+    std::vector<float> xy_;
+};
+
 void Dessin(Canevas& c, const OptionsDessin& o, const Attributs& attr, int32_t n) {
     const Module1::VersEcranLot ecran(c);
     Code2 precedent = CODE_NONE;
     int32_t couleur = CouleurInitial;
+    if (!o.marquesPoints) {
+        // Each sequence's lines in one call.
+        Trace trace(c);
+        for (int32_t i = 0; i < n; ++i) {
+            const PointTrace& p = TraceInitial[size_t(i)];
+            if (p.CodeSequence != precedent) {
+                trace.Vider(couleur);
+                precedent = p.CodeSequence;
+                couleur = attr(precedent).selectionne ? Couleurselectionne : CouleurInitial;
+            }
+            trace.Ajouter(ecran(p));
+        }
+        trace.Vider(couleur);
+        return;
+    }
     PointTrace s0;
     for (int32_t i = 0; i < n; ++i) {
         const PointTrace& p = TraceInitial[size_t(i)];
@@ -127,6 +163,7 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
     const Module1::VersEcranLot ecran(c);
     const float rayonPatte = float(LargeurEncoche / 2 * Zoom);
 
+    Trace trace(c);
     for (const SequenceDecalee& d : TraceDecale) {
         if (!AUsiner(d, attr)) continue;
         c.CouleurTrait = couleur;
@@ -145,9 +182,17 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
                 c.Style = StyleTrait::Plein;
             } else {
                 const Code2& cp = pts[j - 1].CodePoint;
-                if (cp == CODE_PC || cp == CODE_PE) c.Style = StyleTrait::Points;  // tool raised over a tab
-                Module1::DessinerLigne(c, s0, s, c.CouleurTrait);
-                c.Style = StyleTrait::Plein;
+                const bool leve = cp == CODE_PC || cp == CODE_PE;  // tool raised over a tab
+                if (!leve && !o.marquesPoints) {
+                    // A plain line: gathered with the plain lines around it.
+                    if (trace.Vide()) trace.Ajouter(s0);
+                    trace.Ajouter(s);
+                } else {
+                    trace.Vider(c.CouleurTrait);
+                    if (leve) c.Style = StyleTrait::Points;
+                    Module1::DessinerLigne(c, s0, s, c.CouleurTrait);
+                    c.Style = StyleTrait::Plein;
+                }
             }
             if (o.marquesPoints) {
                 c.Remplissage = StyleRemplissage::Plein;
@@ -155,11 +200,13 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
                 Module1::DessinerCarre(c, s, couleur);
             }
             if (pts[j].CodePoint == CODE_PC) {
+                trace.Vider(c.CouleurTrait);
                 c.Remplissage = StyleRemplissage::Transparent;
                 c.Cercle(s.X, s.Y, rayonPatte, CouleurEncoche);
             }
             s0 = s;
         }
+        trace.Vider(c.CouleurTrait);
     }
 
     // Back to the origin.
