@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWheelEvent>
+#include <limits>
+#include <vector>
 
 #include "core/Reglages.h"
 #include "main_window/CanevasWidget.h"
@@ -95,6 +97,50 @@ TEST_F(CanevasWidgetTest, ConnectedLinesFormOnePolylineAndFollowTheirPen) {
     EXPECT_EQ(w.NbSurcouche(), 2 + 4);
     w.Rafraichir();
     EXPECT_EQ(w.NbSurcouche(), 0);
+}
+
+// The lines of a polyline handed over in one call paint the image exactly as
+// the same lines drawn one by one: joined to a line drawn before them of the
+// same pen, cut by a point that is no number, dotted, on either layer.
+TEST(CanevasWidgetPolyligne, PaintsAsItsLinesOneByOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> zigzag = {150, 150, 900, 420, 1500, 160, 2100, 1300, 2400, 1290, 2405, 1295, 2900, 200};
+    std::vector<float> coupee = zigzag;
+    coupee[6] = nan;
+    const struct {
+        const char* nom;
+        std::vector<float> xy;
+        StyleTrait style;
+        bool avant;  // a line of the same pen ends where the polyline starts
+        bool persistant;
+    } cas[] = {
+        {"plain", zigzag, StyleTrait::Plein, false, true},
+        {"after a line", zigzag, StyleTrait::Plein, true, true},
+        {"a point no number", coupee, StyleTrait::Plein, true, true},
+        {"dotted", zigzag, StyleTrait::Points, true, true},
+        {"overlay", zigzag, StyleTrait::Plein, true, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QImage images[2];
+        for (int appel = 0; appel < 2; ++appel) {
+            CanevasWidget w;
+            w.resize(220, 110);
+            w.show();
+            QApplication::processEvents();
+            w.Persistant = c.persistant;
+            w.Style = c.style;
+            if (c.avant) w.Ligne(20, 30, c.xy[0], c.xy[1], kRouge);
+            const size_t n = c.xy.size() / 2;
+            if (appel == 0) w.Polyligne(c.xy.data(), n, kRouge);
+            else
+                for (size_t k = 1; k < n; ++k)
+                    w.Ligne(c.xy[2 * k - 2], c.xy[2 * k - 1], c.xy[2 * k], c.xy[2 * k + 1], kRouge);
+            w.Cercle(600, 600, 100, kBleu);
+            images[appel] = c.persistant ? w.Image() : w.grab().toImage();
+        }
+        EXPECT_EQ(images[0], images[1]);
+    }
 }
 
 // Counts its paints.
