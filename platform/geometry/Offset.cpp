@@ -660,17 +660,16 @@ bool ResteCouche(const Paths& passe, const Paths& suivante, double portee, doubl
     return true;
 }
 
-// Two-sided outline of an open path with butt ends (`boucle`: a path that
-// ends where it starts, whose outline has no ends). Clipper's cost grows
-// with the square of a path's length when its segments are short against the
-// distance, so a long path is offset in stretches whose outlines, with a disc
-// at every joint between stretches (the round join there), are then united.
-bool OutlineOuvert(const Path& chemin, double distance, double tolArc, Paths& sortie, bool boucle = false) {
+// Two-sided outline of a path that ends where it starts (so its outline has
+// no ends). Clipper's cost grows with the square of a path's length when its
+// segments are short against the distance, so a long path is offset in
+// stretches whose outlines, with a disc at every joint between stretches
+// (the round join there), are then united.
+bool OutlineBoucle(const Path& chemin, double distance, double tolArc, Paths& sortie) {
     constexpr size_t kTroncon = 128;  // segments per stretch
-    if (chemin.size() <= 2 * kTroncon)
-        return Offset({chemin}, boucle ? ClipperLib::etOpenRound : ClipperLib::etOpenButt, distance, tolArc, sortie);
+    if (chemin.size() <= 2 * kTroncon) return Offset({chemin}, ClipperLib::etOpenRound, distance, tolArc, sortie);
     Paths tout;
-    if (boucle) tout.push_back(Disque(chemin.front(), distance, tolArc));
+    tout.push_back(Disque(chemin.front(), distance, tolArc));
     for (size_t a = 0; a + 1 < chemin.size(); a += kTroncon) {
         const size_t b = std::min(a + kTroncon, chemin.size() - 1);
         Paths morceau;
@@ -1070,7 +1069,7 @@ bool SeCroise(const Path& a) {
 // a line drawn back over itself) are kept clear of as the others are.
 bool PasseCroise(const Paths& region, const Path& boucle, double distance, double tolArc, Paths& sortie) {
     Paths bande;
-    if (!OutlineOuvert(boucle, std::fabs(distance), tolArc, bande, true)) return false;
+    if (!OutlineBoucle(boucle, std::fabs(distance), tolArc, bande)) return false;
     try {
         ClipperLib::Clipper c;
         c.AddPaths(region, ClipperLib::ptSubject, true);
