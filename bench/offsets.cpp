@@ -192,8 +192,30 @@ void BM_EtoileArretee(benchmark::State& state) {
     }
 }
 
+// One side of an open path: a star line of n points that does not close,
+// its spikes 100 mm long and 1 mm apart at their feet (a traced outline as
+// imported), offset by the tool's radius.
+void BM_CheminOuvert(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::vector<PointTrace> ligne;
+    const double rayonPieds = n / (2 * M_PI);  // 1 mm between two feet
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, r = i % 2 ? rayonPieds : rayonPieds + 100;
+        ligne.push_back({float(r * std::cos(a)), float(r * std::sin(a)), CODE_PD, Code2(" A")});
+    }
+    size_t points = 0;
+    for (auto _ : state) {
+        std::vector<PointTrace> r = ligne;
+        if (Mekadra::DecalSequence(r, 0.01f, float(kRayon), 15, false) == 0) state.SkipWithError("offset failed");
+        points = r.size();
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.counters["offset_points"] = double(points);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CheminOuvert)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EtoileArretee)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CalculDecalages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ClipperSeul)->Unit(benchmark::kMillisecond)->MinTime(2.0);

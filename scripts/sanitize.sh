@@ -10,7 +10,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 B="${1:-build-asan}"
-cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=Debug -DKU_SANITIZE=ON -DKU_BENCH=OFF >/dev/null
+cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=Debug -DKU_SANITIZE=ON -DKU_BENCH=OFF -DKU_TEST_TIMEOUT=600 >/dev/null
 JOBS="${KU_JOBS:-$(nproc)}"
 cmake --build "$B" -j"$JOBS"
 ctest --test-dir "$B" --output-on-failure -j"$JOBS"

@@ -174,14 +174,17 @@ public:
 
     // The segments that may come within `rayon` of the segment a-b, each
     // once (and a few further ones).
+    // The walk along a-b meets each segment many times over (a segment is
+    // entered in every cell it crosses, the cells near a long a-b are
+    // visited again at each step): a mark per segment keeps each once.
     void Voisins(P2 a, P2 b, double rayon, std::vector<int>& sortie) const {
         sortie.clear();
+        if (vus_.size() != absent_.size()) vus_.assign(absent_.size(), 0);
+        if (++tour_ == 0) std::fill(vus_.begin(), vus_.end(), 0), tour_ = 1;
         LeLong(a, b, 1.0, int(rayon / cellule_) + 2, [&](int s) {
-            if (!absent_[size_t(s)]) sortie.push_back(s);
+            if (!absent_[size_t(s)] && vus_[size_t(s)] != tour_) vus_[size_t(s)] = tour_, sortie.push_back(s);
             return false;
         });
-        std::sort(sortie.begin(), sortie.end());
-        sortie.erase(std::unique(sortie.begin(), sortie.end()), sortie.end());
     }
 
     // Some segment lies nearer to p than `mini`.
@@ -241,6 +244,8 @@ private:
     double cellule_ = 1, ox_ = 0, oy_ = 0;
     int nx_ = 1, ny_ = 1;
     std::vector<std::vector<int>> cases_;
+    mutable std::vector<uint32_t> vus_;  // Voisins: the walk that last met each segment
+    mutable uint32_t tour_ = 0;
 };
 
 // ---- Images of input points on the result ----
@@ -874,6 +879,17 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, 
                                   nrm[i].x * std::sin(b) + nrm[i].y * std::cos(b)};
         };
         index.Voisins(v, v, 2 * r, voisins);
+        // A segment 2r or further from the vertex lies r or further from
+        // every point of the arc: it can take none of it. Most arcs, on a
+        // long path, have no other segment that near and are drawn whole
+        // without sampling.
+        voisins.erase(std::remove_if(voisins.begin(), voisins.end(),
+                              [&](int sg) {
+                                  double t;
+                                  return size_t(sg) == i || size_t(sg) == i + 1 ||
+                                         ProjeteSegment(v, chemin[size_t(sg)], chemin[size_t(sg) + 1], t) >= 4 * r * r;
+                              }),
+                voisins.end());
         auto libre = [&](double u) {
             const P2 q = point(u, r);
             for (int sg : voisins) {
@@ -907,6 +923,10 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, 
             suite.push_back(point(u1, r));
             suivre(point(u0, r), suite);
         };
+        if (voisins.empty()) {
+            tracer(0, angle);
+            return;
+        }
         // Sampled finer than the arc is drawn (and every 0.01 mm at least),
         // the bounds of what is free found between the samples.
         const int m = std::max(4 * int(std::ceil(angle / pasArc)), int(std::ceil(angle * r / 0.01))) + 1;
