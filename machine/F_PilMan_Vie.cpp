@@ -351,8 +351,12 @@ void F_PilMan::TimerMessage_Timer() {
     BrancherCarte();
     ClsCdeTOR8M& carte = *CarteTOR8M;
     // Only the status: its decoding moves the read-outs and the tool marker
-    // (PositionCarte). Keys and outputs stay the job's business.
-    if (carte.IsAvailable()) carte.DemandeInformation();
+    // (PositionCarte). Keys and outputs stay the job's business; but a job
+    // held by the message still gets its moves to the card.
+    if (carte.IsAvailable()) {
+        carte.DemandeInformation();
+        if (moi && CarteTOR8M) Module_Decoupe::Alimenter();
+    }
     if (moi) suiviEnCours_ = false;
 }
 

@@ -172,6 +172,14 @@ enum class FinDecoupe {
 // from the flash.
 FinDecoupe Decoupe(float V, const QString& NomForm);
 
+// Offers the card the moves of the running job that its buffer takes, when
+// the runner is waiting for room in it. A modal message opened while the
+// runner yields holds the runner until it is answered; the window's timer
+// that runs meanwhile calls this, so the card never runs out of moves in
+// the middle of a cut (a hot wire standing still melts the foam). Nothing
+// happens without a job, after a stop request, or inside an exchange.
+void Alimenter();
+
 // True while Decoupe plays a table, also after a stop request until it has
 // halted the card and kept the moves left: the table must not be rebuilt
 // meanwhile (the runner reads it by index between its yields).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
@@ -67,6 +68,19 @@ struct Execution {
     ~Execution() { executionEnCours = false; }
 };
 
+// What Alimenter runs: the streaming of the job under way, if any.
+std::function<void()>& Alimentation() {
+    static std::function<void()> f;
+    return f;
+}
+
+struct Pompe {
+    explicit Pompe(std::function<void()> f) { Alimentation() = std::move(f); }
+    ~Pompe() { Alimentation() = nullptr; }
+    Pompe(const Pompe&) = delete;
+    Pompe& operator=(const Pompe&) = delete;
+};
+
 }  // namespace
 
 void DefinirVueRepresentation(VueRepresentation* vue) { vueRepresentation = vue; }
@@ -77,6 +91,10 @@ VueFraisage* VueFraisageInstallee() { return vueFraisage; }
 VuePilMan* VuePilManInstallee() { return vuePilMan; }
 void DefinirHorloge(std::function<double()> secondes) { Horloge() = std::move(secondes); }
 bool DecoupeEnCours() { return executionEnCours; }
+
+void Alimenter() {
+    if (Alimentation()) Alimentation()();
+}
 
 void AffichageSegment(double total, int32_t debut, int32_t segment) {
     VueRepresentation& rep = Representation();
@@ -159,21 +177,39 @@ FinDecoupe Decoupe(float V, const QString& NomForm) {
     };
 
     // ---- Streaming ----
-    for (int32_t i = 1; i <= NbDeplacements() && !DemandeArret;) {
-        Deplacement& d = TableDeplacements[size_t(i - 1)];
-        // Planar feeds follow the speed box (a planned speed of 0 would
-        // divide by zero: the planned feed is sent as it stands).
-        float v = d.Vitesse;
-        if (d.PasZ == 0 && V > 0 && std::isfinite(V)) v = Vitesse_Mat_H * d.Vitesse / V;
-        float t = 0.0f;
-        if (carte.CommandeDATA(d.PasX, d.PasY, d.PasZ, v, t, 0) || DemandeArret) {
+    int32_t i = 1;
+    // Offers the moves from i on until the card's buffer is full; true once
+    // every move is sent or a stop is asked.
+    auto envoyer = [&]() {
+        while (i <= NbDeplacements() && !DemandeArret) {
+            Deplacement& d = TableDeplacements[size_t(i - 1)];
+            // Planar feeds follow the speed box (a planned speed of 0 would
+            // divide by zero: the planned feed is sent as it stands).
+            float v = d.Vitesse;
+            if (d.PasZ == 0 && V > 0 && std::isfinite(V)) v = Vitesse_Mat_H * d.Vitesse / V;
+            float t = 0.0f;
+            if (!carte.CommandeDATA(d.PasX, d.PasY, d.PasZ, v, t, 0) && !DemandeArret) return false;
             d.NbImpulsions = carte.Nbr_Pulse;
             ++i;
-            continue;
         }
+        return true;
+    };
+    // Only while the loop below waits in its yield is no exchange under way:
+    // the pump feeds the card from there alone, and never from inside itself.
+    bool enAttente = false;
+    const Pompe pompe([&] {
+        if (!enAttente || DemandeArret) return;
+        enAttente = false;
+        envoyer();
+        enAttente = true;
+    });
+    while (!envoyer()) {
         // The card's buffer is full: offer the same move again after a yield.
         rafraichir(true);
-        if (!carte.Patienter()) break;
+        enAttente = true;
+        const bool suite = carte.Patienter();
+        enAttente = false;
+        if (!suite) break;
     }
 
     // ---- Recording modes ----

@@ -870,6 +870,51 @@ TEST_F(Fenetre, TheReadOutsFollowTheCardWhileAMessageHoldsAJob) {
     banc->carte = nullptr;
 }
 
+// The same road on a long cut: the card's buffer holds under a second of
+// it, so the card must go on getting its moves while the message is up, or
+// it stands still in the middle of the cut.
+TEST_F(Fenetre, TheCardGetsItsMovesWhileAMessageHoldsAJob) {
+    QPointer<F_Representation> principale = Principale();
+    principale->show();
+    F_PilMan* p = F_PilMan::Instance();
+    ASSERT_TRUE(p);
+
+    Module_Decoupe::InitDecoupe();
+    for (int k = 0; k < 200; ++k) Module_Decoupe::DeplacementRelatif(0.5f, k % 2 ? -0.5f : 0.5f, 0, 10);
+    const uint32_t total = 200;
+    int arrets = 0;
+    uint32_t recusPendant = 0, recusAvant = 0;
+    messages.answer(ku::MsgResult::Ok, [&] {
+        auto* suivi = p->findChild<Minuterie*>(QStringLiteral("TimerMessage"));
+        ASSERT_TRUE(suivi);
+        recusAvant = banc->sim->MouvementsRecus();
+        for (int i = 0; i < 40; ++i) {
+            banc->sim->Avancer(0.05);
+            suivi->Timer();
+            if (banc->sim->MouvementsEnFile() == 0 && banc->sim->MouvementsRecus() < total) ++arrets;
+        }
+        recusPendant = banc->sim->MouvementsRecus();
+    });
+    pendant = [&] {
+        if (attentes == 20) principale->close();
+    };
+    Vitesse_Mat_H = 10;
+    EXPECT_EQ(Module_Decoupe::Decoupe(10, "F_Fraisage"), Module_Decoupe::FinDecoupe::Terminee);
+    pendant = nullptr;
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(arrets, 0) << "the card ran out of moves while the message was up";
+    EXPECT_GT(recusPendant, recusAvant + 20) << "no move reached the card while the message was up";
+    EXPECT_EQ(banc->sim->MouvementsRecus(), total);
+    PositionExacte("at the end of the job");
+    EXPECT_EQ(banc->sim->PositionVraie()[1], 0);
+
+    principale->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete principale.data();
+    banc->carte = nullptr;
+}
+
 TEST_F(Fenetre, TheMainWindowsLoadOpensItBesideAndItsClosingClosesIt) {
     QPointer<F_Representation> principale = Principale();
     F_PilMan* p = F_PilMan::Instance();
