@@ -192,9 +192,9 @@ void BM_EtoileArretee(benchmark::State& state) {
     }
 }
 
-// One side of an open path: a star line of n points that does not close,
-// its spikes 100 mm long and 1 mm apart at their feet (a traced outline as
-// imported), offset by the tool's radius.
+// One side of an open path of n points, offset by the tool's radius: a star
+// line that does not close, its spikes 100 mm long and 1 mm apart at their
+// feet (shape 0), or a spiral, its turns 4 mm apart (shape 1).
 void BM_CheminOuvert(benchmark::State& state) {
     const int n = int(state.range(0));
     std::vector<PointTrace> ligne;
@@ -202,6 +202,16 @@ void BM_CheminOuvert(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * i / n, r = i % 2 ? rayonPieds : rayonPieds + 100;
         ligne.push_back({float(r * std::cos(a)), float(r * std::sin(a)), CODE_PD, Code2(" A")});
+    }
+    if (state.range(1) == 1) {
+        // A spiral of the same length: turns 4 mm apart, 0.5 mm steps.
+        ligne.clear();
+        double a = 0;
+        for (int i = 0; i < n; ++i) {
+            const double r = 4 * a / (2 * M_PI) + 5;
+            ligne.push_back({float(r * std::cos(a)), float(r * std::sin(a)), CODE_PD, Code2(" A")});
+            a += 0.5 / r;
+        }
     }
     size_t points = 0;
     for (auto _ : state) {
@@ -215,7 +225,7 @@ void BM_CheminOuvert(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CheminOuvert)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheminOuvert)->ArgsProduct({{5000, 50000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EtoileArretee)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CalculDecalages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ClipperSeul)->Unit(benchmark::kMillisecond)->MinTime(2.0);
