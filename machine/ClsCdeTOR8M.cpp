@@ -107,6 +107,7 @@ bool ClsCdeTOR8M::TravailEnCours() const {
 void ClsCdeTOR8M::MarquerPerte() {
     if (CartePerdue) return;
     CartePerdue = true;
+    ++NbPertes;
     // A job already kept from an earlier loss stays kept until the card has
     // answered for it.
     if (!TravailEnCours()) return;

@@ -88,6 +88,10 @@ public:
     // ---- Link, version and status ----
     void Reset();
     int16_t IsAvailable();
+    // Times the card was lost since this object was made (counted from the
+    // moment it is lost): what was sent before a loss says nothing of what
+    // the card holds after it.
+    int32_t Pertes() const { return NbPertes; }
     QString DemandeVersion();
     void DemandeInformation();
     int16_t IsStepProcessed();
@@ -287,6 +291,7 @@ private:
         int16_t finTableAjoutee = 0;
     };
     bool CartePerdue = false;
+    int32_t NbPertes = 0;
     bool SuiviPerdu = false;
     SuiviTravail Suivi;
     void MarquerPerte();

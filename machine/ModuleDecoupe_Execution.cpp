@@ -196,9 +196,12 @@ FinDecoupe Decoupe(float V, const QString& NomForm) {
     };
     // Only while the loop below waits in its yield is no exchange under way:
     // the pump feeds the card from there alone, and never from inside itself.
+    // A card lost meanwhile is never fed again from here, even once it
+    // answers: the runner ends the job when its wait returns.
     bool enAttente = false;
+    const int32_t pertes = carte.Pertes();
     const Pompe pompe([&] {
-        if (!enAttente || DemandeArret) return;
+        if (!enAttente || DemandeArret || carte.Pertes() != pertes) return;
         enAttente = false;
         envoyer();
         enAttente = true;

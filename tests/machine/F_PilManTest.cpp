@@ -915,6 +915,38 @@ TEST_F(Fenetre, TheCardGetsItsMovesWhileAMessageHoldsAJob) {
     banc->carte = nullptr;
 }
 
+// The card goes in the middle of a long cut and answers again while the
+// message that says so is up: what it holds now is unknown, so no further
+// move of the job reaches it, and the job ends as stopped.
+TEST_F(Fenetre, ACardLostInAJobGetsNoMoveOnceItAnswersAgain) {
+    Charger();
+    Module_Decoupe::InitDecoupe();
+    for (int k = 0; k < 200; ++k) Module_Decoupe::DeplacementRelatif(0.5f, k % 2 ? -0.5f : 0.5f, 0, 10);
+    uint32_t recus = 0;
+    messages.answer(ku::MsgResult::Ok, [&] {
+        auto* suivi = f->findChild<Minuterie*>(QStringLiteral("TimerMessage"));
+        ASSERT_TRUE(suivi);
+        banc->sim->Rebrancher();
+        recus = banc->sim->MouvementsRecus();
+        for (int i = 0; i < 20; ++i) {
+            banc->sim->Avancer(0.05);
+            suivi->Timer();
+        }
+        EXPECT_EQ(banc->sim->MouvementsRecus(), recus) << "a move went to a card lost meanwhile";
+    });
+    pendant = [&] {
+        if (attentes == 20) banc->sim->Debrancher();
+    };
+    Vitesse_Mat_H = 10;
+    EXPECT_EQ(Module_Decoupe::Decoupe(10, "F_Fraisage"), Module_Decoupe::FinDecoupe::Arretee);
+    pendant = nullptr;
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, Module_INI::Traduction("ClsCdeTOR8M", "lib001"));
+    EXPECT_GT(recus, 0u);
+    EXPECT_LT(recus, 200u);
+    EXPECT_EQ(banc->sim->MouvementsRecus(), recus);
+}
+
 TEST_F(Fenetre, TheMainWindowsLoadOpensItBesideAndItsClosingClosesIt) {
     QPointer<F_Representation> principale = Principale();
     F_PilMan* p = F_PilMan::Instance();
