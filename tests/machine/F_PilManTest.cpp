@@ -99,6 +99,15 @@ struct Fenetre : ::testing::Test {
         p->Form_Load();
         return p;
     }
+    // The main window closed as the user closes it, with this window, when
+    // no job runs.
+    void FermerPrincipale(QPointer<F_Representation>& principale) {
+        principale->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete principale.data();
+        banc->carte = nullptr;
+    }
     F_PilMan& Charger() {
         f = new F_PilMan;
         f->Form_Load();
@@ -863,11 +872,7 @@ TEST_F(Fenetre, TheReadOutsFollowTheCardWhileAMessageHoldsAJob) {
     EXPECT_TRUE(ecarts.empty()) << ecarts.front();
     PositionExacte("at the end of the job");
 
-    principale->close();
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete principale.data();
-    banc->carte = nullptr;
+    FermerPrincipale(principale);
 }
 
 // The same road on a long cut: the card's buffer holds under a second of
@@ -908,11 +913,7 @@ TEST_F(Fenetre, TheCardGetsItsMovesWhileAMessageHoldsAJob) {
     PositionExacte("at the end of the job");
     EXPECT_EQ(banc->sim->PositionVraie()[1], 0);
 
-    principale->close();
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete principale.data();
-    banc->carte = nullptr;
+    FermerPrincipale(principale);
 }
 
 // The card goes in the middle of a long cut and answers again while the
@@ -1002,11 +1003,7 @@ TEST_F(Fenetre, PlacedBesideTheMainWindowWithoutCoveringIt) {
         if (placeSauvee) EXPECT_EQ(b.top(), ecran.top() + 20) << "kept at its own height";
         else EXPECT_EQ(b.top(), a.top());
         p->close();
-        principale->close();
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete principale.data();
-        banc->carte = nullptr;
+        FermerPrincipale(principale);
         banc.reset();
         banc = std::make_unique<kutest::BancCarte>();
     }
@@ -1088,11 +1085,7 @@ TEST_F(Fenetre, AZoomRectangleStaysInSightWhileThePollRuns) {
 
     DeplacementEnCours = 0;
     messages.answer(ku::MsgResult::No);
-    principale->close();
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete principale.data();
-    banc->carte = nullptr;
+    FermerPrincipale(principale);
     ContexteProjet.clear();
     FichierCourant.clear();
 }
