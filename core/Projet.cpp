@@ -361,7 +361,13 @@ bool LireChampRapide(const char* debut, const char* fin, double& valeur) {
             break;
         }
     }
-    for (const char* q = p; q < fin; ++q)
+    // The blanks after the number, eight at a time while they are spaces.
+    const char* q = p;
+    for (uint64_t mot; fin - q >= 8; q += 8) {
+        std::memcpy(&mot, q, sizeof mot);
+        if (mot != 0x2020202020202020ull) break;
+    }
+    for (; q < fin; ++q)
         if (!EstBlanc(*q)) return LireChamp(debut, fin, valeur);
     if (chiffres == 0 || significatifs > 15 || apresPoint > 15) return LireChamp(debut, fin, valeur);
     valeur = m == 0 ? 0.0 : double(m) / kPuissances[apresPoint];
