@@ -213,6 +213,8 @@ VueArbre::VueArbre(QWidget* parent) : QTreeView(parent), modele_(new ModeleArbre
 
 void VueArbre::scrollTo(const QModelIndex& noeud, ScrollHint hint) {
     if (!isHidden()) {
+        // A scroll asked now comes after those noted while hidden.
+        defilements_.clear();
         QTreeView::scrollTo(noeud, hint);
         return;
     }

@@ -348,18 +348,27 @@ TEST_F(Arbres, TheHiddenTreeShowsThePickedSequenceOnceShown) {
     ASSERT_FALSE(Visible(f->TreeView2));
 
     const int choisi = 44;
+    VueArbre* t = f->TreeView2;
+    auto enVue = [t](const QModelIndex& n) { return t->viewport()->rect().contains(t->visualRect(n).topLeft()); };
+    // A double click on an offset point of the first sequence, once a far
+    // one was picked: the tree shows that point, not the one picked before.
+    Cliquer(f->TreeView1, Racine(f->TreeView1)->child(choisi));
+    f->MontrerPointArbre(Code2(" B"), true, 1, 2);
+    QApplication::processEvents();
+    ASSERT_EQ(F_Representation::TagNoeud(t->currentIndex()), QVariant(QStringLiteral("1/2")));
+    EXPECT_TRUE(enVue(t->currentIndex()));
+
+    f->Option_DI[0]->click();
     Cliquer(f->TreeView1, Racine(f->TreeView1)->child(choisi));
     f->Option_DI[1]->click();
     QApplication::processEvents();
 
-    VueArbre* t = f->TreeView2;
     const kutest::Noeud r = Racine(t);
     ASSERT_EQ(r->childCount(), kCarres);
     EXPECT_TRUE(r->child(choisi)->isExpanded());
     EXPECT_FALSE(r->child(0)->isExpanded());
     EXPECT_EQ(t->currentIndex(), r->child(choisi));
-    const QRect noeud = t->visualRect(r->child(choisi));
-    EXPECT_TRUE(t->viewport()->rect().contains(noeud.topLeft()));
+    EXPECT_TRUE(enVue(r->child(choisi)));
 }
 
 }  // namespace
