@@ -520,10 +520,17 @@ Lecture Analyser(const QByteArray& texte, Contenu& c) {
     return Lecture::Ok;
 }
 
-bool Lire(const QString& chemin, Contenu& c) {
+bool Lire(const QString& chemin, Contenu& c, bool fichierPrive) {
     Module_INI::DefinirClesProjet(ClesReglages());
     QString erreur;
-    const QByteArray texte = Module1::ConvertirFinsDeLigne(chemin, &erreur);
+    QFile projete(chemin);
+    const uchar* vue = nullptr;
+    if (fichierPrive && projete.open(QIODevice::ReadOnly) && projete.size() > 0)
+        vue = projete.map(0, projete.size());
+    // The mapped bytes stay valid while `projete` is open, past the reading.
+    const QByteArray texte =
+        vue ? ConvertirFinsDeLigne(QByteArray::fromRawData(reinterpret_cast<const char*>(vue), projete.size()))
+            : Module1::ConvertirFinsDeLigne(chemin, &erreur);
     auto critique = [](const QString& t) { ku::MsgBox(t, ku::MsgButtons::Ok, ku::MsgIcon::Critical); };
     if (!erreur.isEmpty()) {
         critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_illisible")) +
