@@ -253,7 +253,7 @@ bool Recharger(int numero, QString* materiau) {
     } garde{fichier, contexte};
 
     Projet::Contenu c;
-    if (!Projet::Lire(chemin, c)) return false;
+    if (!Projet::Lire(chemin, c, true)) return false;
     FichierCourant = chemin;
     const QString m = Projet::Appliquer(std::move(c), chemin);
     // The snapshot's own settings lines decide, as the groups are read again.

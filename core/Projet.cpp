@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -329,6 +330,53 @@ bool LireChamp(const char* debut, const char* fin, double& valeur) {
     return true;
 }
 
+namespace {
+
+// A field as the writer leaves it, a plain decimal number then blanks, read
+// where it stands in one pass, as LireSimple reads it; any other field
+// (an exponent, blanks inside, more digits) is read by LireChamp, with the
+// same result.
+bool LireChampRapide(const char* debut, const char* fin, double& valeur) {
+    static constexpr double kPuissances[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (fin - debut > 64) return LireChamp(debut, fin, valeur);  // beyond what LireChamp keeps of a field
+    const char* p = debut;
+    while (p < fin && EstBlanc(*p)) ++p;
+    bool negatif = false;
+    if (p < fin && (*p == '-' || *p == '+')) negatif = *p++ == '-';
+    uint64_t m = 0;
+    int significatifs = 0, apresPoint = 0, chiffres = 0;
+    bool point = false;
+    for (; p < fin; ++p) {
+        const unsigned chiffre = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+        if (chiffre < 10) {
+            ++chiffres;
+            apresPoint += point;
+            if (m == 0 && chiffre == 0) continue;
+            ++significatifs;
+            m = m * 10 + chiffre;
+        } else if ((*p == '.' || *p == ',') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    // The blanks after the number, eight at a time while they are spaces.
+    const char* q = p;
+    for (uint64_t mot; fin - q >= 8; q += 8) {
+        std::memcpy(&mot, q, sizeof mot);
+        if (mot != 0x2020202020202020ull) break;
+    }
+    for (; q < fin; ++q)
+        if (!EstBlanc(*q)) return LireChamp(debut, fin, valeur);
+    if (chiffres == 0 || significatifs > 15 || apresPoint > 15) return LireChamp(debut, fin, valeur);
+    valeur = m == 0 ? 0.0 : double(m) / kPuissances[apresPoint];
+    if (negatif) valeur = -valeur;
+    return true;
+}
+
+}  // namespace
+
 QByteArray ConvertirFinsDeLigne(const QByteArray& fichier) {
     const QByteArray octets = Cp1252::SansBom(fichier);
     const qsizetype lf = octets.indexOf('\n');
@@ -382,9 +430,22 @@ Lecture Analyser(const QByteArray& texte, Contenu& c) {
         a->Decal = decal;
     };
 
+    // The next CR and the next LF, each searched again only once passed: a
+    // text whose lines end one way keeps finding the other at its end.
+    const char* prochainCR = p;
+    const char* prochainLF = p;
+    auto suivant = [fin](const char* depuis, char c) {
+        const void* r = std::memchr(depuis, c, size_t(fin - depuis));
+        return r ? static_cast<const char*>(r) : fin;
+    };
+    if (p < fin) {
+        prochainCR = suivant(p, '\r');
+        prochainLF = suivant(p, '\n');
+    }
     while (p < fin) {
-        const char* e = p;
-        while (e < fin && *e != '\r' && *e != '\n') ++e;
+        if (prochainCR < p) prochainCR = suivant(p, '\r');
+        if (prochainLF < p) prochainLF = suivant(p, '\n');
+        const char* e = std::min(prochainCR, prochainLF);
         const char* ligne = p;
         const qsizetype n = e - p;
         p = e;
@@ -431,8 +492,8 @@ Lecture Analyser(const QByteArray& texte, Contenu& c) {
         for (qsizetype i = 0; i < n && vide; ++i) vide = EstBlanc(ligne[i]);
         if (vide) continue;
         double x = 0, y = 0;
-        Champ(ligne, n, 1, 15, x);
-        Champ(ligne, n, 16, 30, y);
+        LireChampRapide(ligne, ligne + std::min<qsizetype>(kChamp, n), x);
+        LireChampRapide(ligne + std::min<qsizetype>(kChamp, n), ligne + std::min<qsizetype>(2 * kChamp, n), y);
         if (!(std::fabs(x) <= kLimite) || !(std::fabs(y) <= kLimite)) horsLimites = true;
         PointTrace pt;
         pt.X = float(x);
@@ -459,10 +520,17 @@ Lecture Analyser(const QByteArray& texte, Contenu& c) {
     return Lecture::Ok;
 }
 
-bool Lire(const QString& chemin, Contenu& c) {
+bool Lire(const QString& chemin, Contenu& c, bool fichierPrive) {
     Module_INI::DefinirClesProjet(ClesReglages());
     QString erreur;
-    const QByteArray texte = Module1::ConvertirFinsDeLigne(chemin, &erreur);
+    QFile projete(chemin);
+    const uchar* vue = nullptr;
+    if (fichierPrive && projete.open(QIODevice::ReadOnly) && projete.size() > 0)
+        vue = projete.map(0, projete.size());
+    // The mapped bytes stay valid while `projete` is open, past the reading.
+    const QByteArray texte =
+        vue ? ConvertirFinsDeLigne(QByteArray::fromRawData(reinterpret_cast<const char*>(vue), projete.size()))
+            : Module1::ConvertirFinsDeLigne(chemin, &erreur);
     auto critique = [](const QString& t) { ku::MsgBox(t, ku::MsgButtons::Ok, ku::MsgIcon::Critical); };
     if (!erreur.isEmpty()) {
         critique(Module_INI::Traduction(QStringLiteral("erreurs"), QStringLiteral("projet_illisible")) +

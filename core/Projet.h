@@ -69,7 +69,11 @@ Lecture Analyser(const QByteArray& texte, Contenu& c);
 // Reads the project file into c. On failure shows the message (unreadable
 // file with its path and reason, "erreurs" 100 or 101, out-of-range
 // coordinates) and returns false; nothing of the program changes either way.
-bool Lire(const QString& chemin, Contenu& c);
+// With `fichierPrive` (an undo snapshot of our own folder: the program
+// replaces a file by renaming a new one over it, never truncates it, so
+// mapped bytes stay whole) the file is read where the system maps it,
+// without a copy of its bytes.
+bool Lire(const QString& chemin, Contenu& c, bool fichierPrive = false);
 
 // Makes c the program's drawing, as the project reader does once the file has
 // been read: ratios reset, the project's settings groups read through the

@@ -211,6 +211,37 @@ VueArbre::VueArbre(QWidget* parent) : QTreeView(parent), modele_(new ModeleArbre
     connect(modele_, &ModeleArbre::LibelleLongChange, this, &VueArbre::AjusterColonne);
 }
 
+void VueArbre::scrollTo(const QModelIndex& noeud, ScrollHint hint) {
+    if (!isHidden()) {
+        // A scroll asked now comes after those noted while hidden.
+        defilements_.clear();
+        QTreeView::scrollTo(noeud, hint);
+        return;
+    }
+    // The last few are enough: each one brings its node into view, so the
+    // earlier ones only matter for a node near the later ones.
+    constexpr size_t kGardes = 8;
+    if (defilements_.size() >= kGardes) defilements_.erase(defilements_.begin());
+    defilements_.emplace_back(noeud, hint);
+}
+
+void VueArbre::showEvent(QShowEvent* e) {
+    QTreeView::showEvent(e);
+    if (defilements_.empty()) return;
+    // Once the layouts have given the view its size: a scroll done now
+    // would measure the view as it was while hidden.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const auto defilements = std::move(defilements_);
+            defilements_.clear();
+            // A node gone with a rebuild is not scrolled to.
+            for (const auto& [noeud, hint] : defilements)
+                if (noeud.isValid()) scrollTo(noeud, hint);
+        },
+        Qt::QueuedConnection);
+}
+
 void VueArbre::ToutDeplier() {
     const QModelIndex racine = Racine();
     if (!racine.isValid()) return;

@@ -96,6 +96,15 @@ public:
     // the root) with that label.
     int LargeurLibelle(int niveau, const QString& texte) const;
 
+    // Hidden, the view only notes where to scroll and does it when it is
+    // shown: a scroll lays out every unfolded row, which a hidden tree of a
+    // big drawing would pay for nothing at every change.
+    void scrollTo(const QModelIndex& noeud, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     ModeleArbre* modele_;
+    std::vector<std::pair<QPersistentModelIndex, ScrollHint>> defilements_;
 };

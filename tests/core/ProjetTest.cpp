@@ -413,6 +413,45 @@ TEST_F(ProjetTest, FieldsReadWithEitherSeparator) {
     }
 }
 
+// A point line's fields are read where they stand: whatever a field holds,
+// and whatever ends its line, the reader gives what LireChamp gives for it.
+TEST_F(ProjetTest, PointFieldsReadInTheLineAsOnTheirOwn) {
+    const std::vector<std::string> champs = {
+        "12.5",   "12,5",   "-0,001", "  3.25", "1 2,5",  "+.5",     ",5",      "1.2.3",  "1,2,3",    "1.5mm",
+        "1E+07",  "1,5E-3", "-",      "",       "   ",    "abc",     "\t7\t",   "1e-5",   "0.1234567890123456789",
+        "5.",     "1E",     "90071992.54740993", "-0",    "+3",     "1 e5",    "12 ab",  "\t-4,75"};
+    const char* fins[] = {"\r\n", "\r", "\n", "\n\r"};
+    for (const char* fin : fins) {
+        QByteArray texte;
+        for (size_t i = 0; i < champs.size(); ++i) {
+            // Each field once as X and once as Y, beside a plain number.
+            for (int colonne = 0; colonne < 2; ++colonne) {
+                std::string ligne = colonne ? "1" : champs[i];
+                ligne.resize(15, ' ');
+                ligne += colonne ? champs[i] : "2";
+                ligne.resize(30, ' ');
+                ligne += "PD              A";
+                if (i % 3 == 0) ligne.resize(60, ' ');
+                texte += QByteArray::fromStdString(ligne) + fin;
+            }
+        }
+        texte += "100            100            PD              A";  // the last line has no end
+        Projet::Contenu c;
+        ASSERT_EQ(Projet::Analyser(texte, c), Projet::Lecture::Ok) << fin;
+        // "\n\r" ends each line, then gives a blank one.
+        ASSERT_EQ(c.points.size(), 2 * champs.size() + 1) << fin;
+        for (size_t i = 0; i < champs.size(); ++i) {
+            double v = -1;
+            Projet::LireChamp(champs[i].data(), champs[i].data() + champs[i].size(), v);
+            EXPECT_EQ(c.points[2 * i].X, float(v)) << champs[i] << " " << int(fin[1]);
+            EXPECT_EQ(c.points[2 * i].Y, 2.f);
+            EXPECT_EQ(c.points[2 * i + 1].X, 1.f);
+            EXPECT_EQ(c.points[2 * i + 1].Y, float(v)) << champs[i];
+            EXPECT_EQ(c.points[2 * i + 1].CodeSequence, Code2(" A"));
+        }
+    }
+}
+
 // The sequence records: flags, missing lines, codes without records, "PE" points.
 TEST_F(ProjetTest, SequenceHeadersAndPointLines) {
     ProfFraisage = -7;

@@ -323,4 +323,52 @@ TEST_F(Arbres, TheTreeShownAndThePointPickedOnTheCanvas) {
     EXPECT_EQ(PointSelY, 10.0f);
 }
 
+// The hidden tree follows the selection too: shown later, it has the node
+// of the sequence the user picked unfolded, current and in view.
+TEST_F(Arbres, TheHiddenTreeShowsThePickedSequenceOnceShown) {
+    constexpr int kCarres = 50;
+    TraceInitial.clear();
+    for (int k = 0; k < kCarres; ++k) {
+        const QString code = QStringLiteral(" ") + QChar(k < 26 ? 'A' + k : 'a' + k - 26);
+        const float x = float(k % 10) * 20, y = float(k / 10) * 20;
+        for (auto [dx, dy] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}) {
+            PointTrace p;
+            p.X = x + float(dx);
+            p.Y = y + float(dy);
+            p.CodePoint = CODE_PD;
+            p.CodeSequence = Code2(code);
+            TraceInitial.push_back(p);
+        }
+    }
+    NbPoints = int32_t(TraceInitial.size());
+    Module_Sequence::TraceModifiee();
+    Charger(std::initializer_list<const char*>{});
+    f->Option1[2]->click();
+    f->Option_DI[0]->click();
+    ASSERT_FALSE(Visible(f->TreeView2));
+
+    const int choisi = 44;
+    VueArbre* t = f->TreeView2;
+    auto enVue = [t](const QModelIndex& n) { return t->viewport()->rect().contains(t->visualRect(n).topLeft()); };
+    // A double click on an offset point of the first sequence, once a far
+    // one was picked: the tree shows that point, not the one picked before.
+    Cliquer(f->TreeView1, Racine(f->TreeView1)->child(choisi));
+    f->MontrerPointArbre(Code2(" B"), true, 1, 2);
+    QApplication::processEvents();
+    ASSERT_EQ(F_Representation::TagNoeud(t->currentIndex()), QVariant(QStringLiteral("1/2")));
+    EXPECT_TRUE(enVue(t->currentIndex()));
+
+    f->Option_DI[0]->click();
+    Cliquer(f->TreeView1, Racine(f->TreeView1)->child(choisi));
+    f->Option_DI[1]->click();
+    QApplication::processEvents();
+
+    const kutest::Noeud r = Racine(t);
+    ASSERT_EQ(r->childCount(), kCarres);
+    EXPECT_TRUE(r->child(choisi)->isExpanded());
+    EXPECT_FALSE(r->child(0)->isExpanded());
+    EXPECT_EQ(t->currentIndex(), r->child(choisi));
+    EXPECT_TRUE(enVue(r->child(choisi)));
+}
+
 }  // namespace
