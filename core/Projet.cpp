@@ -121,32 +121,11 @@ int EcrireMilliemes(char* sortie, float v, char separateur) {
     return int(d - sortie);
 }
 
-// The text of a float as the general path below writes it, from its
-// shortest exact digits: the same digits whenever no two texts of 7 digits
-// fall within half a step of v (leading digit below 8, and a step of the
-// same length on both sides, which a power of two lacks, and of a float's
-// full precision). 0 otherwise, and
-// the general path decides.
-int EcrireCourt(char* sortie, float v, char separateur) {
-    if (!std::isfinite(v) || v == 0) return 0;
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    // A power of two, or a subnormal float whose steps are wider.
-    if ((bits & 0x7FFFFFu) == 0 || (bits & 0x7F800000u) == 0) return 0;
-    char s[32];
-    const char* fin = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific).ptr;
-    const char* p = s;
-    const bool negatif = *p == '-';
-    if (negatif) ++p;
-    char chiffres[12];
-    int k = 0;
-    for (; p < fin && *p != 'e'; ++p)
-        if (*p != '.') chiffres[k++] = *p;
-    while (k > 1 && chiffres[k - 1] == '0') --k;
-    int exposant = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), fin, exposant);
-    if (k < 7 && chiffres[0] >= '8') return 0;
-    const int precision = std::max(7, k);
+// Significant digits (k of them, no trailing zero) laid out as a text of
+// `precision` significant digits in the general form: plain decimals, or the
+// exponent form for a decimal exponent below -4 or from `precision` on.
+int Disposer(char* sortie, bool negatif, const char* chiffres, int k, int exposant, int precision,
+             char separateur) {
     char* d = sortie;
     if (negatif) *d++ = '-';
     if (exposant < -4 || exposant >= precision) {
@@ -175,10 +154,123 @@ int EcrireCourt(char* sortie, float v, char separateur) {
     return int(d - sortie);
 }
 
+constexpr uint64_t kDix[20] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull,
+                               10000000000000000000ull};
+// The powers of ten a double holds exactly.
+constexpr double kDixReel[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// m * 2^e2 * 10^s cut to a whole number, and where the cut-off part stands
+// against one half (-1 below, 0 at, 1 above, -2 nothing cut). Exact for the
+// range EcrireChiffres works in: m below 2^24, e2 from -40 to 26, s from -8
+// to 14, and e2 >= 0 whenever s < 0.
+struct Entier {
+    uint64_t q;
+    int reste;
+};
+Entier Echelle(uint64_t m, int e2, int s) {
+    if (s < 0) {
+        const uint64_t n = m << e2, diviseur = kDix[-s];
+        const uint64_t q = n / diviseur, r = n % diviseur;
+        return {q, r == 0 ? -2 : 2 * r < diviseur ? -1 : 2 * r == diviseur ? 0 : 1};
+    }
+    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kDix[s];
+    if (e2 >= 0) return {uint64_t(n << e2), -2};
+    const int k = -e2;
+    const unsigned __int128 r = n & ((static_cast<unsigned __int128>(1) << k) - 1);
+    const unsigned __int128 demi = static_cast<unsigned __int128>(1) << (k - 1);
+    return {uint64_t(n >> k), r == 0 ? -2 : r < demi ? -1 : r == demi ? 0 : 1};
+}
+
+// The text of a float from 1e-5 to 1e15 as the general path below writes it
+// (the first of 7, 8 and 9 significant digits whose text reads back as v),
+// with no decimal conversion: the digits rounded half to even from the exact
+// value in integers, and reading them back is one correctly rounded
+// operation on exact values (at most 9 digits times a power of ten of at
+// most 22), as a reader of the text does. 0 outside that range.
+int EcrireChiffres(char* sortie, float v, char separateur) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const float a = std::fabs(v);
+    if (!(a >= 1e-5f && a < 1e15f)) return 0;  // zero, subnormal, infinite and NaN too
+    const uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    const int e2 = int((bits >> 23) & 0xFFu) - 150;
+    // 10^E <= a < 10^(E + 1): a lies in [2^(e2 + 23), 2^(e2 + 24)), whose
+    // decimal exponent is the one of its lower end or the next.
+    int E = ((e2 + 23) * 78913) >> 18;  // floor((e2 + 23) * log10(2))
+    if (Echelle(m, e2, 6 - E).q >= kDix[7]) ++E;
+    char chiffres[12];
+    for (int p = 7;; ++p) {
+        const Entier c = Echelle(m, e2, p - 1 - E);
+        uint64_t n = c.q + ((c.reste == 1 || (c.reste == 0 && (c.q & 1))) ? 1 : 0);
+        int exposant = E;
+        if (n == kDix[p]) {  // rounded up to the next power of ten
+            n = kDix[p - 1];
+            ++exposant;
+        }
+        if (p < 9) {
+            const int t = exposant - p + 1;
+            const double relu = t >= 0 ? double(n) * kDixReel[t] : double(n) / kDixReel[-t];
+            if (float(relu) != a) continue;
+        }
+        for (int i = p - 1; i >= 0; --i, n /= 10) chiffres[i] = char('0' + n % 10);
+        int k = p;
+        while (k > 1 && chiffres[k - 1] == '0') --k;
+        return Disposer(sortie, v < 0, chiffres, k, exposant, p, separateur);
+    }
+}
+
+// The text of a float as the general path below writes it, from its
+// shortest exact digits: the same digits whenever no two texts of 7 digits
+// fall within half a step of v (leading digit below 8, and a step of the
+// same length on both sides, which a power of two lacks, and of a float's
+// full precision). 0 otherwise, and
+// the general path decides.
+int EcrireCourt(char* sortie, float v, char separateur) {
+    if (!std::isfinite(v) || v == 0) return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // A power of two, or a subnormal float whose steps are wider.
+    if ((bits & 0x7FFFFFu) == 0 || (bits & 0x7F800000u) == 0) return 0;
+    char s[32];
+    const char* fin = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific).ptr;
+    const char* p = s;
+    const bool negatif = *p == '-';
+    if (negatif) ++p;
+    char chiffres[12];
+    int k = 0;
+    for (; p < fin && *p != 'e'; ++p)
+        if (*p != '.') chiffres[k++] = *p;
+    while (k > 1 && chiffres[k - 1] == '0') --k;
+    int exposant = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), fin, exposant);
+    if (k < 7 && chiffres[0] >= '8') return 0;
+    return Disposer(sortie, negatif, chiffres, k, exposant, std::max(7, k), separateur);
+}
+
 template <typename T>
 int Ecrire(char* sortie, T v, char separateur) {
     if constexpr (std::is_same_v<T, float>) {
         if (const int n = EcrireMilliemes(sortie, v, separateur)) return n;
+        if (const int n = EcrireChiffres(sortie, v, separateur)) return n;
         if (const int n = EcrireCourt(sortie, v, separateur)) return n;
     }
     constexpr bool simple = std::is_same_v<T, float>;
