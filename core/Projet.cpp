@@ -719,7 +719,8 @@ bool MemePoint(const PointTrace& a, const PointTrace& b) { return std::memcmp(&a
 template <typename Travail>
 bool ParTranches(size_t n, const Travail& travail) {
     constexpr size_t kLignesParFil = 32768;  // below that a thread costs more than it saves
-    const size_t fils = std::min<size_t>({n / kLignesParFil, size_t(std::max(1u, std::thread::hardware_concurrency())), 8});
+    const size_t coeurs = std::max(1u, std::thread::hardware_concurrency());
+    const size_t fils = std::min<size_t>({n / kLignesParFil, coeurs, 8});
     if (fils < 2) return travail(size_t(0), n);
     std::vector<std::thread> lances;
     std::vector<char> resultats(fils, 0);
