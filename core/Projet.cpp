@@ -10,7 +10,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <bit>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Decalages.h"
 #include "core/Dossiers.h"
@@ -47,8 +52,7 @@ const TableCp1252& Table() {
     return t;
 }
 
-char VersOctet(char16_t c) {
-    if (c < 0x80) return char(c);
+char VersOctetEtendu(char16_t c) {
     // The characters of the code page, found without encoding a text.
     static const std::unordered_map<char16_t, char> octets = [] {
         std::unordered_map<char16_t, char> m;
@@ -60,6 +64,8 @@ char VersOctet(char16_t c) {
     const QByteArray b = Cp1252::Encoder(QString(QChar(c)));
     return b.isEmpty() ? '?' : b.at(0);
 }
+
+inline char VersOctet(char16_t c) { return c < 0x80 ? char(c) : VersOctetEtendu(c); }
 
 Code2 CodeDe(const char* ligne, qsizetype longueur, qsizetype colonne) {
     // Columns from 1; characters beyond the line read as blanks.
@@ -84,70 +90,11 @@ bool CommencePar(const char* ligne, qsizetype longueur, const char* prefixe) {
 
 bool EstBlanc(char c) { return c == ' ' || c == '\t'; }
 
-// The text of a float that is a whole number of thousandths with at most 7
-// significant digits, as most drawing coordinates are: written from the
-// integer, no decimal conversion needed. 0 when v is not such a number, or
-// when its 7-digit text would not be these digits (the general path decides).
-int EcrireMilliemes(char* sortie, float v, char separateur) {
-    const double millis = double(v) * 1000.0;  // exact: 24 + 10 bits
-    if (!(std::fabs(millis) < 9999999.5)) return 0;
-    const double n = std::nearbyint(millis);
-    if (n == 0 || float(n / 1000.0) != v) return 0;
-    // Its 7-significant-digit rounding must be n itself: v lies closer to n
-    // than half a step of the 7-digit grid (in thousandths).
-    static const double demiPas[8] = {0, 5e-7, 5e-6, 5e-5, 5e-4, 5e-3, 5e-2, 0.5};
-    int64_t m = int64_t(std::fabs(n));
-    int chiffres = 1;
-    for (int64_t t = m; t >= 10; t /= 10) ++chiffres;
-    if (!(std::fabs(millis - n) < demiPas[chiffres])) return 0;
-    char* d = sortie;
-    if (n < 0) *d++ = '-';
-    const int64_t entier = m / 1000;
-    int frac = int(m % 1000);
-    char tampon[12];
-    int k = 0;
-    int64_t e = entier;
-    do {
-        tampon[k++] = char('0' + e % 10);
-        e /= 10;
-    } while (e);
-    while (k) *d++ = tampon[--k];
-    if (frac) {
-        *d++ = separateur;
-        char f[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-        int nf = 3;
-        while (f[nf - 1] == '0') --nf;
-        for (int i = 0; i < nf; ++i) *d++ = f[i];
-    }
-    return int(d - sortie);
-}
-
-// The text of a float as the general path below writes it, from its
-// shortest exact digits: the same digits whenever no two texts of 7 digits
-// fall within half a step of v (leading digit below 8, and a step of the
-// same length on both sides, which a power of two lacks, and of a float's
-// full precision). 0 otherwise, and
-// the general path decides.
-int EcrireCourt(char* sortie, float v, char separateur) {
-    if (!std::isfinite(v) || v == 0) return 0;
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    // A power of two, or a subnormal float whose steps are wider.
-    if ((bits & 0x7FFFFFu) == 0 || (bits & 0x7F800000u) == 0) return 0;
-    char s[32];
-    const char* fin = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific).ptr;
-    const char* p = s;
-    const bool negatif = *p == '-';
-    if (negatif) ++p;
-    char chiffres[12];
-    int k = 0;
-    for (; p < fin && *p != 'e'; ++p)
-        if (*p != '.') chiffres[k++] = *p;
-    while (k > 1 && chiffres[k - 1] == '0') --k;
-    int exposant = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), fin, exposant);
-    if (k < 7 && chiffres[0] >= '8') return 0;
-    const int precision = std::max(7, k);
+// Significant digits (k of them, no trailing zero) laid out as a text of
+// `precision` significant digits in the general form: plain decimals, or the
+// exponent form for a decimal exponent below -4 or from `precision` on.
+int Disposer(char* sortie, bool negatif, const char* chiffres, int k, int exposant, int precision,
+             char separateur) {
     char* d = sortie;
     if (negatif) *d++ = '-';
     if (exposant < -4 || exposant >= precision) {
@@ -176,10 +123,151 @@ int EcrireCourt(char* sortie, float v, char separateur) {
     return int(d - sortie);
 }
 
+constexpr uint64_t kDix[20] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull,
+                               10000000000000000000ull};
+// The powers of ten a double holds exactly.
+constexpr double kDixReel[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// m * 2^e2 * 10^s cut to a whole number, and where the cut-off part stands
+// against one half (-1 below, 0 at, 1 above, -2 nothing cut). Exact for the
+// range EcrireChiffres works in: m below 2^24, e2 from -40 to 26, s from -6
+// to 14, and e2 >= 0 whenever s < 0.
+struct Entier {
+    uint64_t q;
+    int reste;
+};
+Entier Echelle(uint64_t m, int e2, int s) {
+    if (s < 0) {
+        const uint64_t n = m << e2, diviseur = kDix[-s];
+        const uint64_t q = n / diviseur, r = n % diviseur;
+        return {q, r == 0 ? -2 : 2 * r < diviseur ? -1 : 2 * r == diviseur ? 0 : 1};
+    }
+    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kDix[s];
+    if (e2 >= 0) return {uint64_t(n << e2), -2};
+    const int k = -e2;
+    const unsigned __int128 r = n & ((static_cast<unsigned __int128>(1) << k) - 1);
+    const unsigned __int128 demi = static_cast<unsigned __int128>(1) << (k - 1);
+    return {uint64_t(n >> k), r == 0 ? -2 : r < demi ? -1 : r == demi ? 0 : 1};
+}
+
+// The whole number one digit shorter (c.q / 10), and where what is cut now
+// stands against one half.
+Entier Couper(Entier c) {
+    const int chiffre = int(c.q % 10);
+    const int reste = chiffre == 0 && c.reste == -2 ? -2 : chiffre < 5 ? -1 : chiffre > 5 ? 1 : c.reste == -2 ? 0 : 1;
+    return {c.q / 10, reste};
+}
+
+// Rounded half to even.
+uint64_t Arrondi(Entier c) { return c.q + ((c.reste == 1 || (c.reste == 0 && (c.q & 1))) ? 1 : 0); }
+
+// The text of a float from 1e-5 to 1e15 as the general path below writes it
+// (the first of 7, 8 and 9 significant digits whose text reads back as v),
+// with no decimal conversion: the digits rounded half to even from the exact
+// value in integers, and reading them back is one correctly rounded
+// operation on exact values (at most 9 digits times a power of ten of at
+// most 22), as a reader of the text does. 0 outside that range.
+int EcrireChiffres(char* sortie, float v, char separateur) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const float a = std::fabs(v);
+    if (!(a >= 1e-5f && a < 1e15f)) return 0;  // zero, subnormal, infinite and NaN too
+    const uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    const int e2 = int((bits >> 23) & 0xFFu) - 150;
+    // 10^E <= a < 10^(E + 1): a lies in [2^(e2 + 23), 2^(e2 + 24)), whose
+    // decimal exponent is the one of its lower end or the next.
+    int E = ((e2 + 23) * 78913) >> 18;  // floor((e2 + 23) * log10(2))
+    Entier tronque[3];                    // 7, 8 and 9 digits
+    tronque[2] = Echelle(m, e2, 8 - E);
+    if (tronque[2].q >= kDix[9]) {
+        tronque[2] = Couper(tronque[2]);
+        ++E;
+    }
+    tronque[1] = Couper(tronque[2]);
+    tronque[0] = Couper(tronque[1]);
+    // Half a step of the float (2^e2) in units of the ninth digit.
+    const double deuxPuissance = std::bit_cast<double>(uint64_t(1023 + e2 - 1) << 52);
+    const double demiPas = deuxPuissance * (E <= 8 ? kDixReel[8 - E] : 1.0 / kDixReel[E - 8]);
+    for (int p = 7;; ++p) {
+        uint64_t n = Arrondi(tronque[p - 7]);
+        int exposant = E;
+        if (n == kDix[p]) {  // rounded up to the next power of ten
+            n = kDix[p - 1];
+            ++exposant;
+        }
+        if (p < 9) {
+            // Most texts are told by how far they lie from v, in units of
+            // the ninth digit, against half a step of the float: read back
+            // only those within two units of that half step, where the
+            // reading's own rounding could tip them.
+            const double ecart = std::fabs(double(int64_t(Arrondi(tronque[p - 7]) * kDix[9 - p]) -
+                                                  int64_t(tronque[2].q)));
+            if (ecart > demiPas + 2) continue;
+            if (ecart >= demiPas - 2) {
+                const int t = exposant - p + 1;
+                const double relu = t >= 0 ? double(n) * kDixReel[t] : double(n) / kDixReel[-t];
+                if (float(relu) != a) continue;
+            }
+        }
+        char chiffres[12];
+        for (int i = p - 1; i >= 0; --i, n /= 10) chiffres[i] = char('0' + n % 10);
+        int k = p;
+        while (k > 1 && chiffres[k - 1] == '0') --k;
+        return Disposer(sortie, v < 0, chiffres, k, exposant, p, separateur);
+    }
+}
+
+// The text of a float as the general path below writes it, from its
+// shortest exact digits: the same digits whenever no two texts of 7 digits
+// fall within half a step of v (leading digit below 8, and a step of the
+// same length on both sides, which a power of two lacks, and of a float's
+// full precision). 0 otherwise, and
+// the general path decides.
+int EcrireCourt(char* sortie, float v, char separateur) {
+    if (!std::isfinite(v) || v == 0) return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // A power of two, or a subnormal float whose steps are wider.
+    if ((bits & 0x7FFFFFu) == 0 || (bits & 0x7F800000u) == 0) return 0;
+    char s[32];
+    const char* fin = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific).ptr;
+    const char* p = s;
+    const bool negatif = *p == '-';
+    if (negatif) ++p;
+    char chiffres[12];
+    int k = 0;
+    for (; p < fin && *p != 'e'; ++p)
+        if (*p != '.') chiffres[k++] = *p;
+    while (k > 1 && chiffres[k - 1] == '0') --k;
+    int exposant = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), fin, exposant);
+    if (k < 7 && chiffres[0] >= '8') return 0;
+    return Disposer(sortie, negatif, chiffres, k, exposant, std::max(7, k), separateur);
+}
+
 template <typename T>
 int Ecrire(char* sortie, T v, char separateur) {
     if constexpr (std::is_same_v<T, float>) {
-        if (const int n = EcrireMilliemes(sortie, v, separateur)) return n;
+        if (const int n = EcrireChiffres(sortie, v, separateur)) return n;
         if (const int n = EcrireCourt(sortie, v, separateur)) return n;
     }
     constexpr bool simple = std::is_same_v<T, float>;
@@ -691,6 +779,42 @@ void Pied(QByteArray& t, double largeurEncoche, double miniEncoche, char separat
 
 bool MemePoint(const PointTrace& a, const PointTrace& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Runs travail(de, a) over [0, n) cut into stretches; a long range is shared
+// between a few threads, since the lines of a large drawing are written on
+// every redraw that moves it whole. Each stretch writes only its own lines, so
+// the threads share nothing but what they read. Returns whether any stretch
+// returned true.
+template <typename Travail>
+bool ParTranches(size_t n, const Travail& travail) {
+    constexpr size_t kLignesParFil = 32768;  // below that a thread costs more than it saves
+    const size_t coeurs = std::max(1u, std::thread::hardware_concurrency());
+    const size_t fils = std::min<size_t>({n / kLignesParFil, coeurs, 8});
+    if (fils < 2) return travail(size_t(0), n);
+    std::vector<std::thread> lances;
+    std::vector<char> resultats(fils, 0);
+    auto tranche = [&](size_t k) {
+        resultats[k] = travail(n * k / fils, n * (k + 1) / fils) ? 1 : 0;
+    };
+    for (size_t k = 1; k < fils; ++k) {
+        try {
+            lances.emplace_back(tranche, k);
+        } catch (const std::system_error&) {
+            tranche(k);  // no thread to be had: this one does it
+        }
+    }
+    tranche(0);
+    for (std::thread& t : lances) t.join();
+    return std::find(resultats.begin(), resultats.end(), 1) != resultats.end();
+}
+
+// The lines of n points from d on.
+void EcrireLignes(char* d, const PointTrace* points, size_t n, char separateur) {
+    ParTranches(n, [=](size_t de, size_t a) {
+        for (size_t i = de; i < a; ++i) LignePoint(d + qsizetype(i) * kLignePoint, points[i], separateur);
+        return false;
+    });
+}
+
 }  // namespace
 
 QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace>& points, int32_t nbPoints,
@@ -700,8 +824,7 @@ QByteArray Texte(const QStringList& lignesReglages, const std::vector<PointTrace
     QByteArray t = EnTete(lignesReglages, points, n, table, separateur, n * size_t(kLignePoint));
     const qsizetype debutPoints = t.size();
     t.resize(debutPoints + qsizetype(n) * kLignePoint);
-    char* d = t.data() + debutPoints;
-    for (size_t i = 0; i < n; ++i, d += kLignePoint) LignePoint(d, points[i], separateur);
+    EcrireLignes(t.data() + debutPoints, points.data(), n, separateur);
     Pied(t, largeurEncoche, miniEncoche, separateur);
     return t;
 }
@@ -764,27 +887,36 @@ const QByteArray& TexteSuivi::Construire(const QStringList& lignesReglages, cons
         if (n > m) points_.resize(n);
         std::memmove(points_.data() + (n - suffixe), points_.data() + (m - suffixe), suffixe * sizeof(PointTrace));
         if (n < m) points_.resize(n);
-        char ligne[kLignePoint];
-        for (size_t i = prefixe; i < n - suffixe; ++i) {
-            // Points changed where they stand (a sequence moved, mirrored):
-            // the lines between the changed ones are still those of that index.
-            if (n == m && MemePoint(points[i], points_[i])) continue;
-            LignePoint(ligne, points[i], separateur);
-            char* cible = x + debutPoints + qsizetype(i) * L;
-            if (n != m || std::memcmp(cible, ligne, size_t(L)) != 0) {
-                std::memcpy(cible, ligne, size_t(L));
-                change = true;
+        PointTrace* anciens = points_.data();
+        const PointTrace* nouveaux = points.data() + prefixe;
+        char* lignes = x + debutPoints + qsizetype(prefixe) * L;
+        const bool memeNombre = n == m;
+        anciens += prefixe;
+        const bool lignesChangees = ParTranches(n - suffixe - prefixe, [=](size_t de, size_t a) {
+            bool c = false;
+            char ligne[kLignePoint];
+            for (size_t i = de; i < a; ++i) {
+                // Points changed where they stand (a sequence moved, mirrored):
+                // the lines between the changed ones are still those of that index.
+                if (memeNombre && MemePoint(nouveaux[i], anciens[i])) continue;
+                LignePoint(ligne, nouveaux[i], separateur);
+                char* cible = lignes + qsizetype(i) * L;
+                if (!memeNombre || std::memcmp(cible, ligne, size_t(L)) != 0) {
+                    std::memcpy(cible, ligne, size_t(L));
+                    c = true;
+                }
+                anciens[i] = nouveaux[i];
             }
-            points_[i] = points[i];
-        }
+            return c;
+        });
+        change = change || lignesChangees;
         debutPoints_ = debutPoints;
         if (identique) *identique = !change;
         return texte_;
     }
     // Nothing to start from (or another separator): the whole text.
     t.resize(debutPoints + qsizetype(n) * kLignePoint);
-    char* d = t.data() + debutPoints;
-    for (size_t i = 0; i < n; ++i) LignePoint(d + qsizetype(i) * kLignePoint, points[i], separateur);
+    EcrireLignes(t.data() + debutPoints, points.data(), n, separateur);
     Pied(t, largeurEncoche, miniEncoche, separateur);
     if (identique) *identique = false;
     points_.assign(points.begin(), points.begin() + std::ptrdiff_t(n));

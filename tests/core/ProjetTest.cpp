@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -398,6 +399,91 @@ TEST_F(ProjetTest, TextBuiltFromThePreviousOneIsTheWholeText) {
         EXPECT_EQ(t, Projet::Texte(reglages, pts, n, table, largeur, mini, sep)) << c.changement;
         EXPECT_EQ(identique, c.identique) << c.changement;
     }
+}
+
+// Floats at the edges of the digit rules: the sign of zero, the ends of the
+// range written without a decimal conversion and their neighbours, powers of
+// two, a rounding up to the next power of ten, and 7, 8 and 9 digits.
+TEST_F(ProjetTest, TrickyFloatsKeepTheirText) {
+    const struct {
+        float v;
+        const char* texte;
+    } cas[] = {
+        {-0.0f, "0"},
+        {0.1f, "0.1"},
+        {-2.5f, "-2.5"},
+        {1e-5f, "1E-05"},
+        {std::nextafter(1e-5f, 0.0f), "9.999999E-06"},
+        {1e15f, "1E+15"},
+        {std::nextafter(1e15f, 0.0f), "9.999999E+14"},
+        {std::ldexp(1.0f, 24), "16777216"},
+        {16777215.0f, "16777215"},
+        {std::ldexp(1.0f, -10), "0.0009765625"},
+        {std::ldexp(1.0f, -17), "7.6293945E-06"},
+        {std::ldexp(1.0f, 40), "1.0995116E+12"},
+        {8388609.0f, "8388609"},
+        {1234.5678f, "1234.5677"},
+        {0.000123456789f, "0.00012345679"},
+        {9999999.0f, "9999999"},
+        {99999999.0f, "1E+08"},
+        {1e7f, "1E+07"},
+        {123456.7f, "123456.7"},
+        {2669.99976f, "2669.9998"},
+        {std::numeric_limits<float>::max(), "3.4028235E+38"},
+        {std::numeric_limits<float>::min(), "1.1754944E-38"},
+        {1.00000012f, "1.0000001"},
+        {9.9999995e-5f, "0.0001"},
+    };
+    for (const auto& c : cas) {
+        char buf[48];
+        EXPECT_EQ(std::string(buf, size_t(Projet::TexteNombre(buf, c.v, '.'))), c.texte) << std::hexfloat << c.v;
+        std::string virgule = c.texte;
+        for (char& x : virgule) x = x == '.' ? ',' : x;
+        EXPECT_EQ(std::string(buf, size_t(Projet::TexteNombre(buf, c.v, ','))), virgule) << std::hexfloat << c.v;
+    }
+
+    // A drawing large enough for its lines to be written by several threads:
+    // each point line holds the texts above, whole or rebuilt after the
+    // drawing moved by a hair and lost a run, as the delete does.
+    std::vector<PointTrace> pts;
+    std::vector<AttributsSequence> table;
+    QString code = QStringLiteral("-1");
+    for (int s = 0; s < 1200; ++s) {
+        code = Module_Sequence::CodeSuivant(code);
+        AttributsSequence a;
+        a.Code = Code2(code);
+        table.push_back(a);
+        for (int i = 0; i < 125; ++i) {
+            const float v = cas[size_t(s + i) % std::size(cas)].v;
+            pts.push_back({v, float(s) * 30 + float(i) / 7, i == 20 ? CODE_PC : CODE_PD, Code2(code)});
+        }
+    }
+    const QStringList reglages{QStringLiteral("$$RayonFraise=1")};
+    Projet::TexteSuivi suivi;
+    bool identique = true;
+    auto pareil = [&] {
+        const int32_t n = int32_t(pts.size());
+        const QByteArray& t = suivi.Construire(reglages, pts, n, table, 3, 0.5, ',', &identique);
+        const QByteArray entier = Projet::Texte(reglages, pts, n, table, 3, 0.5, ',');
+        ASSERT_EQ(t, entier);
+        const qsizetype debut = entier.indexOf("\r\n", entier.lastIndexOf("$$SeD")) + 2;
+        for (size_t i = 0; i < pts.size(); i += 997) {
+            char x[48], y[48];
+            const QByteArray ligne = entier.mid(debut + qsizetype(i) * 62, 62);
+            EXPECT_EQ(ligne.left(15).trimmed(), QByteArray(x, Projet::TexteNombre(x, pts[i].X, ','))) << i;
+            EXPECT_EQ(ligne.mid(15, 15).trimmed(), QByteArray(y, Projet::TexteNombre(y, pts[i].Y, ','))) << i;
+        }
+    };
+    pareil();
+    pts.erase(pts.begin() + 70000, pts.begin() + 70125);
+    for (PointTrace& p : pts) {
+        p.X -= 1e-4f;
+        p.Y -= 1e-4f;
+    }
+    pareil();
+    EXPECT_FALSE(identique);
+    pareil();
+    EXPECT_TRUE(identique);
 }
 
 TEST_F(ProjetTest, FieldsReadWithEitherSeparator) {
