@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <bit>
 #include <system_error>
 #include <thread>
@@ -347,9 +346,6 @@ namespace {
 // digits times a power of ten of at most 22 is one correctly rounded
 // operation on exact values. False, reading nothing, for any other text.
 bool LireSimple(const char* p, const char* fin, double& valeur) {
-    static constexpr double kPuissances[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     uint64_t m = 0;
     int significatifs = 0, apresPoint = 0, chiffres = 0;
     bool point = false;
@@ -384,8 +380,8 @@ bool LireSimple(const char* p, const char* fin, double& valeur) {
     if (p != fin) return false;
     const int d = exposant - apresPoint;
     if (m == 0) valeur = 0;
-    else if (d >= 0 && d <= 22) valeur = double(m) * kPuissances[d];
-    else if (d < 0 && d >= -22) valeur = double(m) / kPuissances[-d];
+    else if (d >= 0 && d <= 22) valeur = double(m) * kDixReel[d];
+    else if (d < 0 && d >= -22) valeur = double(m) / kDixReel[-d];
     else return false;
     return true;
 }
@@ -425,8 +421,6 @@ namespace {
 // (an exponent, blanks inside, more digits) is read by LireChamp, with the
 // same result.
 bool LireChampRapide(const char* debut, const char* fin, double& valeur) {
-    static constexpr double kPuissances[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (fin - debut > 64) return LireChamp(debut, fin, valeur);  // beyond what LireChamp keeps of a field
     const char* p = debut;
     while (p < fin && EstBlanc(*p)) ++p;
@@ -458,7 +452,7 @@ bool LireChampRapide(const char* debut, const char* fin, double& valeur) {
     for (; q < fin; ++q)
         if (!EstBlanc(*q)) return LireChamp(debut, fin, valeur);
     if (chiffres == 0 || significatifs > 15 || apresPoint > 15) return LireChamp(debut, fin, valeur);
-    valeur = m == 0 ? 0.0 : double(m) / kPuissances[apresPoint];
+    valeur = m == 0 ? 0.0 : double(m) / kDixReel[apresPoint];
     if (negatif) valeur = -valeur;
     return true;
 }
@@ -887,11 +881,10 @@ const QByteArray& TexteSuivi::Construire(const QStringList& lignesReglages, cons
         if (n > m) points_.resize(n);
         std::memmove(points_.data() + (n - suffixe), points_.data() + (m - suffixe), suffixe * sizeof(PointTrace));
         if (n < m) points_.resize(n);
-        PointTrace* anciens = points_.data();
+        PointTrace* anciens = points_.data() + prefixe;
         const PointTrace* nouveaux = points.data() + prefixe;
         char* lignes = x + debutPoints + qsizetype(prefixe) * L;
         const bool memeNombre = n == m;
-        anciens += prefixe;
         const bool lignesChangees = ParTranches(n - suffixe - prefixe, [=](size_t de, size_t a) {
             bool c = false;
             char ligne[kLignePoint];

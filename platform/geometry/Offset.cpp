@@ -173,10 +173,10 @@ public:
     }
 
     // The segments that may come within `rayon` of the segment a-b, each
-    // once (and a few further ones).
-    // The walk along a-b meets each segment many times over (a segment is
-    // entered in every cell it crosses, the cells near a long a-b are
-    // visited again at each step): a mark per segment keeps each once.
+    // once (and a few further ones). The walk along a-b meets a segment many
+    // times over (it is entered in every cell it crosses, and the cells near
+    // a long a-b are visited again at each step): a mark per segment keeps
+    // each once.
     void Voisins(P2 a, P2 b, double rayon, std::vector<int>& sortie) const {
         sortie.clear();
         if (vus_.size() != absent_.size()) vus_.assign(absent_.size(), 0);
@@ -893,7 +893,6 @@ std::vector<Morceau> CoteOuvert(const std::vector<P2>& chemin, double distance, 
         auto libre = [&](double u) {
             const P2 q = point(u, r);
             for (int sg : voisins) {
-                if (size_t(sg) == i || size_t(sg) == i + 1) continue;
                 const P2 c = chemin[size_t(sg)], e = chemin[size_t(sg) + 1];
                 const P2 w = e - c;
                 const double l2 = Norme2(w), x = Dot(q - c, w), y = Cross(w, q - c);
