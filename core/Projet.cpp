@@ -459,6 +459,49 @@ bool LireChampRapide(const char* debut, const char* fin, double& valeur) {
 
 }  // namespace
 
+namespace {
+
+// How many threads share n items when each must have at least `parFil` of
+// them to be worth its start (at most eight, at most one per core).
+size_t NbFils(size_t n, size_t parFil) {
+    const size_t coeurs = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<size_t>(1, std::min<size_t>({n / parFil, coeurs, 8}));
+}
+
+// Runs travail(k) for k in [0, fils), the first on the calling thread and
+// the others on threads of their own, all joined before it returns. With no
+// thread to be had, the calling thread does that part too.
+template <typename Travail>
+void Partager(size_t fils, const Travail& travail) {
+    std::vector<std::thread> lances;
+    for (size_t k = 1; k < fils; ++k) {
+        try {
+            lances.emplace_back(travail, k);
+        } catch (const std::system_error&) {
+            travail(k);
+        }
+    }
+    travail(size_t(0));
+    for (std::thread& t : lances) t.join();
+}
+
+// Runs travail(de, a) over [0, n) cut into stretches; a long range is shared
+// between a few threads, since the lines of a large drawing are written on
+// every redraw that moves it whole. Each stretch writes only its own lines, so
+// the threads share nothing but what they read. Returns whether any stretch
+// returned true.
+template <typename Travail>
+bool ParTranches(size_t n, const Travail& travail) {
+    constexpr size_t kLignesParFil = 32768;  // below that a thread costs more than it saves
+    const size_t fils = NbFils(n, kLignesParFil);
+    if (fils < 2) return travail(size_t(0), n);
+    std::vector<char> resultats(fils, 0);
+    Partager(fils, [&](size_t k) { resultats[k] = travail(n * k / fils, n * (k + 1) / fils) ? 1 : 0; });
+    return std::find(resultats.begin(), resultats.end(), 1) != resultats.end();
+}
+
+}  // namespace
+
 QByteArray ConvertirFinsDeLigne(const QByteArray& fichier) {
     const QByteArray octets = Cp1252::SansBom(fichier);
     const qsizetype lf = octets.indexOf('\n');
@@ -481,37 +524,30 @@ QByteArray ConvertirFinsDeLigne(const QByteArray& fichier) {
     return r;
 }
 
-Lecture Analyser(const QByteArray& texte, Contenu& c) {
-    c = Contenu{};
-    const char* p = texte.constData();
-    const char* const fin = p + texte.size();
-    // A point line is 60 characters and two line-end bytes.
-    c.points.reserve(size_t(texte.size() / 62 + 1));
-    std::unordered_map<uint32_t, size_t> indexCode;
-    Code2 codeAttente;
-    bool seqAttente = false;
-    int16_t pocheAttente = 0, fraiserAttente = -1;
-    double profAttente = 0;
+namespace {
+
+// What one stretch of the text holds: its point lines read, and where its
+// "$$" lines are, read afterwards in the order of the text.
+struct Morceau {
+    std::vector<PointTrace> points;
+    std::vector<std::pair<const char*, qsizetype>> speciales;
     bool horsLimites = false;
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
 
-    auto ecrireAttributs = [&](int16_t decal) {
-        auto it = indexCode.find(codeAttente.key());
-        AttributsSequence* a;
-        if (it != indexCode.end()) {
-            a = &c.sequences[it->second];
-        } else {
-            indexCode.emplace(codeAttente.key(), c.sequences.size());
-            c.sequences.push_back(AttributsSequence{});
-            a = &c.sequences.back();
-            a->Code = codeAttente;
-            a->Selection = 0;
-        }
-        a->Poche = pocheAttente;
-        a->Fraiser = fraiserAttente;
-        a->Profondeur = profAttente;
-        a->Decal = decal;
-    };
+// Where the line after the one holding `depuis` starts (a line ends with CR,
+// LF or CR LF); `fin` when that line is the last.
+const char* Coupure(const char* depuis, const char* fin) {
+    for (const char* q = depuis; q < fin; ++q) {
+        if (*q == '\n') return q + 1;
+        if (*q == '\r') return q + 1 < fin && q[1] == '\n' ? q + 2 : q + 1;
+    }
+    return fin;
+}
 
+void LireMorceau(const char* p, const char* const fin, Morceau& m) {
+    // A point line is 60 characters and two line-end bytes.
+    m.points.reserve(size_t((fin - p) / 62 + 1));
     // The next CR and the next LF, each searched again only once passed: a
     // text whose lines end one way keeps finding the other at its end.
     const char* prochainCR = p;
@@ -539,6 +575,84 @@ Lecture Analyser(const QByteArray& texte, Contenu& c) {
         }
 
         if (n >= 2 && ligne[0] == '$' && ligne[1] == '$') {
+            m.speciales.emplace_back(ligne, n);
+            continue;
+        }
+        // A point line, unless it is an offset point inside a tab ("PE") or
+        // holds nothing at all.
+        if (n >= 32 && ligne[30] == 'P' && ligne[31] == 'E') continue;
+        bool vide = true;
+        for (qsizetype i = 0; i < n && vide; ++i) vide = EstBlanc(ligne[i]);
+        if (vide) continue;
+        double x = 0, y = 0;
+        LireChampRapide(ligne, ligne + std::min<qsizetype>(kChamp, n), x);
+        LireChampRapide(ligne + std::min<qsizetype>(kChamp, n), ligne + std::min<qsizetype>(2 * kChamp, n), y);
+        if (!(std::fabs(x) <= kLimite) || !(std::fabs(y) <= kLimite)) m.horsLimites = true;
+        PointTrace pt;
+        pt.X = float(x);
+        pt.Y = float(y);
+        pt.CodePoint = CodeDe(ligne, n, 31);
+        pt.CodeSequence = CodeDe(ligne, n, 46);
+        if (m.points.empty()) {
+            m.xmin = m.xmax = pt.X;
+            m.ymin = m.ymax = pt.Y;
+        } else {
+            if (pt.X < m.xmin) m.xmin = pt.X;
+            if (pt.X > m.xmax) m.xmax = pt.X;
+            if (pt.Y < m.ymin) m.ymin = pt.Y;
+            if (pt.Y > m.ymax) m.ymax = pt.Y;
+        }
+        m.points.push_back(pt);
+    }
+}
+
+}  // namespace
+
+Lecture Analyser(const QByteArray& texte, Contenu& c) {
+    c = Contenu{};
+    const char* const debut = texte.constData();
+    const char* const fin = debut + texte.size();
+
+    // A snapshot of a large drawing is read on every undo: its point lines
+    // are shared between a few threads, each reading a stretch of whole lines
+    // into its own part; the parts are then joined in the order of the text.
+    const size_t taille = size_t(texte.size());
+    const size_t fils = NbFils(taille / 62, 32768);
+    std::vector<Morceau> morceaux(fils);
+    Partager(fils, [&](size_t k) {
+        const char* de = k == 0 ? debut : Coupure(debut + taille * k / fils, fin);
+        const char* a = k + 1 == fils ? fin : Coupure(debut + taille * (k + 1) / fils, fin);
+        if (de < a) LireMorceau(de, a, morceaux[k]);
+    });
+
+    std::unordered_map<uint32_t, size_t> indexCode;
+    Code2 codeAttente;
+    bool seqAttente = false;
+    int16_t pocheAttente = 0, fraiserAttente = -1;
+    double profAttente = 0;
+    bool horsLimites = false;
+
+    auto ecrireAttributs = [&](int16_t decal) {
+        auto it = indexCode.find(codeAttente.key());
+        AttributsSequence* a;
+        if (it != indexCode.end()) {
+            a = &c.sequences[it->second];
+        } else {
+            indexCode.emplace(codeAttente.key(), c.sequences.size());
+            c.sequences.push_back(AttributsSequence{});
+            a = &c.sequences.back();
+            a->Code = codeAttente;
+            a->Selection = 0;
+        }
+        a->Poche = pocheAttente;
+        a->Fraiser = fraiserAttente;
+        a->Profondeur = profAttente;
+        a->Decal = decal;
+    };
+
+    bool premier = true;
+    for (Morceau& m : morceaux) {
+        for (const auto& [ligne, n] : m.speciales) {
             if (CommencePar(ligne, n, "$$Seq")) {
                 codeAttente = CodeDe(ligne, n, 6);
                 seqAttente = true;
@@ -565,33 +679,29 @@ Lecture Analyser(const QByteArray& texte, Contenu& c) {
                     }
                 }
             }
-            continue;
         }
-        // A point line, unless it is an offset point inside a tab ("PE") or
-        // holds nothing at all.
-        if (n >= 32 && ligne[30] == 'P' && ligne[31] == 'E') continue;
-        bool vide = true;
-        for (qsizetype i = 0; i < n && vide; ++i) vide = EstBlanc(ligne[i]);
-        if (vide) continue;
-        double x = 0, y = 0;
-        LireChampRapide(ligne, ligne + std::min<qsizetype>(kChamp, n), x);
-        LireChampRapide(ligne + std::min<qsizetype>(kChamp, n), ligne + std::min<qsizetype>(2 * kChamp, n), y);
-        if (!(std::fabs(x) <= kLimite) || !(std::fabs(y) <= kLimite)) horsLimites = true;
-        PointTrace pt;
-        pt.X = float(x);
-        pt.Y = float(y);
-        pt.CodePoint = CodeDe(ligne, n, 31);
-        pt.CodeSequence = CodeDe(ligne, n, 46);
-        if (c.points.empty()) {
-            c.xmin = c.xmax = pt.X;
-            c.ymin = c.ymax = pt.Y;
+        if (m.horsLimites) horsLimites = true;
+        if (m.points.empty()) continue;
+        if (premier) {
+            c.xmin = m.xmin;
+            c.xmax = m.xmax;
+            c.ymin = m.ymin;
+            c.ymax = m.ymax;
+            premier = false;
         } else {
-            if (pt.X < c.xmin) c.xmin = pt.X;
-            if (pt.X > c.xmax) c.xmax = pt.X;
-            if (pt.Y < c.ymin) c.ymin = pt.Y;
-            if (pt.Y > c.ymax) c.ymax = pt.Y;
+            c.xmin = std::min(c.xmin, m.xmin);
+            c.xmax = std::max(c.xmax, m.xmax);
+            c.ymin = std::min(c.ymin, m.ymin);
+            c.ymax = std::max(c.ymax, m.ymax);
         }
-        c.points.push_back(pt);
+    }
+    if (fils == 1) {
+        c.points = std::move(morceaux[0].points);
+    } else {
+        size_t total = 0;
+        for (const Morceau& m : morceaux) total += m.points.size();
+        c.points.reserve(total);
+        for (const Morceau& m : morceaux) c.points.insert(c.points.end(), m.points.begin(), m.points.end());
     }
     if (c.points.empty()) return Lecture::SansPoint;
     if (horsLimites) return Lecture::HorsLimites;
@@ -772,34 +882,6 @@ void Pied(QByteArray& t, double largeurEncoche, double miniEncoche, char separat
 }
 
 bool MemePoint(const PointTrace& a, const PointTrace& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Runs travail(de, a) over [0, n) cut into stretches; a long range is shared
-// between a few threads, since the lines of a large drawing are written on
-// every redraw that moves it whole. Each stretch writes only its own lines, so
-// the threads share nothing but what they read. Returns whether any stretch
-// returned true.
-template <typename Travail>
-bool ParTranches(size_t n, const Travail& travail) {
-    constexpr size_t kLignesParFil = 32768;  // below that a thread costs more than it saves
-    const size_t coeurs = std::max(1u, std::thread::hardware_concurrency());
-    const size_t fils = std::min<size_t>({n / kLignesParFil, coeurs, 8});
-    if (fils < 2) return travail(size_t(0), n);
-    std::vector<std::thread> lances;
-    std::vector<char> resultats(fils, 0);
-    auto tranche = [&](size_t k) {
-        resultats[k] = travail(n * k / fils, n * (k + 1) / fils) ? 1 : 0;
-    };
-    for (size_t k = 1; k < fils; ++k) {
-        try {
-            lances.emplace_back(tranche, k);
-        } catch (const std::system_error&) {
-            tranche(k);  // no thread to be had: this one does it
-        }
-    }
-    tranche(0);
-    for (std::thread& t : lances) t.join();
-    return std::find(resultats.begin(), resultats.end(), 1) != resultats.end();
-}
 
 // The lines of n points from d on.
 void EcrireLignes(char* d, const PointTrace* points, size_t n, char separateur) {

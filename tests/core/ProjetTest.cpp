@@ -645,6 +645,69 @@ TEST_F(ProjetTest, LineEndsLfCrLfAndCr) {
     }
 }
 
+// A long text is read in stretches cut at line ends: whatever the line ends
+// and wherever "$$" lines fall, it reads as the same lines read one by one.
+TEST_F(ProjetTest, ALongTextReadsLineForLine) {
+    constexpr int kRuns = 150, kParRun = 1000;  // about 9 MB: several stretches
+    struct Attendu {
+        float x, y;
+        Code2 pc, code;
+    };
+    for (const char* style : {"\r\n", "\r", "\n", "mixed"}) {
+        SCOPED_TRACE(style == std::string("\r\n") ? "CRLF" : style == std::string("\r") ? "CR" : style);
+        const char* fins[] = {"\r\n", "\n", "\r"};
+        int numero = 0;
+        auto fin = [&] { return QByteArray(style == std::string("mixed") ? fins[numero++ % 3] : style); };
+        QByteArray texte, speciales;
+        std::vector<Attendu> attendus;
+        for (int r = 0; r < kRuns; ++r) {
+            const QByteArray code = QByteArray() + char('A' + r / 26) + char('a' + r % 26);
+            // Each run's attributes, and a tab width midway.
+            QByteArray entete = "$$Seq" + code + 'x' + char('0' + r % 2) + char('0' + r % 3 / 2) + " -" +
+                                QByteArray::number(r % 7) + ",5" + fin() + "$$SeD" + char('0' + r % 4) + fin();
+            if (r == kRuns / 2) entete += "$$Mat01 " + QByteArray::number(r) + fin();
+            texte += entete;
+            speciales += entete;
+            for (int i = 0; i < kParRun; ++i) {
+                const int k = r * kParRun + i;
+                const float x = float(k % 9973) / 8 - 300, y = -float(k % 613) / 4;
+                const QByteArray pc = i % 100 == 50 ? "PE" : i % 10 == 0 ? "PC" : "PD";
+                texte += QByteArray::number(double(x), 'f', 3).leftJustified(15, ' ') +
+                         QByteArray::number(double(y), 'f', 2).leftJustified(15, ' ') + pc.leftJustified(15, ' ') +
+                         code.leftJustified(15, ' ') + fin();
+                if (i % 333 == 0) texte += "   " + fin();  // a blank line is no point
+                if (pc != "PE") attendus.push_back({x, y, Code2(pc.constData()), Code2(code.constData())});
+            }
+        }
+        Projet::Contenu lu, seul;
+        ASSERT_EQ(Projet::Analyser(texte, lu), Projet::Lecture::Ok);
+        ASSERT_EQ(lu.points.size(), attendus.size());
+        float x0 = attendus[0].x, x1 = x0, y0 = attendus[0].y, y1 = y0;
+        for (size_t k = 0; k < attendus.size(); ++k) {
+            const Attendu& a = attendus[k];
+            const PointTrace& p = lu.points[k];
+            ASSERT_TRUE(p.X == a.x && p.Y == a.y && p.CodePoint == a.pc && p.CodeSequence == a.code) << k;
+            x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+        }
+        EXPECT_EQ(lu.xmin, x0);
+        EXPECT_EQ(lu.xmax, x1);
+        EXPECT_EQ(lu.ymin, y0);
+        EXPECT_EQ(lu.ymax, y1);
+
+        // The "$$" lines alone, with one point, read as one short text.
+        ASSERT_EQ(Projet::Analyser(speciales + "1 2 PD" + fin() + "3 4 PD" + fin(), seul), Projet::Lecture::Ok);
+        ASSERT_EQ(lu.sequences.size(), seul.sequences.size());
+        for (size_t k = 0; k < seul.sequences.size(); ++k) {
+            const AttributsSequence &a = lu.sequences[k], &b = seul.sequences[k];
+            EXPECT_TRUE(a.Code == b.Code && a.Poche == b.Poche && a.Fraiser == b.Fraiser &&
+                        a.Profondeur == b.Profondeur && a.Decal == b.Decal)
+                << k;
+        }
+        EXPECT_TRUE(lu.largeurLue);
+        EXPECT_EQ(lu.largeurEncoche, kRuns / 2);
+    }
+}
+
 // Saved again by a text editor as "UTF-8 with BOM": the mark before the
 // first settings line or the first point line is no point and no part of one.
 TEST_F(ProjetTest, AByteOrderMarkAtTheStartIsSkipped) {
