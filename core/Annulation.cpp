@@ -6,11 +6,14 @@
 #include <QHash>
 #include <algorithm>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "core/Dossiers.h"
 #include "core/ModuleINI.h"
 #include "core/Projet.h"
 #include "core/Reglages.h"
+#include "platform/fichiers/Ecriture.h"
 
 namespace Module_Annulation {
 
@@ -21,16 +24,69 @@ struct Instantane {
     int64_t taille;
 };
 
-std::vector<Instantane> Liste() {
+// A large snapshot goes to the disk on a thread of its own, so that the
+// window answers while its bytes are copied: the thread only writes the
+// file from its own handle on the text, and every use of the snapshots
+// waits for it first (Attendre), so no one sees a snapshot half there.
+struct EcritureEnCours {
+    std::thread fil;
+    int numero = 0;  // 0: none
+    int64_t taille = 0;
+    QString chemin;
+    bool ok = true;
+    int code = 0;
+    ~EcritureEnCours() {
+        if (fil.joinable()) fil.join();
+    }
+};
+
+EcritureEnCours& EnCours() {
+    static EcritureEnCours e;
+    return e;
+}
+
+// Below this a snapshot is written at once: the wait would cost more than
+// it saves, and small drawings keep their failures reported on the spot.
+constexpr qsizetype kOctetsEnFond = qsizetype(4) << 20;
+
+void Oublier(int numero);
+
+// Waits for the snapshot being written. False, with the user's message in
+// *erreur (shown when erreur is null), when its write failed: that snapshot
+// is not there and what was known of it is forgotten.
+bool Attendre(QString* erreur = nullptr) {
+    EcritureEnCours& e = EnCours();
+    if (e.fil.joinable()) e.fil.join();
+    if (e.numero == 0) return true;
+    const int numero = e.numero;
+    e.numero = 0;
+    if (e.ok) return true;
+    Oublier(numero);
+    return Module1::SignalerEchecEcriture(e.chemin, e.code, erreur);
+}
+
+// The snapshots present, without waiting: the one being written counts
+// with the size it will have.
+std::vector<Instantane> ListeSansAttendre() {
     std::vector<Instantane> r;
     const QString d = Dossier();
     if (d.isEmpty()) return r;
     const QFileInfoList fichiers =
         QDir(d).entryInfoList({QStringLiteral("?????.DVK")}, QDir::Files | QDir::Hidden | QDir::System);
+    const EcritureEnCours& e = EnCours();
     for (const QFileInfo& f : fichiers)
-        if (EstInstantane(f.fileName())) r.push_back({f.fileName().left(5).toInt(), f.size()});
+        if (EstInstantane(f.fileName())) {
+            const int numero = f.fileName().left(5).toInt();
+            if (numero != e.numero) r.push_back({numero, f.size()});
+        }
+    if (e.numero != 0) r.push_back({e.numero, e.taille});
     std::sort(r.begin(), r.end(), [](const Instantane& a, const Instantane& b) { return a.numero < b.numero; });
     return r;
+}
+
+std::vector<Instantane> Liste() {
+    Attendre();
+    return ListeSansAttendre();
 }
 
 // The file holds exactly these bytes.
@@ -91,7 +147,8 @@ void Renumeroter() {
 
 // The oldest go while there are too many or they take too much room.
 void Plafonner() {
-    std::vector<Instantane> l = Liste();
+    // The newest two always stay, so the one being written is never removed.
+    std::vector<Instantane> l = ListeSansAttendre();
     int64_t total = 0;
     for (const Instantane& i : l) total += i.taille;
     size_t premier = 0;
@@ -192,6 +249,28 @@ int EcrireSansPlafond(QString* erreur, bool etape) {
         }
     }
     Oublier(n);
+    if (texte.size() >= kOctetsEnFond) {
+        EcritureEnCours& e = EnCours();
+        e.numero = n;
+        e.taille = texte.size();
+        e.chemin = chemin;
+        e.ok = true;
+        e.code = 0;
+        try {
+            // The thread holds its own handle on the bytes: a later build
+            // that changed them in place would copy them first.
+            e.fil = std::thread([&e, chemin, texte] {
+                Fichiers::Echec echec;
+                e.ok = Fichiers::Ecrire(chemin, texte, &echec, false);
+                e.code = echec.code;
+            });
+            m.numero = n;
+            m.empreintes[n] = EmpreinteDe(texte);
+            return n;
+        } catch (const std::system_error&) {
+            e.numero = 0;  // no thread to be had: written here
+        }
+    }
     if (!Module1::EcrireTexteProjet(chemin, texte, erreur)) {
         m.numero = 0;  // the text built is in no snapshot
         return 0;
@@ -203,13 +282,18 @@ int EcrireSansPlafond(QString* erreur, bool etape) {
 
 }  // namespace
 
+bool AttendreEcriture(QString* erreur) { return Attendre(erreur); }
+
 int Ecrire(QString* erreur) {
+    if (!Attendre(erreur)) return 0;
     const int n = EcrireSansPlafond(erreur, false);
     if (n) Plafonner();
     return n;
 }
 
 int EcrireEtape(QString* erreur) {
+    // A snapshot that could not be written is reported as this one's failure.
+    if (!Attendre(erreur)) return 0;
     const int avant = NumeroMax();
     const int n = EcrireSansPlafond(erreur, true);
     // The cap applies only when a snapshot was added, so that a copy of the
@@ -219,6 +303,7 @@ int EcrireEtape(QString* erreur) {
 }
 
 void Supprimer(int numero) {
+    Attendre();
     const QString c = Chemin(numero);
     if (!c.isEmpty()) QFile::remove(c);
     Oublier(numero);
@@ -239,6 +324,7 @@ void Purger() {
 }
 
 bool Recharger(int numero, QString* materiau) {
+    Attendre();
     const QString chemin = Chemin(numero);
     if (chemin.isEmpty()) return false;
     const QString fichier = FichierCourant;

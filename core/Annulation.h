@@ -47,6 +47,12 @@ int Ecrire(QString* erreur = nullptr);
 // number.
 int EcrireEtape(QString* erreur = nullptr);
 
+// A large snapshot is written on a thread of its own: every function here
+// waits for it first. This waits for it alone: false, with the reason in
+// *erreur (shown when erreur is null), when it could not be written; it is
+// then not among the snapshots.
+bool AttendreEcriture(QString* erreur = nullptr);
+
 // Deletes snapshot n; every snapshot numbered above n.
 void Supprimer(int numero);
 void SupprimerApres(int numero);

@@ -1126,6 +1126,10 @@ bool EcrireTexteProjet(const QString& chemin, const QByteArray& texte, QString* 
     return Fichiers::Ecrire(chemin, texte, &echec, !EcritureAnnulation) || SignalerEchec(chemin, echec, erreur);
 }
 
+bool SignalerEchecEcriture(const QString& chemin, int code, QString* erreur) {
+    return SignalerEchec(chemin, Fichiers::Echec{chemin, code}, erreur);
+}
+
 bool PreAnalyseProjet(const QString& chemin) {
     Projet::Contenu c;
     if (!Projet::Lire(chemin, c)) return false;

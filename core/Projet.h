@@ -143,6 +143,9 @@ bool EnregistrerProjet(const QString& chemin, bool avecAvancement, QString* erre
 // settings lines could not be gathered.
 const QByteArray* TexteProjet(const QString& chemin, Projet::TexteSuivi& suivi, bool* identique, QString* erreur);
 bool EcrireTexteProjet(const QString& chemin, const QByteArray& texte, QString* erreur);
+// The failure of a snapshot written elsewhere (see Module_Annulation), as
+// EcrireTexteProjet reports it; always false.
+bool SignalerEchecEcriture(const QString& chemin, int code, QString* erreur);
 
 // First pass of the reader: on success NbPoints and the extents Xmin .. Ymax
 // take the file's values. Messages "erreurs" 100 / 101 on failure, which

@@ -301,6 +301,12 @@ bool FichierRecent(Hote& h, const QString& chemin, const Lecteur& lire) {
 }
 
 bool Annuler(Hote& h) {
+    // A snapshot that could not be written leaves the drawing in none: as
+    // after any failed snapshot, undo waits for the next one written.
+    if (!Module_Annulation::AttendreEcriture()) {
+        h.ActiverAnnuler(false);
+        return false;
+    }
     const int n = Module_Annulation::NumeroMax();
     const int precedent = Module_Annulation::Precedent(n);
     if (precedent == 0) {

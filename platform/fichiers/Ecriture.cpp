@@ -39,8 +39,13 @@ bool ToutEcrire(int fd, const char* p, size_t n) {
 }
 
 mode_t ModeNouveau() {
-    const mode_t masque = ::umask(0);
-    ::umask(masque);
+    // Read once: umask can only be read by setting it, which must not happen
+    // while another thread writes a file.
+    static const mode_t masque = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
     return 0666 & ~masque;
 }
 

@@ -1,5 +1,6 @@
 // The file commands on the main window itself: what an open, a redraw and an
 // undo do to its caption, commands and side panel.
+#include <cmath>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -75,11 +76,25 @@ protected:
     }
     // A 10 mm square from the origin, in plotter units (40 per mm), opened
     // through File > Open and the resize dialog's "Valider".
-    QString OuvrirCarre() {
+    // With `nombre` above 1, that many 20-sided polygons 10 mm across, 15 mm
+    // apart, 100 to a row.
+    QString OuvrirCarre(int nombre = 1) {
         const QString plt = home.filePath(QStringLiteral("carre.plt"));
         QFile fichier(plt);
         EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write("IN;PU0,0;PD400,0,400,400,0,400,0,0;PU;\r\n");
+        QByteArray hpgl = "IN;";
+        if (nombre == 1) hpgl += "PU0,0;PD400,0,400,400,0,400,0,0;";
+        for (int k = 0; nombre > 1 && k < nombre; ++k) {
+            const int cx = k % 100 * 600 + 200, cy = k / 100 * 600 + 200;
+            auto sommet = [&](int i) {
+                const double a = 2 * M_PI * (i % 20) / 20;
+                return QByteArray::number(cx + int(std::lround(200 * std::cos(a)))) + "," +
+                       QByteArray::number(cy + int(std::lround(200 * std::sin(a))));
+            };
+            hpgl += "PU" + sommet(0) + ";PD";
+            for (int i = 1; i <= 20; ++i) hpgl += sommet(i) + (i == 20 ? ";" : ",");
+        }
+        fichier.write(hpgl + "PU;\r\n");
         fichier.close();
         ExecutionModale<F_Dimension>::Definir([](F_Dimension& d) { d.Btn_OK->click(); });
         Module1::SetDialogueFichierHandler([&](const Module1::DemandeFichier&) { return plt; });
@@ -490,30 +505,74 @@ TEST_F(FenetreFichier, ASaveThatDoesNotFitKeepsTheOldProjectAndTheDrawingModifie
     EXPECT_TRUE(f->isVisible());
 }
 
+// A large drawing's steps are written while the window goes on: the failure
+// is told at the next step all the same.
 TEST_F(FenetreFichier, UndoStepsThatDoNotFitAreToldOnceAndTheWorkGoesOn) {
-    kutest::DisquePlein disque;
+    kutest::DisquePlein disque(48 * 1024);
     KU_EXIGER_DISQUE(disque);
     // The undo steps go to the temporary folder, here on the small disk.
     qputenv("TMPDIR", QFile::encodeName(disque.Chemin()));
+    for (int carres : {1, 4000}) {  // 4000 polygons: steps of 5 MB
+        SCOPED_TRACE(carres);
+        Module_Annulation::Purger();
+        messages.answer(ku::MsgResult::No);  // the drawing before is not saved
+        OuvrirCarre(carres);
+        TaperRayon(*f, QStringLiteral("1"));
+        TaperRayon(*f, QStringLiteral("2"));
+        ASSERT_TRUE(f->Bouton("mnu_Undo")->isEnabled());
+        // Before the disk fills, the step of radius 2 is on it.
+        ASSERT_FALSE(Module_Annulation::Numeros().empty());
+        // Room for the settings, not for a large step.
+        disque.Remplir(carres > 1 ? 3 << 20 : 0);
+        messages.clear();
+        TaperRayon(*f, QStringLiteral("4"));
+        TaperRayon(*f, QStringLiteral("5"));
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const QString texte = messages.shown()[0].text;
+        EXPECT_TRUE(texte.startsWith(Module_INI::Traduction("F_Representation", "annulation_echec")))
+            << texte.toStdString();
+        EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
+        EXPECT_EQ(RayonFraise, 5.0);
+        EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
+        // With room again the steps are written and undo comes back, to the
+        // last step that was written.
+        disque.Liberer();
+        TaperRayon(*f, QStringLiteral("6"));
+        EXPECT_TRUE(f->Bouton("mnu_Undo")->isEnabled());
+        EXPECT_EQ(messages.shown().size(), 1u);
+        f->Bouton("mnu_Undo")->trigger();
+        EXPECT_EQ(RayonFraise, 2.0);
+        EXPECT_EQ(messages.shown().size(), 1u);
+        // Nothing half written is left beside the steps.
+        for (const QString& nom : disque.Contenu())
+            EXPECT_TRUE(Module_Annulation::EstInstantane(nom)) << nom.toStdString();
+    }
     Module_Annulation::Purger();
-    OuvrirCarre();
+    qputenv("TMPDIR", QFile::encodeName(home.path()));
+}
+
+// A large drawing's step still being written when the user undoes: the undo
+// waits for it; one that could not be written is told, and undo waits for
+// the next step, as for a small drawing.
+TEST_F(FenetreFichier, AnUndoRightAfterALargeStepThatDidNotFit) {
+    kutest::DisquePlein disque(48 * 1024);
+    KU_EXIGER_DISQUE(disque);
+    qputenv("TMPDIR", QFile::encodeName(disque.Chemin()));
+    Module_Annulation::Purger();
+    OuvrirCarre(4000);
     TaperRayon(*f, QStringLiteral("2"));
-    ASSERT_TRUE(f->Bouton("mnu_Undo")->isEnabled());
-    disque.Remplir();
+    TaperRayon(*f, QStringLiteral("3"));
+    f->Bouton("mnu_Undo")->trigger();
+    EXPECT_EQ(RayonFraise, 2.0);
+    disque.Remplir(3 << 20);
     messages.clear();
     TaperRayon(*f, QStringLiteral("4"));
-    TaperRayon(*f, QStringLiteral("5"));
+    f->Bouton("mnu_Undo")->trigger();
     ASSERT_EQ(messages.shown().size(), 1u);
-    const QString texte = messages.shown()[0].text;
-    EXPECT_TRUE(texte.startsWith(Module_INI::Traduction("F_Representation", "annulation_echec"))) << texte.toStdString();
-    EXPECT_TRUE(texte.contains(QStringLiteral("Plus de place sur le disque"))) << texte.toStdString();
-    EXPECT_EQ(RayonFraise, 5.0);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("Plus de place sur le disque")));
+    EXPECT_EQ(RayonFraise, 4.0);  // nothing undone: the drawing is in no step
     EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
-    // With room again the steps are written and undo comes back.
     disque.Liberer();
-    TaperRayon(*f, QStringLiteral("6"));
-    EXPECT_TRUE(f->Bouton("mnu_Undo")->isEnabled());
-    EXPECT_EQ(messages.shown().size(), 1u);
     Module_Annulation::Purger();
     qputenv("TMPDIR", QFile::encodeName(home.path()));
 }

@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "core/MessageService.h"
@@ -44,14 +45,18 @@ public:
         const QString d = QFile::decodeName(point_);
         return nom.isEmpty() ? d : d + QLatin1Char('/') + nom;
     }
-    // Every byte left goes to one filler file.
-    void Remplir() {
+    // Every byte left goes to one filler file, but about `garder` bytes.
+    void Remplir(qint64 garder = 0) {
         const int fd = ::open((point_ + "/.remplissage").constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
         const QByteArray bloc(64 * 1024, 'x');
-        while (::write(fd, bloc.constData(), size_t(bloc.size())) > 0) {
+        while (Libre() > garder && ::write(fd, bloc.constData(), size_t(bloc.size())) > 0) {
         }
         ::close(fd);
+    }
+    qint64 Libre() const {
+        struct statvfs s {};
+        return ::statvfs(point_.constData(), &s) == 0 ? qint64(s.f_bavail) * qint64(s.f_frsize) : 0;
     }
     void Liberer() { ::unlink((point_ + "/.remplissage").constData()); }
     // The whole disk made read-only: a read-only folder even for root.
