@@ -482,11 +482,12 @@ struct PocheDecal {
 
 DecalagesConnus::DecalagesConnus()
     : points_(TraceInitial.begin(), TraceInitial.begin() + std::clamp<int64_t>(NbPoints, 0, int64_t(TraceInitial.size()))),
-      decalages_(TraceDecale),
+      decalages_(std::move(TraceDecale)),
       rayon_(RayonFraise),
       largeurEncoche_(LargeurEncoche),
       pcPoche_(PCPoche),
       prolongement_(ProlongementDecoupe) {
+    TraceDecale.clear();
     std::unordered_map<uint32_t, std::pair<size_t, size_t>> records;
     for (size_t i = 0; i < decalages_.size();) {
         size_t j = i + 1;
@@ -509,7 +510,13 @@ DecalagesConnus::DecalagesConnus()
     }
 }
 
+DecalagesConnus::~DecalagesConnus() {
+    if (!repris_) TraceDecale = std::move(decalages_);
+}
+
 void DecalagesConnus::Reprendre() const {
+    if (repris_) return;
+    repris_ = true;
     if (TraceInitial.empty()) return;
     // The cut extension reports its open paths together: all are computed.
     if (rayon_ != RayonFraise || largeurEncoche_ != LargeurEncoche || pcPoche_ != PCPoche ||
@@ -535,8 +542,8 @@ void DecalagesConnus::Reprendre() const {
                                  s->second.n * sizeof(PointTrace)) == 0;
         }
         if (repris) {
-            decalages.insert(decalages.end(), decalages_.begin() + long(s->second.premierRecord),
-                             decalages_.begin() + long(s->second.finRecord));
+            decalages.insert(decalages.end(), std::make_move_iterator(decalages_.begin() + long(s->second.premierRecord)),
+                             std::make_move_iterator(decalages_.begin() + long(s->second.finRecord)));
         } else {
             decalages.push_back({p.code, {}});
             aCalculer.push_back(p.code);

@@ -132,15 +132,23 @@ void NettoyerPoints(float& tolerance);
 void ProlongerDecoupe(const Code2& code);
 
 // The offset paths as they stand, with what they were computed from, kept
-// while the drawing is replaced by an earlier state of itself (Undo).
+// while the drawing is replaced by an earlier state of itself (Undo). The
+// records are taken out of TraceDecale, which stays empty meanwhile, rather
+// than copied: a large drawing has thousands of them. Unless Reprendre is
+// called, they go back into TraceDecale when this ends (an undo that could
+// not read its snapshot changes nothing).
 class DecalagesConnus {
 public:
     DecalagesConnus();
+    ~DecalagesConnus();
+    DecalagesConnus(const DecalagesConnus&) = delete;
+    DecalagesConnus& operator=(const DecalagesConnus&) = delete;
     // The offsets of the drawing as it now is, as CalculDecalages gives them:
     // a sequence whose points (codes included), pocket flag and offset side
     // are those it had, with the same tool radius, pocket percentage, tab
     // width and cut extension, takes its former offset records again; the
     // others are computed. With other settings every offset is computed.
+    // Once only: the records taken again leave this object.
     void Reprendre() const;
 
 private:
@@ -150,7 +158,8 @@ private:
         int16_t poche, decal;
     };
     std::vector<PointTrace> points_;
-    std::vector<SequenceDecalee> decalages_;
+    mutable std::vector<SequenceDecalee> decalages_;
+    mutable bool repris_ = false;
     std::unordered_map<uint32_t, Sequence> sequences_;
     double rayon_, largeurEncoche_;
     int16_t pcPoche_, prolongement_;

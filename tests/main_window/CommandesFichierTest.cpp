@@ -1,3 +1,4 @@
+#include <cstring>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -456,6 +457,32 @@ TEST_F(CommandesFichierTest, UndoStepsBackAndKeepsTheDocumentsFile) {
     ASSERT_TRUE(Enregistrer(h));
     EXPECT_TRUE(Lire(projet).contains("33    "));
     EXPECT_FALSE(Lire(Module_Annulation::Chemin(1)).contains("33    "));
+}
+
+// An undo whose step cannot be read says so and leaves the drawing and its
+// offset paths as they were.
+TEST_F(CommandesFichierTest, AnUndoWhoseStepCannotBeReadChangesNothing) {
+    ASSERT_TRUE(Ouvre(Projet("courant.DVK", 0, 2)));
+    TraceInitial[0].X = 1;
+    h.Dessin();
+    ASSERT_EQ(Module_Annulation::Numeros(), (std::vector<int>{1, 2}));
+    ASSERT_FALSE(TraceDecale.empty());
+    const std::vector<PointTrace> points = TraceInitial;
+    const std::vector<SequenceDecalee> decalages = TraceDecale;
+    Poser(Module_Annulation::Chemin(1), "$$RayonFraise=1\r\n");  // no point line left
+    messages.clear();
+    EXPECT_FALSE(Annuler(h));
+    EXPECT_EQ(messages.shown().size(), 1u);
+    ASSERT_EQ(TraceInitial.size(), points.size());
+    EXPECT_EQ(std::memcmp(TraceInitial.data(), points.data(), points.size() * sizeof(PointTrace)), 0);
+    ASSERT_EQ(TraceDecale.size(), decalages.size());
+    for (size_t i = 0; i < decalages.size(); ++i) {
+        EXPECT_EQ(TraceDecale[i].Code, decalages[i].Code);
+        ASSERT_EQ(TraceDecale[i].Points.size(), decalages[i].Points.size());
+        EXPECT_EQ(std::memcmp(TraceDecale[i].Points.data(), decalages[i].Points.data(),
+                              decalages[i].Points.size() * sizeof(PointTrace)),
+                  0);
+    }
 }
 
 TEST_F(CommandesFichierTest, RecentFiles) {
