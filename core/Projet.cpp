@@ -23,6 +23,7 @@
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
+#include "core/Tranches.h"
 #include "platform/ini/Cp1252.h"
 
 double RapportH = 1.0;
@@ -459,49 +460,6 @@ bool LireChampRapide(const char* debut, const char* fin, double& valeur) {
 
 }  // namespace
 
-namespace {
-
-// How many threads share n items when each must have at least `parFil` of
-// them to be worth its start (at most eight, at most one per core).
-size_t NbFils(size_t n, size_t parFil) {
-    const size_t coeurs = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<size_t>(1, std::min<size_t>({n / parFil, coeurs, 8}));
-}
-
-// Runs travail(k) for k in [0, fils), the first on the calling thread and
-// the others on threads of their own, all joined before it returns. With no
-// thread to be had, the calling thread does that part too.
-template <typename Travail>
-void Partager(size_t fils, const Travail& travail) {
-    std::vector<std::thread> lances;
-    for (size_t k = 1; k < fils; ++k) {
-        try {
-            lances.emplace_back(travail, k);
-        } catch (const std::system_error&) {
-            travail(k);
-        }
-    }
-    travail(size_t(0));
-    for (std::thread& t : lances) t.join();
-}
-
-// Runs travail(de, a) over [0, n) cut into stretches; a long range is shared
-// between a few threads, since the lines of a large drawing are written on
-// every redraw that moves it whole. Each stretch writes only its own lines, so
-// the threads share nothing but what they read. Returns whether any stretch
-// returned true.
-template <typename Travail>
-bool ParTranches(size_t n, const Travail& travail) {
-    constexpr size_t kLignesParFil = 32768;  // below that a thread costs more than it saves
-    const size_t fils = NbFils(n, kLignesParFil);
-    if (fils < 2) return travail(size_t(0), n);
-    std::vector<char> resultats(fils, 0);
-    Partager(fils, [&](size_t k) { resultats[k] = travail(n * k / fils, n * (k + 1) / fils) ? 1 : 0; });
-    return std::find(resultats.begin(), resultats.end(), 1) != resultats.end();
-}
-
-}  // namespace
-
 QByteArray ConvertirFinsDeLigne(const QByteArray& fichier) {
     const QByteArray octets = Cp1252::SansBom(fichier);
     const qsizetype lf = octets.indexOf('\n');
@@ -617,9 +575,9 @@ Lecture Analyser(const QByteArray& texte, Contenu& c) {
     // are shared between a few threads, each reading a stretch of whole lines
     // into its own part; the parts are then joined in the order of the text.
     const size_t taille = size_t(texte.size());
-    const size_t fils = NbFils(taille / 62, 32768);
+    const size_t fils = Tranches::NbFils(taille / 62, 32768);
     std::vector<Morceau> morceaux(fils);
-    Partager(fils, [&](size_t k) {
+    Tranches::Partager(fils, [&](size_t k) {
         const char* de = k == 0 ? debut : Coupure(debut + taille * k / fils, fin);
         const char* a = k + 1 == fils ? fin : Coupure(debut + taille * (k + 1) / fils, fin);
         if (de < a) LireMorceau(de, a, morceaux[k]);
@@ -885,7 +843,7 @@ bool MemePoint(const PointTrace& a, const PointTrace& b) { return std::memcmp(&a
 
 // The lines of n points from d on.
 void EcrireLignes(char* d, const PointTrace* points, size_t n, char separateur) {
-    ParTranches(n, [=](size_t de, size_t a) {
+    Tranches::ParTranches(n, [=](size_t de, size_t a) {
         for (size_t i = de; i < a; ++i) LignePoint(d + qsizetype(i) * kLignePoint, points[i], separateur);
         return false;
     });
@@ -967,7 +925,7 @@ const QByteArray& TexteSuivi::Construire(const QStringList& lignesReglages, cons
         const PointTrace* nouveaux = points.data() + prefixe;
         char* lignes = x + debutPoints + qsizetype(prefixe) * L;
         const bool memeNombre = n == m;
-        const bool lignesChangees = ParTranches(n - suffixe - prefixe, [=](size_t de, size_t a) {
+        const bool lignesChangees = Tranches::ParTranches(n - suffixe - prefixe, [=](size_t de, size_t a) {
             bool c = false;
             char ligne[kLignePoint];
             for (size_t i = de; i < a; ++i) {

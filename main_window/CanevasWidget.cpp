@@ -259,8 +259,21 @@ void CanevasWidget::Polyligne(const float* xy, size_t n, int32_t couleur) {
     // Each further line goes on from the end of the one before with the same
     // pen: only its end is added, as Ligne would (which still takes a point
     // that is not the end before, a NaN).
-    lot_.reserve(lot_.size() + n);
-    for (size_t k = 2; k < n; ++k) {
+    const size_t avant = lot_.size();
+    lot_.resize(avant + n - 2);
+    QPointF* q = lot_.data() + avant;
+    float fx = finX_, fy = finY_;
+    size_t k = 2;
+    for (; k < n; ++k) {
+        if (xy[2 * k - 2] != fx || xy[2 * k - 1] != fy) break;
+        fx = xy[2 * k];
+        fy = xy[2 * k + 1];
+        *q++ = Px(fx, fy);
+    }
+    lot_.resize(size_t(q - lot_.data()));
+    finX_ = fx;
+    finY_ = fy;
+    for (; k < n; ++k) {
         const float x1 = xy[2 * k - 2], y1 = xy[2 * k - 1], x2 = xy[2 * k], y2 = xy[2 * k + 1];
         if (x1 == finX_ && y1 == finY_) {
             lot_.push_back(Px(x2, y2));

@@ -14,6 +14,7 @@
 #include "core/Reglages.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
+#include "core/Tranches.h"
 #include "main_window/Canevas.h"
 #include "main_window/Vue.h"
 
@@ -85,24 +86,47 @@ void Cadre(Canevas& c, int32_t n) {
     c.CouleurTrait = CouleurInitial;
 }
 
-// The screen points of a stretch of lines drawn with one pen, handed to the
-// canvas in one call.
+// The screen points of many points, computed once per redraw (by a few
+// threads on a large drawing, each writing its own part), so that the lines
+// of a sequence go to the canvas straight from them in one call. Kept from
+// one redraw to the next; used by the window's thread only.
+std::vector<float>& Ecran(size_t points) {
+    static std::vector<float> xy;
+    if (xy.size() < 2 * points) xy.resize(2 * points);
+    return xy;
+}
+
+void VersEcranTous(const Module1::VersEcranLot& ecran, const PointTrace* points, size_t n, float* xy) {
+    Tranches::ParTranches(n, [=, &ecran](size_t de, size_t a) {
+        for (size_t i = de; i < a; ++i) {
+            const PointTrace s = ecran(points[i]);
+            xy[2 * i] = s.X;
+            xy[2 * i + 1] = s.Y;
+        }
+        return false;
+    });
+}
+
+// A stretch of consecutive screen points of one path, drawn with one pen,
+// handed to the canvas in one call.
 class Trace {
 public:
-    explicit Trace(Canevas& c) : c_(c) { xy_.reserve(512); }
-    bool Vide() const { return xy_.empty(); }
-    void Ajouter(const PointTrace& s) {
-        xy_.push_back(s.X);
-        xy_.push_back(s.Y);
+    explicit Trace(Canevas& c) : c_(c) {}
+    bool Vide() const { return n_ == 0; }
+    // Starts at point `premier` of `xy`, or adds the next point.
+    void Ajouter(const float* xy, size_t premier) {
+        if (n_ == 0) debut_ = xy + 2 * premier;
+        ++n_;
     }
     void Vider(int32_t couleur) {
-        if (xy_.size() >= 4) c_.Polyligne(xy_.data(), xy_.size() / 2, couleur);
-        xy_.clear();
+        if (n_ >= 2) c_.Polyligne(debut_, n_, couleur);
+        n_ = 0;
     }
 
 private:
     Canevas& c_;
-    std::vector<float> xy_;
+    const float* debut_ = nullptr;
+    size_t n_ = 0;
 };
 
 void Dessin(Canevas& c, const OptionsDessin& o, const Attributs& attr, int32_t n) {
@@ -111,6 +135,8 @@ void Dessin(Canevas& c, const OptionsDessin& o, const Attributs& attr, int32_t n
     int32_t couleur = CouleurInitial;
     if (!o.marquesPoints) {
         // Each sequence's lines in one call.
+        float* xy = Ecran(size_t(n)).data();
+        VersEcranTous(ecran, TraceInitial.data(), size_t(n), xy);
         Trace trace(c);
         for (int32_t i = 0; i < n; ++i) {
             const PointTrace& p = TraceInitial[size_t(i)];
@@ -119,7 +145,7 @@ void Dessin(Canevas& c, const OptionsDessin& o, const Attributs& attr, int32_t n
                 precedent = p.CodeSequence;
                 couleur = attr(precedent).selectionne ? Couleurselectionne : CouleurInitial;
             }
-            trace.Ajouter(ecran(p));
+            trace.Ajouter(xy, size_t(i));
         }
         trace.Vider(couleur);
         return;
@@ -163,9 +189,29 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
     const Module1::VersEcranLot ecran(c);
     const float rayonPatte = float(LargeurEncoche / 2 * Zoom);
 
+    // The screen points of every path drawn, one after the other.
+    std::vector<size_t> debuts(TraceDecale.size() + 1, 0);
+    for (size_t i = 0; i < TraceDecale.size(); ++i)
+        debuts[i + 1] = debuts[i] + (AUsiner(TraceDecale[i], attr) ? TraceDecale[i].Points.size() : 0);
+    float* const xyTous = Ecran(debuts.back()).data();
+    Tranches::ParTranches(debuts.back(), [&](size_t de, size_t a) {
+        size_t i = size_t(std::upper_bound(debuts.begin(), debuts.end(), de) - debuts.begin()) - 1;
+        for (size_t k = de; k < a; ++i) {
+            const size_t fin = std::min(a, debuts[i + 1]);
+            for (; k < fin; ++k) {
+                const PointTrace s = ecran(TraceDecale[i].Points[k - debuts[i]]);
+                xyTous[2 * k] = s.X;
+                xyTous[2 * k + 1] = s.Y;
+            }
+        }
+        return false;
+    });
+
     Trace trace(c);
-    for (const SequenceDecalee& d : TraceDecale) {
+    for (size_t i = 0; i < TraceDecale.size(); ++i) {
+        const SequenceDecalee& d = TraceDecale[i];
         if (!AUsiner(d, attr)) continue;
+        const float* xy = xyTous + 2 * debuts[i];
         c.CouleurTrait = couleur;
         const auto& pts = d.Points;
         if (pts.size() == 2 && pts[0].X == pts[1].X && pts[0].Y == pts[1].Y) {
@@ -175,7 +221,10 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
         }
         if (pts.size() < 2) continue;
         for (size_t j = 0; j < pts.size(); ++j) {
-            const PointTrace s = ecran(pts[j]);
+            PointTrace s;
+            s.X = xy[2 * j];
+            s.Y = xy[2 * j + 1];
+            s.CodePoint = pts[j].CodePoint;
             if (j == 0) {
                 c.Style = StyleTrait::Points;  // travel from the previous path
                 Module1::DessinerLigne(c, s0, s, c.CouleurTrait);
@@ -184,9 +233,10 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
                 const Code2& cp = pts[j - 1].CodePoint;
                 const bool leve = cp == CODE_PC || cp == CODE_PE;  // tool raised over a tab
                 if (!leve && !o.marquesPoints) {
-                    // A plain line: gathered with the plain lines around it.
-                    if (trace.Vide()) trace.Ajouter(s0);
-                    trace.Ajouter(s);
+                    // A plain line: gathered with the plain lines around it
+                    // (the point before is s0).
+                    if (trace.Vide()) trace.Ajouter(xy, j - 1);
+                    trace.Ajouter(xy, j);
                 } else {
                     trace.Vider(c.CouleurTrait);
                     if (leve) c.Style = StyleTrait::Points;
