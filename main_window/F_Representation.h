@@ -51,6 +51,9 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class VueArbre;
+namespace Module_Arbres {
+struct Arbre;
+}
 
 namespace Module1 {
 class AffichageCalcul;
@@ -257,6 +260,7 @@ public:
     // Rebuild TreeView1 from TraceInitial and TreeView2 from TraceDecale.
     void Remplissage_Trace_Initial();
     void Remplissage_Trace_Decale();
+    void Remplissage_Trace_Decale(Module_Arbres::Arbre arbre);
     // The side panel from the selected sequences (sizes, attributes, trees).
     void InitSeq();
     // Shows the drawing tree (0) or the offset tree (any other index).

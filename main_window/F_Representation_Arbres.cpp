@@ -4,6 +4,8 @@
 // node selects that sequence alone, a click on a point node makes it the
 // selected point, and the label of a point of the drawing can be edited in
 // place to move it.
+#include <future>
+#include <system_error>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -92,8 +94,17 @@ void F_Representation::ConnecterArbres() {
 
     // What the other parts of the window call once the trees exist.
     RemplirArbres = [this] {
+        // The offsets' tree is built on a thread of its own while the
+        // drawing's tree is built here: both only read the drawing, which
+        // nothing changes until both are done.
+        std::future<Module_Arbres::Arbre> decale;
+        try {
+            decale = std::async(std::launch::async, [l = QLocale()] { return Module_Arbres::ArbreDecale(l); });
+        } catch (const std::system_error&) {
+        }
         Remplissage_Trace_Initial();
-        Remplissage_Trace_Decale();
+        if (decale.valid()) Remplissage_Trace_Decale(decale.get());
+        else Remplissage_Trace_Decale();
     };
     MontrerPointArbre = [this](const Code2&, bool decale, int32_t index, int32_t indexPoint) {
         Option_DI_Click(decale ? 1 : 0);
@@ -130,11 +141,13 @@ void F_Representation::Remplissage_Trace_Initial() {
     TreeView1->ToutDeplier();
 }
 
-void F_Representation::Remplissage_Trace_Decale() {
+void F_Representation::Remplissage_Trace_Decale() { Remplissage_Trace_Decale(Module_Arbres::ArbreDecale(QLocale())); }
+
+void F_Representation::Remplissage_Trace_Decale(Module_Arbres::Arbre arbre) {
     if (arbrePoint_ == 1) OublierPoint();
     TreeView2->Modele()->Remplacer(Module_INI::Traduction(kSection, QStringLiteral("lib403")),
                                    Module_INI::Traduction(kSection, QStringLiteral("lib402")), std::nullopt,
-                                   Module_Arbres::ArbreDecale(QLocale()));
+                                   std::move(arbre));
     TreeView2->ToutDeplier();
 }
 

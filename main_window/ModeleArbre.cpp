@@ -225,8 +225,18 @@ void VueArbre::scrollTo(const QModelIndex& noeud, ScrollHint hint) {
     defilements_.emplace_back(noeud, hint);
 }
 
+void VueArbre::updateGeometries() {
+    if (isHidden()) {
+        geometriesEnAttente_ = true;
+        return;
+    }
+    geometriesEnAttente_ = false;
+    QTreeView::updateGeometries();
+}
+
 void VueArbre::showEvent(QShowEvent* e) {
     QTreeView::showEvent(e);
+    if (geometriesEnAttente_) updateGeometries();
     if (defilements_.empty()) return;
     // Once the layouts have given the view its size: a scroll done now
     // would measure the view as it was while hidden.

@@ -103,8 +103,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Hidden, the view puts this off until it is shown: it lays out every
+    // unfolded row, which a column fitted after each rebuild would ask of
+    // the hidden tree too.
+    void updateGeometries() override;
 
 private:
     ModeleArbre* modele_;
+    bool geometriesEnAttente_ = false;
     std::vector<std::pair<QPersistentModelIndex, ScrollHint>> defilements_;
 };
