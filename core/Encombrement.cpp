@@ -12,20 +12,31 @@ namespace Module1 {
 
 namespace {
 
-void Elargir(const PointTrace& p) {
-    if (p.X < Xmin) Xmin = p.X;
-    else if (p.X > Xmax) Xmax = p.X;
-    if (p.Y < Ymin) Ymin = p.Y;
-    else if (p.Y > Ymax) Ymax = p.Y;
-}
+// The extents grown by many points, kept in locals while they are (the
+// globals would be read and written again at every point).
+struct Bornes {
+    float xmin, xmax, ymin, ymax;
+    void Elargir(const PointTrace& p) {
+        if (p.X < xmin) xmin = p.X;
+        else if (p.X > xmax) xmax = p.X;
+        if (p.Y < ymin) ymin = p.Y;
+        else if (p.Y > ymax) ymax = p.Y;
+    }
+    void Donner() const {
+        Xmin = xmin;
+        Xmax = xmax;
+        Ymin = ymin;
+        Ymax = ymax;
+    }
+};
 
 }  // namespace
 
 void CalculEncombrement(bool avecDecalages) {
     if (TraceInitial.empty()) return;
-    Xmin = Xmax = TraceInitial.front().X;
-    Ymin = Ymax = TraceInitial.front().Y;
-    for (size_t i = 1; i < TraceInitial.size(); ++i) Elargir(TraceInitial[i]);
+    Bornes b{TraceInitial.front().X, TraceInitial.front().X, TraceInitial.front().Y, TraceInitial.front().Y};
+    for (size_t i = 1; i < TraceInitial.size(); ++i) b.Elargir(TraceInitial[i]);
+    b.Donner();
 
     AffichageCalcul& aff = Affichage();
     const QString section = QStringLiteral("F_Representation");
@@ -37,9 +48,11 @@ void CalculEncombrement(bool avecDecalages) {
     aff.TexteStatut(4, Module_INI::Traduction(section, QStringLiteral("lib202")) + QLatin1Char(' ') +
                            Nombres::TexteDouble(Nombres::Round(double(Ymax) - double(Ymin), 2)) + mm);
 
-    if (avecDecalages)
+    if (avecDecalages) {
         for (const auto& r : TraceDecale)
-            for (const auto& p : r.Points) Elargir(p);
+            for (const auto& p : r.Points) b.Elargir(p);
+        b.Donner();
+    }
     aff.CentrerVue((Xmax + Xmin) / 2, (Ymax + Ymin) / 2);
 }
 

@@ -105,7 +105,6 @@ template <bool Raide>
 void Segment(const Cible& c, double ax, double ay, double bx, double by, bool dernier, double epaisseur,
              const Tirets* tirets, double s0, double ds) {
     const double dx = bx - ax, dy = by - ay;
-    const double pente = dy / dx;  // |pente| <= 1
     // The columns whose centre lies on the segment.
     int i0, i1;  // i0 <= i < i1
     if (dx > 0) {
@@ -115,6 +114,9 @@ void Segment(const Cible& c, double ax, double ay, double bx, double by, bool de
         i0 = dernier ? Plafond(bx) : Plancher(bx) + 1;
         i1 = Plancher(ax) + 1;
     }
+    // A segment shorter than a pixel often crosses no column centre.
+    if (i0 >= i1) return;
+    const double pente = dy / dx;  // |pente| <= 1
     const double demi = epaisseur / 2;
     for (int i = i0; i < i1; ++i) {
         // Pattern edges fall on column centres; a quarter pixel on keeps
