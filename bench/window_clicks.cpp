@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "core/Annulation.h"
 #include "core/Decalages.h"
 #include "core/EtatDocument.h"
 #include "core/MessageService.h"
@@ -212,6 +213,10 @@ void BM_Annuler(benchmark::State& state) {
         b.Choisir(Milieu(b));
         b.f->CB_Miroir[0]->click();
         QApplication::processEvents();
+        // The mirror is all done, its step on the disk too: its cost is not
+        // the undo's (no one clicks again within the tenth of a second the
+        // step's file takes).
+        Module_Annulation::AttendreEcriture();
         state.ResumeTiming();
         b.f->Bouton(QStringLiteral("mnu_Undo"))->trigger();
         QApplication::processEvents();
