@@ -13,6 +13,7 @@
 #include "core/ModuleINI.h"
 #include "core/Projet.h"
 #include "core/Reglages.h"
+#include "core/Tranches.h"
 #include "platform/fichiers/Ecriture.h"
 
 namespace Module_Annulation {
@@ -107,7 +108,23 @@ struct Empreinte {
 };
 
 Empreinte EmpreinteDe(const QByteArray& texte) {
-    return {texte.size(), qHashBits(texte.constData(), size_t(texte.size()), 0x4b55445653u)};
+    // Blocks of 1 MiB hashed by a few threads, then the list of their hashes:
+    // the blocks do not depend on the threads, so a text always gives one value.
+    constexpr qsizetype kBloc = qsizetype(1) << 20;
+    constexpr size_t kGraine = 0x4b55445653u;
+    const qsizetype n = texte.size();
+    std::vector<size_t> h(size_t((n + kBloc - 1) / kBloc));
+    Tranches::ParTranches(
+        h.size(),
+        [&](size_t de, size_t a) {
+            for (size_t i = de; i < a; ++i) {
+                const qsizetype debut = qsizetype(i) * kBloc;
+                h[i] = qHashBits(texte.constData() + debut, size_t(std::min(kBloc, n - debut)), kGraine);
+            }
+            return false;
+        },
+        4);
+    return {n, qHashBits(h.data(), h.size() * sizeof(size_t), kGraine)};
 }
 
 struct Memoire {
