@@ -223,6 +223,21 @@ void BM_Annuler(benchmark::State& state) {
     }
 }
 
+// Undo right after a delete, which moved the whole drawing to the origin.
+void BM_AnnulerSuppression(benchmark::State& state) {
+    Banc& b = Taille(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Choisir(Milieu(b));
+        b.f->CB_Supprimer->click();
+        QApplication::processEvents();
+        Module_Annulation::AttendreEcriture();
+        state.ResumeTiming();
+        b.f->Bouton(QStringLiteral("mnu_Undo"))->trigger();
+        QApplication::processEvents();
+    }
+}
+
 void BM_MarquesPoints(benchmark::State& state) {
     Banc& b = Taille(state);
     QAction* a = b.f->Bouton(QStringLiteral("mnu_NumPoint"));
@@ -251,6 +266,7 @@ void BM_MarquesPoints(benchmark::State& state) {
     BENCHMARK(BM_Miroir)->Arg(taille)->Unit(benchmark::kMillisecond)->MinTime(temps);           \
     BENCHMARK(BM_Supprimer)->Arg(taille)->Unit(benchmark::kMillisecond)->MinTime(temps);        \
     BENCHMARK(BM_Annuler)->Arg(taille)->Unit(benchmark::kMillisecond)->MinTime(temps);          \
+    BENCHMARK(BM_AnnulerSuppression)->Arg(taille)->Unit(benchmark::kMillisecond)->MinTime(temps); \
     BENCHMARK(BM_MarquesPoints)->Arg(taille)->Unit(benchmark::kMillisecond)->MinTime(temps)
 
 KU_CLICS(100000, 0.5);

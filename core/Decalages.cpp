@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -480,14 +481,15 @@ struct PocheDecal {
 
 }  // namespace
 
-DecalagesConnus::DecalagesConnus()
+DecalagesConnus::DecalagesConnus(bool copier)
     : points_(TraceInitial.begin(), TraceInitial.begin() + std::clamp<int64_t>(NbPoints, 0, int64_t(TraceInitial.size()))),
-      decalages_(std::move(TraceDecale)),
+      decalages_(copier ? TraceDecale : std::move(TraceDecale)),
+      repris_(copier),
       rayon_(RayonFraise),
       largeurEncoche_(LargeurEncoche),
       pcPoche_(PCPoche),
       prolongement_(ProlongementDecoupe) {
-    TraceDecale.clear();
+    if (!copier) TraceDecale.clear();
     std::unordered_map<uint32_t, std::pair<size_t, size_t>> records;
     for (size_t i = 0; i < decalages_.size();) {
         size_t j = i + 1;
@@ -510,20 +512,51 @@ DecalagesConnus::DecalagesConnus()
     }
 }
 
+namespace {
+
+std::unique_ptr<DecalagesConnus>& Memoire() {
+    static std::unique_ptr<DecalagesConnus> m;
+    return m;
+}
+
+}  // namespace
+
+void MemoriserAvantDeplacement() {
+    Memoire().reset();
+    Memoire() = std::make_unique<DecalagesConnus>(true);
+}
+
+std::unique_ptr<DecalagesConnus> PrendreAvantDeplacement() { return std::move(Memoire()); }
+
 DecalagesConnus::~DecalagesConnus() {
     if (!repris_) TraceDecale = std::move(decalages_);
 }
 
-void DecalagesConnus::Reprendre() const {
+bool DecalagesConnus::Actuel() const {
+    // The cut extension reports its open paths together: all are computed.
+    return rayon_ == RayonFraise && largeurEncoche_ == LargeurEncoche && pcPoche_ == PCPoche &&
+           prolongement_ == ProlongementDecoupe && !ProlongementDecoupe;
+}
+
+const DecalagesConnus::Sequence* DecalagesConnus::Meme(const Code2& code, int32_t debut, int32_t n, int16_t poche,
+                                                       int16_t decal) const {
+    const auto s = sequences_.find(code.key());
+    if (s == sequences_.end() || s->second.n != size_t(n) || poche != s->second.poche || decal != s->second.decal)
+        return nullptr;
+    return std::memcmp(&TraceInitial[size_t(debut)], &points_[s->second.debut], s->second.n * sizeof(PointTrace)) == 0
+               ? &s->second
+               : nullptr;
+}
+
+void DecalagesConnus::Reprendre(const DecalagesConnus* autre) const {
     if (repris_) return;
     repris_ = true;
     if (TraceInitial.empty()) return;
-    // The cut extension reports its open paths together: all are computed.
-    if (rayon_ != RayonFraise || largeurEncoche_ != LargeurEncoche || pcPoche_ != PCPoche ||
-        prolongement_ != ProlongementDecoupe || ProlongementDecoupe || NbPoints <= 0) {
+    if (!Actuel() || NbPoints <= 0) {
         CalculDecalages();
         return;
     }
+    if (autre && !autre->Actuel()) autre = nullptr;
     // Every sequence in drawing order: its former records, or one empty
     // record in their place that CalculDecalage fills.
     std::vector<SequenceDecalee> decalages;
@@ -533,17 +566,13 @@ void DecalagesConnus::Reprendre() const {
     for (const Module_Sequence::Plage& p : Module_Sequence::Plages()) {
         // A run of fewer than two points has no offset record.
         if (!faits.insert(p.code.key()).second || p.longueur < 2) continue;
-        const auto s = sequences_.find(p.code.key());
-        bool repris = false;
-        if (s != sequences_.end() && s->second.n == size_t(p.longueur)) {
-            const auto [poche, decal] = attributs(p.code);
-            repris = poche == s->second.poche && decal == s->second.decal &&
-                     std::memcmp(&TraceInitial[size_t(p.debut)], &points_[s->second.debut],
-                                 s->second.n * sizeof(PointTrace)) == 0;
-        }
-        if (repris) {
-            decalages.insert(decalages.end(), std::make_move_iterator(decalages_.begin() + long(s->second.premierRecord)),
-                             std::make_move_iterator(decalages_.begin() + long(s->second.finRecord)));
+        const auto [poche, decal] = attributs(p.code);
+        if (const Sequence* s = Meme(p.code, p.debut, p.longueur, poche, decal)) {
+            decalages.insert(decalages.end(), std::make_move_iterator(decalages_.begin() + long(s->premierRecord)),
+                             std::make_move_iterator(decalages_.begin() + long(s->finRecord)));
+        } else if (const Sequence* a = autre ? autre->Meme(p.code, p.debut, p.longueur, poche, decal) : nullptr) {
+            decalages.insert(decalages.end(), std::make_move_iterator(autre->decalages_.begin() + long(a->premierRecord)),
+                             std::make_move_iterator(autre->decalages_.begin() + long(a->finRecord)));
         } else {
             decalages.push_back({p.code, {}});
             aCalculer.push_back(p.code);

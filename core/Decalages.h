@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "core/SequenceDecalee.h"
@@ -136,20 +137,22 @@ void ProlongerDecoupe(const Code2& code);
 // records are taken out of TraceDecale, which stays empty meanwhile, rather
 // than copied: a large drawing has thousands of them. Unless Reprendre is
 // called, they go back into TraceDecale when this ends (an undo that could
-// not read its snapshot changes nothing).
+// not read its snapshot changes nothing). With `copier` they are copied and
+// TraceDecale is left alone (a state kept for a later undo).
 class DecalagesConnus {
 public:
-    DecalagesConnus();
+    explicit DecalagesConnus(bool copier = false);
     ~DecalagesConnus();
     DecalagesConnus(const DecalagesConnus&) = delete;
     DecalagesConnus& operator=(const DecalagesConnus&) = delete;
     // The offsets of the drawing as it now is, as CalculDecalages gives them:
     // a sequence whose points (codes included), pocket flag and offset side
     // are those it had, with the same tool radius, pocket percentage, tab
-    // width and cut extension, takes its former offset records again; the
-    // others are computed. With other settings every offset is computed.
-    // Once only: the records taken again leave this object.
-    void Reprendre() const;
+    // width and cut extension, takes its former offset records again; failing
+    // that, those it had in `autre` (taken out of it); the others are computed. With
+    // other settings every offset is computed. Once only: the records taken
+    // again leave this object.
+    void Reprendre(const DecalagesConnus* autre = nullptr) const;
 
 private:
     struct Sequence {
@@ -157,6 +160,12 @@ private:
         size_t premierRecord, finRecord;  // its records in decalages_
         int16_t poche, decal;
     };
+    // Computed with the settings of now.
+    bool Actuel() const;
+    // The sequence of this state that the run [debut, debut + n) of the
+    // drawing, of that code, pocket flag and side, is again; null for none.
+    const Sequence* Meme(const Code2& code, int32_t debut, int32_t n, int16_t poche, int16_t decal) const;
+
     std::vector<PointTrace> points_;
     mutable std::vector<SequenceDecalee> decalages_;
     mutable bool repris_ = false;
@@ -164,5 +173,12 @@ private:
     double rayon_, largeurEncoche_;
     int16_t pcPoche_, prolongement_;
 };
+
+// The drawing and its offsets just before a delete moved all of it (so that
+// undoing the delete takes its offsets again): MemoriserAvantDeplacement
+// keeps them, replacing what was kept; PrendreAvantDeplacement gives what is
+// kept, or null, and keeps nothing more.
+void MemoriserAvantDeplacement();
+std::unique_ptr<DecalagesConnus> PrendreAvantDeplacement();
 
 }  // namespace Module1

@@ -50,6 +50,9 @@ void SupprimerSelection() {
     // The drawing and its offset paths together start at 0, 0.
     Module1::CalculEncombrement(true);
     const float dx = Xmin, dy = Ymin;
+    // Undoing the delete brings the drawing back where it was: its offsets
+    // as they are before the move are kept for it.
+    if (dx != 0 || dy != 0) Module1::MemoriserAvantDeplacement();
     for (PointTrace& p : TraceInitial) {
         p.X -= dx;
         p.Y -= dy;

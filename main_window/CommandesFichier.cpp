@@ -321,7 +321,8 @@ bool Annuler(Hote& h) {
     const bool ok = Module_Annulation::Recharger(precedent, &materiau);
     if (ok) {
         h.AfficherParametres(materiau);
-        connus.Reprendre();
+        // Undoing a delete that moved the drawing takes its offsets again too.
+        connus.Reprendre(Module1::PrendreAvantDeplacement().get());
         h.RemplirArbres();
         Module1::CalculEncombrement(true);
         // The side panel shows the reloaded drawing, not what was undone.

@@ -9,6 +9,7 @@
 #include "core/Decalages.h"
 #include "core/DrawingFixture.h"
 #include "core/Reglages.h"
+#include "core/SequenceEdits.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
 #include "support/Messages.h"
@@ -519,6 +520,35 @@ TEST_F(Decalages, OffsetsTakenAgainAreTheOnesComputed) {
                                   repris[i].Points.size() * sizeof(PointTrace)),
                       0)
                 << c.avant;
+        }
+    }
+
+    // A delete that moved the whole drawing, undone: the drawing comes back
+    // where it was, and its offsets as they were before the move.
+    {
+        RayonFraise = 1.0;
+        dessiner({carre(0, " A"), carre(20, " B"), carre(40, " C")});
+        Module1::CalculDecalages();
+        const std::vector<PointTrace> avant = TraceInitial;
+        const std::vector<AttributsSequence> table = TableSequences;
+        Attributs({" A"});
+        Module_Sequence::SupprimerSelection();
+        ASSERT_NE(TraceInitial[0].X, 20.f);  // the drawing moved
+        const Module1::DecalagesConnus connus;
+        TraceInitial = avant;  // as the undo's reload gives it back
+        NbPoints = int32_t(avant.size());
+        TableSequences = table;
+        Module_Sequence::TraceModifiee();
+        connus.Reprendre(Module1::PrendreAvantDeplacement().get());
+        const std::vector<SequenceDecalee> repris = TraceDecale;
+        Module1::CalculDecalages();
+        ASSERT_EQ(repris.size(), TraceDecale.size());
+        for (size_t i = 0; i < repris.size(); ++i) {
+            EXPECT_EQ(repris[i].Code, TraceDecale[i].Code);
+            ASSERT_EQ(repris[i].Points.size(), TraceDecale[i].Points.size());
+            EXPECT_EQ(std::memcmp(repris[i].Points.data(), TraceDecale[i].Points.data(),
+                                  repris[i].Points.size() * sizeof(PointTrace)),
+                      0);
         }
     }
 
