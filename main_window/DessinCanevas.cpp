@@ -96,15 +96,22 @@ std::vector<float>& Ecran(size_t points) {
     return xy;
 }
 
+// A point costs a few nanoseconds: a thread is worth its start only for
+// many of them.
+constexpr size_t kPointsParFil = 131072;
+
 void VersEcranTous(const Module1::VersEcranLot& ecran, const PointTrace* points, size_t n, float* xy) {
-    Tranches::ParTranches(n, [=, &ecran](size_t de, size_t a) {
-        for (size_t i = de; i < a; ++i) {
-            const PointTrace s = ecran(points[i]);
-            xy[2 * i] = s.X;
-            xy[2 * i + 1] = s.Y;
-        }
-        return false;
-    });
+    Tranches::ParTranches(
+        n,
+        [=, &ecran](size_t de, size_t a) {
+            for (size_t i = de; i < a; ++i) {
+                const PointTrace s = ecran(points[i]);
+                xy[2 * i] = s.X;
+                xy[2 * i + 1] = s.Y;
+            }
+            return false;
+        },
+        kPointsParFil);
 }
 
 // A stretch of consecutive screen points of one path, drawn with one pen,
@@ -194,18 +201,21 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
     for (size_t i = 0; i < TraceDecale.size(); ++i)
         debuts[i + 1] = debuts[i] + (AUsiner(TraceDecale[i], attr) ? TraceDecale[i].Points.size() : 0);
     float* const xyTous = Ecran(debuts.back()).data();
-    Tranches::ParTranches(debuts.back(), [&](size_t de, size_t a) {
-        size_t i = size_t(std::upper_bound(debuts.begin(), debuts.end(), de) - debuts.begin()) - 1;
-        for (size_t k = de; k < a; ++i) {
-            const size_t fin = std::min(a, debuts[i + 1]);
-            for (; k < fin; ++k) {
-                const PointTrace s = ecran(TraceDecale[i].Points[k - debuts[i]]);
-                xyTous[2 * k] = s.X;
-                xyTous[2 * k + 1] = s.Y;
+    Tranches::ParTranches(
+        debuts.back(),
+        [&](size_t de, size_t a) {
+            size_t i = size_t(std::upper_bound(debuts.begin(), debuts.end(), de) - debuts.begin()) - 1;
+            for (size_t k = de; k < a; ++i) {
+                const size_t fin = std::min(a, debuts[i + 1]);
+                for (; k < fin; ++k) {
+                    const PointTrace s = ecran(TraceDecale[i].Points[k - debuts[i]]);
+                    xyTous[2 * k] = s.X;
+                    xyTous[2 * k + 1] = s.Y;
+                }
             }
-        }
-        return false;
-    });
+            return false;
+        },
+        kPointsParFil);
 
     Trace trace(c);
     for (size_t i = 0; i < TraceDecale.size(); ++i) {
