@@ -206,16 +206,17 @@ void BM_Supprimer(benchmark::State& state) {
     }
 }
 
-void BM_Annuler(benchmark::State& state) {
+// Undo, timed, of a click on the middle sequence's button made before it.
+// That click is all done, its step on the disk too: its cost is not the
+// undo's (no one clicks again within the tenth of a second the step's file
+// takes).
+void AnnulerApres(benchmark::State& state, QPushButton* (*bouton)(F_Representation&)) {
     Banc& b = Taille(state);
     for (auto _ : state) {
         state.PauseTiming();
         b.Choisir(Milieu(b));
-        b.f->CB_Miroir[0]->click();
+        bouton(*b.f)->click();
         QApplication::processEvents();
-        // The mirror is all done, its step on the disk too: its cost is not
-        // the undo's (no one clicks again within the tenth of a second the
-        // step's file takes).
         Module_Annulation::AttendreEcriture();
         state.ResumeTiming();
         b.f->Bouton(QStringLiteral("mnu_Undo"))->trigger();
@@ -223,19 +224,14 @@ void BM_Annuler(benchmark::State& state) {
     }
 }
 
-// Undo right after a delete, which moved the whole drawing to the origin.
+// After a mirror of the sequence.
+void BM_Annuler(benchmark::State& state) {
+    AnnulerApres(state, [](F_Representation& f) { return f.CB_Miroir[0]; });
+}
+
+// After a delete, which moved the whole drawing to the origin.
 void BM_AnnulerSuppression(benchmark::State& state) {
-    Banc& b = Taille(state);
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.Choisir(Milieu(b));
-        b.f->CB_Supprimer->click();
-        QApplication::processEvents();
-        Module_Annulation::AttendreEcriture();
-        state.ResumeTiming();
-        b.f->Bouton(QStringLiteral("mnu_Undo"))->trigger();
-        QApplication::processEvents();
-    }
+    AnnulerApres(state, [](F_Representation& f) { return f.CB_Supprimer; });
 }
 
 void BM_MarquesPoints(benchmark::State& state) {

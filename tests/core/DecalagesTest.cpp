@@ -542,14 +542,7 @@ TEST_F(Decalages, OffsetsTakenAgainAreTheOnesComputed) {
         connus.Reprendre(Module1::PrendreAvantDeplacement().get());
         const std::vector<SequenceDecalee> repris = TraceDecale;
         Module1::CalculDecalages();
-        ASSERT_EQ(repris.size(), TraceDecale.size());
-        for (size_t i = 0; i < repris.size(); ++i) {
-            EXPECT_EQ(repris[i].Code, TraceDecale[i].Code);
-            ASSERT_EQ(repris[i].Points.size(), TraceDecale[i].Points.size());
-            EXPECT_EQ(std::memcmp(repris[i].Points.data(), TraceDecale[i].Points.data(),
-                                  repris[i].Points.size() * sizeof(PointTrace)),
-                      0);
-        }
+        EXPECT_TRUE(kutest::MemesDecalages(repris, TraceDecale));
     }
 
     // A sequence whose offset failed and that comes back unchanged is named

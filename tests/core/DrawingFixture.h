@@ -3,14 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/Drawing.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
 
 namespace kutest {
+
+// Two lists of offset records with the same codes and the same points, bit
+// for bit.
+inline ::testing::AssertionResult MemesDecalages(const std::vector<SequenceDecalee>& a,
+                                                const std::vector<SequenceDecalee>& b) {
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << a.size() << " records against " << b.size();
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i].Code == b[i].Code)) return ::testing::AssertionFailure() << "record " << i << ": another code";
+        if (a[i].Points.size() != b[i].Points.size() ||
+            std::memcmp(a[i].Points.data(), b[i].Points.data(), a[i].Points.size() * sizeof(PointTrace)) != 0)
+            return ::testing::AssertionFailure() << "record " << i << ": other points";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 struct P {
     float x, y;

@@ -475,14 +475,7 @@ TEST_F(CommandesFichierTest, AnUndoWhoseStepCannotBeReadChangesNothing) {
     EXPECT_EQ(messages.shown().size(), 1u);
     ASSERT_EQ(TraceInitial.size(), points.size());
     EXPECT_EQ(std::memcmp(TraceInitial.data(), points.data(), points.size() * sizeof(PointTrace)), 0);
-    ASSERT_EQ(TraceDecale.size(), decalages.size());
-    for (size_t i = 0; i < decalages.size(); ++i) {
-        EXPECT_EQ(TraceDecale[i].Code, decalages[i].Code);
-        ASSERT_EQ(TraceDecale[i].Points.size(), decalages[i].Points.size());
-        EXPECT_EQ(std::memcmp(TraceDecale[i].Points.data(), decalages[i].Points.data(),
-                              decalages[i].Points.size() * sizeof(PointTrace)),
-                  0);
-    }
+    EXPECT_TRUE(kutest::MemesDecalages(TraceDecale, decalages));
 }
 
 TEST_F(CommandesFichierTest, RecentFiles) {
