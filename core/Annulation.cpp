@@ -335,6 +335,9 @@ void SupprimerApres(int numero) {
 }
 
 void Purger() {
+    // A step that could not be written goes with the others: nothing to tell.
+    QString sansSuite;
+    Attendre(&sansSuite);
     for (const Instantane& i : Liste()) QFile::remove(Chemin(i.numero));
     OublierTout();
     Memo().texte.Oublier();

@@ -572,6 +572,15 @@ TEST_F(FenetreFichier, AnUndoRightAfterALargeStepThatDidNotFit) {
     EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("Plus de place sur le disque")));
     EXPECT_EQ(RayonFraise, 4.0);  // nothing undone: the drawing is in no step
     EXPECT_FALSE(f->Bouton("mnu_Undo")->isEnabled());
+    // A step that did not fit, then another drawing opened: the history goes
+    // and nothing is told of that step.
+    TaperRayon(*f, QStringLiteral("5"));
+    messages.clear();
+    messages.answer(ku::MsgResult::No);  // the drawing is not saved
+    OuvrirCarre();
+    for (const auto& m : messages.shown())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("Plus de place sur le disque"))) << m.text.toStdString();
+    EXPECT_EQ(NbPoints, 5);
     disque.Liberer();
     Module_Annulation::Purger();
     qputenv("TMPDIR", QFile::encodeName(home.path()));
