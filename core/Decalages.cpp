@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
-#include <memory>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "core/Drawing.h"

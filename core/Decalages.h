@@ -9,8 +9,8 @@
 // shown, so the logic runs the same in tests.
 #include <QString>
 #include <cstdint>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/SequenceDecalee.h"
@@ -138,7 +138,8 @@ void ProlongerDecoupe(const Code2& code);
 // than copied: a large drawing has thousands of them. Unless Reprendre is
 // called, they go back into TraceDecale when this ends (an undo that could
 // not read its snapshot changes nothing). With `copier` they are copied and
-// TraceDecale is left alone (a state kept for a later undo).
+// TraceDecale is left alone: a state kept for a later undo, which serves only
+// as another's `autre` (its own Reprendre does nothing).
 class DecalagesConnus {
 public:
     explicit DecalagesConnus(bool copier = false);
@@ -149,9 +150,9 @@ public:
     // a sequence whose points (codes included), pocket flag and offset side
     // are those it had, with the same tool radius, pocket percentage, tab
     // width and cut extension, takes its former offset records again; failing
-    // that, those it had in `autre` (taken out of it); the others are computed. With
-    // other settings every offset is computed. Once only: the records taken
-    // again leave this object.
+    // that, those it had in `autre` (taken out of it); the others are
+    // computed. With other settings every offset is computed. Once only: the
+    // records taken again leave this object.
     void Reprendre(const DecalagesConnus* autre = nullptr) const;
 
 private:

@@ -11,8 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <bit>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 

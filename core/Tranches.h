@@ -23,6 +23,9 @@ inline size_t NbFils(size_t n, size_t parFil) {
 template <typename Travail>
 void Partager(size_t fils, const Travail& travail) {
     std::vector<std::thread> lances;
+    // Room for every thread before the first starts: a vector that failed to
+    // grow with threads running would end the program.
+    lances.reserve(fils);
     for (size_t k = 1; k < fils; ++k) {
         try {
             lances.emplace_back(travail, k);
