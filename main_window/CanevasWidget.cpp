@@ -10,7 +10,10 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
+#include "core/Tranches.h"
 #include "platform/render3d/TraitFin.h"
 
 namespace {
@@ -132,33 +135,134 @@ QPainter& CanevasWidget::Peintre() {
 }
 
 void CanevasWidget::ViderLot() {
-    if (lot_.empty()) return;
+    if (LotVide()) return;
     if (lotPersistant_) {
-        // Into the image by our own rasteriser, at the screen's pixel density.
-        Peintre();
+        // Into the image by our own rasteriser, at the screen's pixel density,
+        // when the image is next needed: many polylines are then drawn at once.
+        MettreAJourTout();
         const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
-        Module_Vue::Trait t;
-        t.couleur = Couleur(cleLot_.couleur).rgb();
-        t.echelle = densite;
-        t.epaisseur = std::max(1.0, std::round(cleLot_.largeur * densite));
-        double motif[6];
+        Commande c;
+        c.debut = debutLot_;
+        c.n = lot_.size() - debutLot_;
+        c.couleur = Couleur(cleLot_.couleur).rgb();
+        c.epaisseur = std::max(1.0, std::round(cleLot_.largeur * densite));
         const std::vector<double> base = Motif(cleLot_.style);
-        for (size_t k = 0; k < base.size() && k < 6; ++k) motif[k] = base[k] * t.epaisseur;
-        t.motif = base.empty() ? nullptr : motif;
-        t.nbMotif = int(std::min<size_t>(base.size(), 6));
-        Module_Vue::PolyligneFine(image_, lot_.data(), lot_.size(), t);
-    } else {
-        QPolygonF points;
-        points.reserve(qsizetype(lot_.size()));
-        for (const QPointF& q : lot_) points.append(q);
-        Forme f{Forme::Polyligne, std::move(points), {}, Plume(cleLot_), Qt::NoBrush, {}};
-        Ajouter(std::move(f));
+        c.nbMotif = int(std::min<size_t>(base.size(), 6));
+        for (int k = 0; k < c.nbMotif; ++k) c.motif[k] = base[size_t(k)] * c.epaisseur;
+        double haut = std::numeric_limits<double>::infinity(), bas = -haut;
+        for (size_t k = c.debut; k < lot_.size(); ++k) {
+            const double y = lot_[k].y();
+            if (y < haut) haut = y;
+            if (y > bas) bas = y;
+        }
+        const double marge = c.epaisseur + 2;
+        c.haut = haut * densite - marge;
+        c.bas = bas * densite + marge;
+        attente_.push_back(c);
+        debutLot_ = lot_.size();
+        return;
     }
-    lot_.clear();
+    QPolygonF points;
+    points.reserve(qsizetype(lot_.size() - debutLot_));
+    for (size_t k = debutLot_; k < lot_.size(); ++k) points.append(lot_[k]);
+    Forme f{Forme::Polyligne, std::move(points), {}, Plume(cleLot_), Qt::NoBrush, {}};
+    Ajouter(std::move(f));
+    lot_.resize(debutLot_);
+}
+
+namespace {
+
+// Below this many points a redraw's lines are drawn by the window's thread
+// alone: threads would cost more than they save.
+constexpr size_t kPointsParBande = 32768;
+
+}  // namespace
+
+void CanevasWidget::PeindreAttente() {
+    if (attente_.empty()) return;
+    const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
+    auto trait = [densite](const Commande& c) {
+        Module_Vue::Trait t;
+        t.couleur = c.couleur;
+        t.echelle = densite;
+        t.epaisseur = c.epaisseur;
+        t.motif = c.nbMotif > 0 ? c.motif : nullptr;
+        t.nbMotif = c.nbMotif;
+        return t;
+    };
+    const int h = image_.height();
+    const size_t bandes = std::min(Tranches::NbFils(debutLot_, kPointsParBande), size_t(std::max(1, h / 32)));
+    if (bandes < 2) {
+        for (const Commande& c : attente_) {
+            if (c.n == 0) {
+                QPainter& p = Peintre();
+                p.setPen(c.plume);
+                p.setBrush(c.brosse);
+                p.drawEllipse(c.boite);
+            } else {
+                Module_Vue::PolyligneFine(image_, lot_.data() + c.debut, c.n, trait(c));
+            }
+        }
+    } else {
+        // Each thread draws every shape in turn, but only into its own band of
+        // rows: every pixel sees the shapes in the order they were given, as
+        // if one thread had drawn them all.
+        if (peintre_.isActive()) peintre_.end();
+        uchar* const bits = image_.bits();
+        const int l = image_.width();
+        const qsizetype ligne = image_.bytesPerLine();
+        const QImage::Format format = image_.format();
+        // Bands of about as many points each: a drawing seldom fills the
+        // image evenly.
+        std::vector<size_t> poids(size_t(h) + 1, 0);
+        size_t total = 0;
+        for (const Commande& c : attente_) {
+            const double milieu = std::clamp((c.haut + c.bas) / 2, 0.0, double(h - 1));
+            const size_t n = c.n > 0 ? c.n : 64;
+            poids[size_t(milieu)] += n;
+            total += n;
+        }
+        std::vector<int> bords(bandes + 1, h);
+        bords[0] = 0;
+        size_t cumul = 0;
+        for (int y = 0, k = 1; y < h && size_t(k) < bandes; ++y) {
+            cumul += poids[size_t(y)];
+            while (size_t(k) < bandes && cumul * bandes >= total * size_t(k)) bords[size_t(k++)] = y + 1;
+        }
+        Tranches::Partager(bandes, [&](size_t k) {
+            const int y0 = bords[k], y1 = bords[k + 1];
+            if (y0 >= y1) return;
+            // The thread's own view of the whole image, so that shapes are
+            // placed and cut as on the image itself.
+            QImage vue(bits, l, h, ligne, format);
+            std::optional<QPainter> p;
+            for (const Commande& c : attente_) {
+                if (c.bas < y0 || c.haut >= y1) continue;
+                if (c.n > 0) {
+                    Module_Vue::PolyligneFine(vue, lot_.data() + c.debut, c.n, trait(c), y0, y1);
+                    continue;
+                }
+                if (!p) {
+                    p.emplace(&vue);
+                    p->setRenderHint(QPainter::Antialiasing, true);
+                    // The band in device pixels, then the image's own scale.
+                    p->setClipRect(QRect(0, y0, l, y1 - y0));
+                    p->setWorldTransform(QTransform::fromScale(densite, densite));
+                }
+                p->setPen(c.plume);
+                p->setBrush(c.brosse);
+                p->drawEllipse(c.boite);
+            }
+        });
+    }
+    attente_.clear();
+    lot_.erase(lot_.begin(), lot_.begin() + std::ptrdiff_t(debutLot_));
+    debutLot_ = 0;
 }
 
 void CanevasWidget::Terminer() {
     ViderLot();
+    PeindreAttente();
     if (peintre_.isActive()) peintre_.end();
 }
 
@@ -194,7 +298,7 @@ void CanevasWidget::Ajouter(Forme&& f) {
 }
 
 void CanevasWidget::EffacerSurcouche() {
-    if (!lotPersistant_) lot_.clear();
+    if (!lotPersistant_) lot_.resize(debutLot_);
     if (!surcouche_.empty()) update(bornesSurcouche_.toAlignedRect());
     surcouche_.clear();
     bornesSurcouche_ = QRectF();
@@ -230,7 +334,7 @@ void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleu
     }
     // A line that goes on from the end of the previous one with the same pen
     // only adds its end to the polyline being gathered.
-    if (!lot_.empty() && x1 == finX_ && y1 == finY_ && lotPersistant_ == Persistant &&
+    if (!LotVide() && x1 == finX_ && y1 == finY_ && lotPersistant_ == Persistant &&
         couleur == cleLot_.couleur && Style == cleLot_.style && std::max(LargeurTrait, 1) == cleLot_.largeur) {
         lot_.push_back(Px(x2, y2));
         finX_ = x2;
@@ -308,10 +412,16 @@ void CanevasWidget::Cercle(float x, float y, float rayon, int32_t couleur) {
     const QPen plume = Plume(CleCourante(couleur));
     const QBrush brosse = Remplissage == StyleRemplissage::Plein ? QBrush(Couleur(CouleurRemplissage)) : QBrush();
     if (Persistant) {
-        QPainter& p = Peintre();
-        p.setPen(plume);
-        p.setBrush(brosse);
-        p.drawEllipse(boite);
+        Commande k;
+        k.boite = boite;
+        k.plume = plume;
+        k.brosse = brosse;
+        const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
+        const double marge = plume.widthF() + 2;
+        k.haut = boite.top() * densite - marge;
+        k.bas = boite.bottom() * densite + marge;
+        attente_.push_back(std::move(k));
+        MettreAJourTout();
     } else {
         Ajouter({Forme::Cercle, {}, boite, plume, brosse, {}});
     }
@@ -322,6 +432,7 @@ void CanevasWidget::Imprimer(const QString& texte) {
     const QPointF o(double(TexteX) / twipsParPixel_, double(TexteY) / twipsParPixel_);
     QPen plume(Couleur(CouleurTrait));
     if (Persistant) {
+        PeindreAttente();
         QPainter& p = Peintre();
         p.setPen(plume);
         p.setFont(police_);
@@ -333,7 +444,10 @@ void CanevasWidget::Imprimer(const QString& texte) {
 
 void CanevasWidget::Effacer() {
     if (Persistant) {
+        // What was still to be drawn would be covered anyway.
         lot_.clear();
+        debutLot_ = 0;
+        attente_.clear();
         if (peintre_.isActive()) peintre_.end();
         // A hidden canvas gets its resize event only when it shows: a redraw
         // made before then must not draw into the image of the old size.
@@ -358,6 +472,7 @@ void CanevasWidget::Rafraichir() {
 
 void CanevasWidget::NouvelleImage(bool garder) {
     ViderLot();
+    PeindreAttente();
     if (peintre_.isActive()) peintre_.end();
     const qreal dpr = devicePixelRatioF();
     const QSize taille = (QSizeF(std::max(1, width()), std::max(1, height())) * dpr).toSize();

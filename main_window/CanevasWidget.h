@@ -96,12 +96,28 @@ private:
         QString texte;
     };
 
+    // A polyline (n >= 2 points of lot_ from `debut`) or a circle (n == 0)
+    // of the image, waiting to be drawn with those before and after it.
+    struct Commande {
+        size_t debut = 0, n = 0;
+        QRgb couleur = 0;
+        double epaisseur = 1;
+        double motif[6] = {};
+        int nbMotif = 0;
+        double haut = 0, bas = 0;  // the rows it may ink, device pixels
+        QRectF boite;              // circle
+        QPen plume;
+        QBrush brosse;
+    };
+
     QPointF Px(float x, float y) const;
     static std::vector<double> Motif(StyleTrait style);
     QPen Plume(const ClePlume& cle) const;
     ClePlume CleCourante(int32_t couleur) const;
     QPainter& Peintre();
     void ViderLot();
+    bool LotVide() const { return lot_.size() == debutLot_; }
+    void PeindreAttente();
     void MettreAJourTout();
     void Ajouter(Forme&& f);
     void EffacerSurcouche();
@@ -115,7 +131,12 @@ private:
     QPainter peintre_;
     std::vector<Forme> surcouche_;
     QRectF bornesSurcouche_;
-    std::vector<QPointF> lot_;  // keeps its storage from one polyline to the next
+    // The points of the image's polylines still waiting (before debutLot_),
+    // then those of the polyline being gathered; keeps its storage from one
+    // redraw to the next.
+    std::vector<QPointF> lot_;
+    size_t debutLot_ = 0;
+    std::vector<Commande> attente_;
     ClePlume cleLot_;
     bool lotPersistant_ = true;
     bool enPeinture_ = false;

@@ -330,10 +330,10 @@ bool Annuler(Hote& h) {
         PointSelX = 0;
         PointSelY = 0;
         AfficherPositionOutil = true;
+        // The one reloaded is the newest again; the state drawn is that
+        // snapshot, so the redraw writes none (any it did write would go).
         Module_Annulation::SupprimerApres(precedent);
-        // The redraw writes the state just reloaded as the newest snapshot:
-        // it goes, so that the one reloaded is the newest again.
-        h.Dessin();
+        h.Redessiner();
         Module_Annulation::SupprimerApres(precedent);
     }
     if (Module_Annulation::Numeros().size() < 2) h.ActiverAnnuler(false);

@@ -59,6 +59,8 @@ public:
     virtual void MontrerOutils() {}
     // The redraw (it writes an undo snapshot).
     virtual void Dessin() {}
+    // The redraw of a state that is a snapshot already: no new one.
+    virtual void Redessiner() { Dessin(); }
     // The toolbar's undo button.
     virtual void ActiverAnnuler(bool actif) {}
     virtual void MontrerAnnuler(bool visible) {}

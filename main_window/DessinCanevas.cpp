@@ -125,6 +125,12 @@ public:
         if (n_ == 0) debut_ = xy + 2 * premier;
         ++n_;
     }
+    // The lines that end at points de .. a of `xy` (de >= 1), after those
+    // already there.
+    void Etendre(const float* xy, size_t de, size_t a) {
+        if (n_ == 0) Ajouter(xy, de - 1);
+        n_ += a + 1 - de;
+    }
     void Vider(int32_t couleur) {
         if (n_ >= 2) c_.Polyligne(debut_, n_, couleur);
         n_ = 0;
@@ -201,23 +207,30 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
     for (size_t i = 0; i < TraceDecale.size(); ++i)
         debuts[i + 1] = debuts[i] + (AUsiner(TraceDecale[i], attr) ? TraceDecale[i].Points.size() : 0);
     float* const xyTous = Ecran(debuts.back()).data();
-    Tranches::ParTranches(
-        debuts.back(),
-        [&](size_t de, size_t a) {
-            size_t i = size_t(std::upper_bound(debuts.begin(), debuts.end(), de) - debuts.begin()) - 1;
-            for (size_t k = de; k < a; ++i) {
-                const size_t fin = std::min(a, debuts[i + 1]);
-                for (; k < fin; ++k) {
-                    const PointTrace s = ecran(TraceDecale[i].Points[k - debuts[i]]);
-                    xyTous[2 * k] = s.X;
-                    xyTous[2 * k + 1] = s.Y;
-                }
+    // The points where the tool lifts over a tab (or marks one), found with
+    // the screen points: the loop below visits only them one by one.
+    const size_t total = debuts.back();
+    const size_t fils = Tranches::NbFils(total, kPointsParFil);
+    std::vector<std::vector<size_t>> levesParFil(fils);
+    Tranches::Partager(fils, [&](size_t f) {
+        const size_t de = total * f / fils, a = total * (f + 1) / fils;
+        size_t i = size_t(std::upper_bound(debuts.begin(), debuts.end(), de) - debuts.begin()) - 1;
+        for (size_t k = de; k < a; ++i) {
+            const size_t fin = std::min(a, debuts[i + 1]);
+            const PointTrace* pts = TraceDecale[i].Points.data() - debuts[i];
+            for (; k < fin; ++k) {
+                const PointTrace s = ecran(pts[k]);
+                xyTous[2 * k] = s.X;
+                xyTous[2 * k + 1] = s.Y;
+                if (pts[k].CodePoint == CODE_PC || pts[k].CodePoint == CODE_PE) levesParFil[f].push_back(k);
             }
-            return false;
-        },
-        kPointsParFil);
+        }
+    });
+    std::vector<size_t> leves;
+    for (const auto& l : levesParFil) leves.insert(leves.end(), l.begin(), l.end());
 
     Trace trace(c);
+    size_t e = 0;  // the next of `leves`
     for (size_t i = 0; i < TraceDecale.size(); ++i) {
         const SequenceDecalee& d = TraceDecale[i];
         if (!AUsiner(d, attr)) continue;
@@ -229,43 +242,60 @@ void Decalages(Canevas& c, const OptionsDessin& o, const Attributs& attr) {
             c.Style = StyleTrait::Plein;
             Module1::DessinerCercle(c, Module1::VersEcran(pts[0], c), c.LargeurTexte(QStringLiteral("o")) / 2);
         }
+        while (e < leves.size() && leves[e] < debuts[i]) ++e;
         if (pts.size() < 2) continue;
-        for (size_t j = 0; j < pts.size(); ++j) {
+        auto point = [&](size_t j) {
             PointTrace s;
             s.X = xy[2 * j];
             s.Y = xy[2 * j + 1];
             s.CodePoint = pts[j].CodePoint;
-            if (j == 0) {
-                c.Style = StyleTrait::Points;  // travel from the previous path
-                Module1::DessinerLigne(c, s0, s, c.CouleurTrait);
-                c.Style = StyleTrait::Plein;
-            } else {
-                const Code2& cp = pts[j - 1].CodePoint;
-                const bool leve = cp == CODE_PC || cp == CODE_PE;  // tool raised over a tab
-                if (!leve && !o.marquesPoints) {
-                    // A plain line: gathered with the plain lines around it
-                    // (the point before is s0).
-                    if (trace.Vide()) trace.Ajouter(xy, j - 1);
-                    trace.Ajouter(xy, j);
-                } else {
-                    trace.Vider(c.CouleurTrait);
-                    if (leve) c.Style = StyleTrait::Points;
+            return s;
+        };
+        auto patte = [&](const PointTrace& s) {
+            trace.Vider(c.CouleurTrait);
+            c.Remplissage = StyleRemplissage::Transparent;
+            c.Cercle(s.X, s.Y, rayonPatte, CouleurEncoche);
+        };
+        // Travel from the previous path.
+        PointTrace s = point(0);
+        c.Style = StyleTrait::Points;
+        Module1::DessinerLigne(c, s0, s, c.CouleurTrait);
+        c.Style = StyleTrait::Plein;
+        if (o.marquesPoints) {
+            for (size_t j = 0; j < pts.size(); ++j) {
+                s = point(j);
+                if (j > 0) {
+                    const Code2& cp = pts[j - 1].CodePoint;
+                    if (cp == CODE_PC || cp == CODE_PE) c.Style = StyleTrait::Points;  // tool raised over a tab
                     Module1::DessinerLigne(c, s0, s, c.CouleurTrait);
                     c.Style = StyleTrait::Plein;
                 }
-            }
-            if (o.marquesPoints) {
                 c.Remplissage = StyleRemplissage::Plein;
-                c.Style = StyleTrait::Plein;
                 Module1::DessinerCarre(c, s, couleur);
+                if (pts[j].CodePoint == CODE_PC) patte(s);
+                s0 = s;
             }
-            if (pts[j].CodePoint == CODE_PC) {
-                trace.Vider(c.CouleurTrait);
-                c.Remplissage = StyleRemplissage::Transparent;
-                c.Cercle(s.X, s.Y, rayonPatte, CouleurEncoche);
-            }
-            s0 = s;
+            continue;
         }
+        // Plain lines are gathered with the plain lines around them; the
+        // line after a lifting point is dotted (the tool raised over a tab).
+        const size_t fin = debuts[i] + pts.size();
+        size_t j = 1;  // the end of the next line
+        for (; e < leves.size() && leves[e] < fin; ++e) {
+            const size_t k = leves[e] - debuts[i];
+            if (k >= j) trace.Etendre(xy, j, k);
+            s = point(k);
+            if (pts[k].CodePoint == CODE_PC) patte(s);
+            if (k + 1 < pts.size()) {
+                trace.Vider(c.CouleurTrait);
+                c.Style = StyleTrait::Points;
+                Module1::DessinerLigne(c, s, point(k + 1), c.CouleurTrait);
+                c.Style = StyleTrait::Plein;
+            }
+            j = k + 2;
+        }
+        if (j < pts.size()) trace.Etendre(xy, j, pts.size() - 1);
+        s0 = point(pts.size() - 1);
         trace.Vider(c.CouleurTrait);
     }
 
@@ -394,8 +424,7 @@ bool Redessin::Executer(Canevas& c, const OptionsDessin& o, bool avecInstantane)
         if (Marqueurs) Marqueurs();
         if (avecInstantane && Instantane) {
             bool ok = false;
-            try {
-                ok = Instantane(&erreur);
+            try { ok = Instantane(&erreur);
             } catch (const std::exception& e) {
                 erreur = QString::fromLocal8Bit(e.what());
             }

@@ -163,6 +163,7 @@ public:
 
     void MontrerOutils() override { f_.Option1_Click(1); }
     void Dessin() override { f_.Dessin(); }
+    void Redessiner() override { f_.RedessinerCanevas(false); }
 
     void ActiverAnnuler(bool actif) override { f_.ActiverCommande(QStringLiteral("mnu_Undo"), actif); }
     void MontrerAnnuler(bool visible) override {

@@ -14,10 +14,11 @@ struct Cible {
     qsizetype ligne;  // bytes per line
     int l, h;
     uint32_t r, g, b;
+    int y0, y1;  // the rows drawn: [y0, y1), inside [0, h)
 
     // Blends the colour into pixel (x, y) with the coverage a (0 .. 256).
     inline void Poser(int x, int y, int a) const {
-        if (unsigned(x) >= unsigned(l) || unsigned(y) >= unsigned(h) || a <= 0) return;
+        if (unsigned(x) >= unsigned(l) || y < y0 || y >= y1 || a <= 0) return;
         QRgb* p = reinterpret_cast<QRgb*>(bits + y * ligne) + x;
         if (a >= 256) {
             *p = 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -114,6 +115,11 @@ void Segment(const Cible& c, double ax, double ay, double bx, double by, bool de
         i0 = dernier ? Plafond(bx) : Plancher(bx) + 1;
         i1 = Plancher(ax) + 1;
     }
+    // A steep segment's columns are rows: those outside the rows drawn go.
+    if constexpr (Raide) {
+        i0 = std::max(i0, c.y0);
+        i1 = std::min(i1, c.y1);
+    }
     // A segment shorter than a pixel often crosses no column centre.
     if (i0 >= i1) return;
     const double pente = dy / dx;  // |pente| <= 1
@@ -145,10 +151,19 @@ void Segment(const Cible& c, double ax, double ay, double bx, double by, bool de
 
 }  // namespace
 
-void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait) {
+void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait, int ligneDe, int ligneA) {
     if (n < 2 || image.isNull() || image.depth() != 32 || !(trait.echelle > 0)) return;
-    const Cible c{image.bits(), image.bytesPerLine(), image.width(), image.height(),
-                  uint32_t(qRed(trait.couleur)), uint32_t(qGreen(trait.couleur)), uint32_t(qBlue(trait.couleur))};
+    const Cible c{image.bits(),
+                  image.bytesPerLine(),
+                  image.width(),
+                  image.height(),
+                  uint32_t(qRed(trait.couleur)),
+                  uint32_t(qGreen(trait.couleur)),
+                  uint32_t(qBlue(trait.couleur)),
+                  std::max(0, ligneDe),
+                  std::min(image.height(), ligneA)};
+    if (c.y0 >= c.y1) return;
+    const bool bande = c.y0 > 0 || c.y1 < c.h;
     const double epaisseur = std::max(1.0, trait.epaisseur);
     Tirets tirets;
     if (trait.motif && trait.nbMotif > 0) {
@@ -187,6 +202,9 @@ void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& 
         by -= 0.5;
         const double dx = bx - ax, dy = by - ay;
         if (dx == 0 && dy == 0) continue;
+        // A segment that inks no row of the band (its width and a pixel of
+        // rounding either side) is left to the other bands.
+        if (bande && (std::max(ay, by) + m < c.y0 || std::min(ay, by) - m >= c.y1)) continue;
         const bool dernier = k + 1 == n;
         if (std::fabs(dy) > std::fabs(dx)) Segment<true>(c, ay, ax, by, bx, dernier, epaisseur, pt, s0, ds);
         else Segment<false>(c, ax, ay, bx, by, dernier, epaisseur, pt, s0, ds);

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRgb>
 #include <cstddef>
+#include <limits>
 
 class QImage;
 
@@ -24,6 +25,10 @@ struct Trait {
 // ARGB32_Premultiplied. The parts outside the image are left out.
 // Consecutive segments share their joint without drawing it twice; a dash
 // pattern runs on from one segment to the next, from the first point.
-void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait);
+// Only rows [ligneDe, ligneA) are touched, each pixel exactly as a call
+// over the whole image would leave it: threads that each own a band of rows
+// can draw the same polylines into one image at once.
+void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait, int ligneDe = 0,
+                   int ligneA = std::numeric_limits<int>::max());
 
 }  // namespace Module_Vue

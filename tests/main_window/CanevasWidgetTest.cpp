@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWheelEvent>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -141,6 +142,78 @@ TEST(CanevasWidgetPolyligne, PaintsAsItsLinesOneByOne) {
         }
         EXPECT_EQ(images[0], images[1]);
     }
+}
+
+// A large redraw (drawn by a few threads, each into its own band of rows)
+// paints the image exactly as the same shapes drawn one at a time: lines of
+// every pen crossing from band to band, tab circles and filled ones over
+// them, text between them.
+TEST(CanevasWidgetPolyligne, ALargeRedrawPaintsAsItsShapesOneByOne) {
+    uint32_t graine = 12345;
+    auto hasard = [&graine](float max) {
+        graine = graine * 1664525u + 1013904223u;
+        return float(graine >> 8) / float(1u << 24) * max;
+    };
+    struct Forme {
+        std::vector<float> xy;  // a polyline; one point: a circle
+        StyleTrait style;
+        int largeur;
+        bool plein;
+        int32_t couleur;
+        QString texte;
+    };
+    std::vector<Forme> formes;
+    const StyleTrait styles[] = {StyleTrait::Plein, StyleTrait::Points, StyleTrait::Tirets,
+                                 StyleTrait::TiretPointPoint};
+    size_t points = 0;
+    for (int k = 0; points < 100000; ++k) {
+        Forme f{{}, styles[k % 4], 1 + (k % 7 == 0 ? 2 : 0), false, Module1::RGB(k % 200, 40, 255 - k % 200), {}};
+        if (k % 9 == 4) {
+            f.xy = {hasard(6000), hasard(4500)};
+            f.plein = k % 2 == 0;
+        } else if (k % 50 == 0) {
+            // Long and steep or flat across the whole image.
+            f.xy = {hasard(6000), -200, hasard(6000), 4700, -100, hasard(4500), 6100, hasard(4500)};
+        } else {
+            const float cx = hasard(6000), cy = hasard(4500), r = 30 + hasard(400);
+            for (int i = 0; i <= 180; ++i) {
+                f.xy.push_back(cx + r * std::cos(i * 0.035f));
+                f.xy.push_back(cy + r * std::sin(i * 0.035f) + (i % 3) * 2);
+            }
+        }
+        if (k == 700) f.texte = QStringLiteral("Poche 12");
+        points += f.xy.size() / 2;
+        formes.push_back(std::move(f));
+    }
+    QImage images[2];
+    for (int une = 0; une < 2; ++une) {
+        CanevasWidget w;
+        w.resize(400, 300);
+        w.show();
+        QApplication::processEvents();
+        w.Persistant = true;
+        w.Effacer();
+        for (const Forme& f : formes) {
+            w.Style = f.style;
+            w.LargeurTrait = f.largeur;
+            w.Remplissage = f.plein ? StyleRemplissage::Plein : StyleRemplissage::Transparent;
+            w.CouleurRemplissage = kRouge;
+            if (!f.texte.isEmpty()) {
+                w.TexteX = f.xy[0];
+                w.TexteY = f.xy[1];
+                w.CouleurTrait = kBleu;
+                w.Imprimer(f.texte);
+            } else if (f.xy.size() == 2) {
+                w.Cercle(f.xy[0], f.xy[1], 150, f.couleur);
+            } else {
+                w.Polyligne(f.xy.data(), f.xy.size() / 2, f.couleur);
+            }
+            if (une) w.Terminer();
+        }
+        images[une] = w.Image();
+    }
+    ASSERT_FALSE(images[0].isNull());
+    EXPECT_EQ(images[0], images[1]);
 }
 
 // Counts its paints.
