@@ -91,19 +91,26 @@ CanevasWidget::ClePlume CanevasWidget::CleCourante(int32_t couleur) const {
     return k;
 }
 
-std::vector<double> CanevasWidget::Motif(StyleTrait style) {
+int CanevasWidget::Motif(StyleTrait style, const double** motif) {
     // Dash lengths, on then off, in pen widths.
+    static constexpr double kTirets[] = {6.0, 4.0};
+    static constexpr double kPoints[] = {1.0, 2.0};
+    static constexpr double kTiretPointPoint[] = {6.0, 2.0, 1.0, 2.0, 1.0, 2.0};
     switch (style) {
     case StyleTrait::Plein:
         break;
     case StyleTrait::Tirets:
-        return {6.0, 4.0};
+        *motif = kTirets;
+        return 2;
     case StyleTrait::Points:
-        return {1.0, 2.0};
+        *motif = kPoints;
+        return 2;
     case StyleTrait::TiretPointPoint:
-        return {6.0, 2.0, 1.0, 2.0, 1.0, 2.0};
+        *motif = kTiretPointPoint;
+        return 6;
     }
-    return {};
+    *motif = nullptr;
+    return 0;
 }
 
 QPen CanevasWidget::Plume(const ClePlume& cle) const {
@@ -116,8 +123,9 @@ QPen CanevasWidget::Plume(const ClePlume& cle) const {
     p.setWidthF(double(cle.largeur < 1 ? 1 : cle.largeur) * densite);
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
-    const std::vector<double> motif = Motif(cle.style);
-    if (!motif.empty()) p.setDashPattern(QList<qreal>(motif.begin(), motif.end()));
+    const double* motif;
+    const int n = Motif(cle.style, &motif);
+    if (n > 0) p.setDashPattern(QList<qreal>(motif, motif + n));
     return p;
 }
 
@@ -134,40 +142,42 @@ QPainter& CanevasWidget::Peintre() {
     return peintre_;
 }
 
+double CanevasWidget::Densite() const { return image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0; }
+
 void CanevasWidget::ViderLot() {
     if (LotVide()) return;
+    const size_t fin = lot_.size() / 2;
     if (lotPersistant_) {
         // Into the image by our own rasteriser, at the screen's pixel density,
         // when the image is next needed: many polylines are then drawn at once.
         MettreAJourTout();
-        const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
+        const double densite = Densite();
         Commande c;
         c.debut = debutLot_;
-        c.n = lot_.size() - debutLot_;
+        c.n = uint32_t(fin - debutLot_);
         c.couleur = Couleur(cleLot_.couleur).rgb();
-        c.epaisseur = std::max(1.0, std::round(cleLot_.largeur * densite));
-        const std::vector<double> base = Motif(cleLot_.style);
-        c.nbMotif = int(std::min<size_t>(base.size(), 6));
-        for (int k = 0; k < c.nbMotif; ++k) c.motif[k] = base[size_t(k)] * c.epaisseur;
-        double haut = std::numeric_limits<double>::infinity(), bas = -haut;
-        for (size_t k = c.debut; k < lot_.size(); ++k) {
-            const double y = lot_[k].y();
+        c.epaisseur = float(std::max(1.0, std::round(cleLot_.largeur * densite)));
+        c.style = cleLot_.style;
+        c.pixelsParTwip = pixelsParTwip_;
+        float haut = std::numeric_limits<float>::infinity(), bas = -haut;
+        for (size_t k = debutLot_; k < fin; ++k) {
+            const float y = lot_[2 * k + 1];
             if (y < haut) haut = y;
             if (y > bas) bas = y;
         }
         const double marge = c.epaisseur + 2;
-        c.haut = haut * densite - marge;
-        c.bas = bas * densite + marge;
+        rangees_.emplace_back(float((double(haut) * pixelsParTwip_ + 0.5) * densite - marge),
+                              float((double(bas) * pixelsParTwip_ + 0.5) * densite + marge));
         attente_.push_back(c);
-        debutLot_ = lot_.size();
+        debutLot_ = fin;
         return;
     }
     QPolygonF points;
-    points.reserve(qsizetype(lot_.size() - debutLot_));
-    for (size_t k = debutLot_; k < lot_.size(); ++k) points.append(lot_[k]);
+    points.reserve(qsizetype(fin - debutLot_));
+    for (size_t k = debutLot_; k < fin; ++k) points.append(Px(lot_[2 * k], lot_[2 * k + 1]));
     Forme f{Forme::Polyligne, std::move(points), {}, Plume(cleLot_), Qt::NoBrush, {}};
     Ajouter(std::move(f));
-    lot_.resize(debutLot_);
+    lot_.resize(2 * debutLot_);
 }
 
 namespace {
@@ -180,27 +190,32 @@ constexpr size_t kPointsParBande = 32768;
 
 void CanevasWidget::PeindreAttente() {
     if (attente_.empty()) return;
-    const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
-    auto trait = [densite](const Commande& c) {
+    const double densite = Densite();
+    // A line of the commands: its pen, then its points.
+    auto tracer = [&](QImage& image, const Commande& c, int y0, int y1) {
         Module_Vue::Trait t;
         t.couleur = c.couleur;
         t.echelle = densite;
         t.epaisseur = c.epaisseur;
-        t.motif = c.nbMotif > 0 ? c.motif : nullptr;
-        t.nbMotif = c.nbMotif;
-        return t;
+        const double* base;
+        t.nbMotif = Motif(c.style, &base);
+        double motif[6];
+        for (int k = 0; k < t.nbMotif; ++k) motif[k] = base[k] * t.epaisseur;
+        t.motif = t.nbMotif > 0 ? motif : nullptr;
+        Module_Vue::PolyligneFine(image, lot_.data() + 2 * c.debut, c.n, c.pixelsParTwip, 0.5, t, y0, y1);
     };
     const int h = image_.height();
     const size_t bandes = std::min(Tranches::NbFils(debutLot_, kPointsParBande), size_t(std::max(1, h / 32)));
     if (bandes < 2) {
         for (const Commande& c : attente_) {
             if (c.n == 0) {
+                const CercleEnAttente& o = cercles_[c.debut];
                 QPainter& p = Peintre();
-                p.setPen(c.plume);
-                p.setBrush(c.brosse);
-                p.drawEllipse(c.boite);
+                p.setPen(o.plume);
+                p.setBrush(o.brosse);
+                p.drawEllipse(o.boite);
             } else {
-                Module_Vue::PolyligneFine(image_, lot_.data() + c.debut, c.n, trait(c));
+                tracer(image_, c, 0, h);
             }
         }
     } else {
@@ -216,9 +231,10 @@ void CanevasWidget::PeindreAttente() {
         // image evenly.
         std::vector<size_t> poids(size_t(h) + 1, 0);
         size_t total = 0;
-        for (const Commande& c : attente_) {
-            const double milieu = std::clamp((c.haut + c.bas) / 2, 0.0, double(h - 1));
-            const size_t n = c.n > 0 ? c.n : 64;
+        for (size_t i = 0; i < attente_.size(); ++i) {
+            const auto [haut, bas] = rangees_[i];
+            const double milieu = std::clamp((double(haut) + double(bas)) / 2, 0.0, double(h - 1));
+            const size_t n = attente_[i].n > 0 ? attente_[i].n : 64;
             poids[size_t(milieu)] += n;
             total += n;
         }
@@ -236,10 +252,11 @@ void CanevasWidget::PeindreAttente() {
             // placed and cut as on the image itself.
             QImage vue(bits, l, h, ligne, format);
             std::optional<QPainter> p;
-            for (const Commande& c : attente_) {
-                if (c.bas < y0 || c.haut >= y1) continue;
+            for (size_t i = 0; i < attente_.size(); ++i) {
+                if (rangees_[i].second < float(y0) || rangees_[i].first >= float(y1)) continue;
+                const Commande& c = attente_[i];
                 if (c.n > 0) {
-                    Module_Vue::PolyligneFine(vue, lot_.data() + c.debut, c.n, trait(c), y0, y1);
+                    tracer(vue, c, y0, y1);
                     continue;
                 }
                 if (!p) {
@@ -249,14 +266,17 @@ void CanevasWidget::PeindreAttente() {
                     p->setClipRect(QRect(0, y0, l, y1 - y0));
                     p->setWorldTransform(QTransform::fromScale(densite, densite));
                 }
-                p->setPen(c.plume);
-                p->setBrush(c.brosse);
-                p->drawEllipse(c.boite);
+                const CercleEnAttente& o = cercles_[c.debut];
+                p->setPen(o.plume);
+                p->setBrush(o.brosse);
+                p->drawEllipse(o.boite);
             }
         });
     }
     attente_.clear();
-    lot_.erase(lot_.begin(), lot_.begin() + std::ptrdiff_t(debutLot_));
+    rangees_.clear();
+    cercles_.clear();
+    lot_.erase(lot_.begin(), lot_.begin() + std::ptrdiff_t(2 * debutLot_));
     debutLot_ = 0;
 }
 
@@ -298,7 +318,7 @@ void CanevasWidget::Ajouter(Forme&& f) {
 }
 
 void CanevasWidget::EffacerSurcouche() {
-    if (!lotPersistant_) lot_.resize(debutLot_);
+    if (!lotPersistant_) lot_.resize(2 * debutLot_);
     if (!surcouche_.empty()) update(bornesSurcouche_.toAlignedRect());
     surcouche_.clear();
     bornesSurcouche_ = QRectF();
@@ -336,7 +356,8 @@ void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleu
     // only adds its end to the polyline being gathered.
     if (!LotVide() && x1 == finX_ && y1 == finY_ && lotPersistant_ == Persistant &&
         couleur == cleLot_.couleur && Style == cleLot_.style && std::max(LargeurTrait, 1) == cleLot_.largeur) {
-        lot_.push_back(Px(x2, y2));
+        lot_.push_back(x2);
+        lot_.push_back(y2);
         finX_ = x2;
         finY_ = y2;
         return;
@@ -345,8 +366,7 @@ void CanevasWidget::Ligne(float x1, float y1, float x2, float y2, int32_t couleu
     // A line of the image shows at the next paint, which draws what is
     // gathered, also when nothing else asks for one (a job's moves).
     if (Persistant) MettreAJourTout();
-    lot_.push_back(Px(x1, y1));
-    lot_.push_back(Px(x2, y2));
+    lot_.insert(lot_.end(), {x1, y1, x2, y2});
     finX_ = x2;
     finY_ = y2;
     cleLot_ = CleCourante(couleur);
@@ -361,26 +381,21 @@ void CanevasWidget::Polyligne(const float* xy, size_t n, int32_t couleur) {
     }
     Ligne(xy[0], xy[1], xy[2], xy[3], couleur);
     // Each further line goes on from the end of the one before with the same
-    // pen: only its end is added, as Ligne would (which still takes a point
-    // that is not the end before, a NaN).
-    const size_t avant = lot_.size();
-    lot_.resize(avant + n - 2);
-    QPointF* q = lot_.data() + avant;
-    float fx = finX_, fy = finY_;
-    size_t k = 2;
-    for (; k < n; ++k) {
-        if (xy[2 * k - 2] != fx || xy[2 * k - 1] != fy) break;
-        fx = xy[2 * k];
-        fy = xy[2 * k + 1];
-        *q++ = Px(fx, fy);
+    // pen: only its end is added, as Ligne would. Up to a point that is no
+    // number (NaN), which no end equals: the lines from there take Ligne's
+    // road, as one by one.
+    size_t f = 1;
+    while (f + 1 < n && xy[2 * f] == xy[2 * f] && xy[2 * f + 1] == xy[2 * f + 1]) ++f;
+    if (f >= 2) {
+        lot_.insert(lot_.end(), xy + 4, xy + 2 * (f + 1));
+        finX_ = xy[2 * f];
+        finY_ = xy[2 * f + 1];
     }
-    lot_.resize(size_t(q - lot_.data()));
-    finX_ = fx;
-    finY_ = fy;
-    for (; k < n; ++k) {
+    for (size_t k = f + 1; k < n; ++k) {
         const float x1 = xy[2 * k - 2], y1 = xy[2 * k - 1], x2 = xy[2 * k], y2 = xy[2 * k + 1];
         if (x1 == finX_ && y1 == finY_) {
-            lot_.push_back(Px(x2, y2));
+            lot_.push_back(x2);
+            lot_.push_back(y2);
             finX_ = x2;
             finY_ = y2;
         } else {
@@ -413,14 +428,11 @@ void CanevasWidget::Cercle(float x, float y, float rayon, int32_t couleur) {
     const QBrush brosse = Remplissage == StyleRemplissage::Plein ? QBrush(Couleur(CouleurRemplissage)) : QBrush();
     if (Persistant) {
         Commande k;
-        k.boite = boite;
-        k.plume = plume;
-        k.brosse = brosse;
-        const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
+        k.debut = cercles_.size();
+        cercles_.push_back({boite, plume, brosse});
         const double marge = plume.widthF() + 2;
-        k.haut = boite.top() * densite - marge;
-        k.bas = boite.bottom() * densite + marge;
-        attente_.push_back(std::move(k));
+        rangees_.emplace_back(float(boite.top() * Densite() - marge), float(boite.bottom() * Densite() + marge));
+        attente_.push_back(k);
         MettreAJourTout();
     } else {
         Ajouter({Forme::Cercle, {}, boite, plume, brosse, {}});
@@ -448,6 +460,8 @@ void CanevasWidget::Effacer() {
         lot_.clear();
         debutLot_ = 0;
         attente_.clear();
+        rangees_.clear();
+        cercles_.clear();
         if (peintre_.isActive()) peintre_.end();
         // A hidden canvas gets its resize event only when it shows: a redraw
         // made before then must not draw into the image of the old size.

@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "main_window/Canevas.h"
@@ -96,27 +97,33 @@ private:
         QString texte;
     };
 
-    // A polyline (n >= 2 points of lot_ from `debut`) or a circle (n == 0)
-    // of the image, waiting to be drawn with those before and after it.
+    // A polyline (n >= 2 points of lot_ from `debut`) or a circle (n == 0,
+    // cercles_[debut]) of the image, waiting to be drawn with those before
+    // and after it.
     struct Commande {
-        size_t debut = 0, n = 0;
+        size_t debut = 0;
+        uint32_t n = 0;
         QRgb couleur = 0;
-        double epaisseur = 1;
-        double motif[6] = {};
-        int nbMotif = 0;
-        double haut = 0, bas = 0;  // the rows it may ink, device pixels
-        QRectF boite;              // circle
+        float epaisseur = 1;  // device pixels
+        StyleTrait style = StyleTrait::Plein;
+        double pixelsParTwip = 1;
+    };
+    struct CercleEnAttente {
+        QRectF boite;
         QPen plume;
         QBrush brosse;
     };
 
     QPointF Px(float x, float y) const;
-    static std::vector<double> Motif(StyleTrait style);
+    // The dash pattern of a style (lengths on, off, ... in pen widths) and
+    // its length; 0 for a solid line.
+    static int Motif(StyleTrait style, const double** motif);
+    double Densite() const;
     QPen Plume(const ClePlume& cle) const;
     ClePlume CleCourante(int32_t couleur) const;
     QPainter& Peintre();
     void ViderLot();
-    bool LotVide() const { return lot_.size() == debutLot_; }
+    bool LotVide() const { return lot_.size() == 2 * debutLot_; }
     void PeindreAttente();
     void MettreAJourTout();
     void Ajouter(Forme&& f);
@@ -134,9 +141,12 @@ private:
     // The points of the image's polylines still waiting (before debutLot_),
     // then those of the polyline being gathered; keeps its storage from one
     // redraw to the next.
-    std::vector<QPointF> lot_;
-    size_t debutLot_ = 0;
+    // twips, x then y of each point.
+    std::vector<float> lot_;
+    size_t debutLot_ = 0;  // in points
     std::vector<Commande> attente_;
+    std::vector<std::pair<float, float>> rangees_;  // the rows each command may ink, device pixels
+    std::vector<CercleEnAttente> cercles_;
     ClePlume cleLot_;
     bool lotPersistant_ = true;
     bool enPeinture_ = false;

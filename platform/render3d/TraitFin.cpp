@@ -151,7 +151,11 @@ void Segment(const Cible& c, double ax, double ay, double bx, double by, bool de
 
 }  // namespace
 
-void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait, int ligneDe, int ligneA) {
+namespace {
+
+// Point k of the polyline, in device pixels: `point(k, x, y)`.
+template <typename Point>
+void Polyligne(QImage& image, const Point& point, size_t n, const Trait& trait, int ligneDe, int ligneA) {
     if (n < 2 || image.isNull() || image.depth() != 32 || !(trait.echelle > 0)) return;
     const Cible c{image.bits(),
                   image.bytesPerLine(),
@@ -177,9 +181,13 @@ void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& 
     const double m = 2 + epaisseur;
     const double x0 = -m, y0 = -m, x1 = c.l + m, y1 = c.h + m;
     double longueur = 0;  // along the polyline, device pixels, at the segment's start
+    double px, py;  // the point before, device pixels
+    point(0, px, py);
     for (size_t k = 1; k < n; ++k) {
-        double ax = points[k - 1].x() * trait.echelle, ay = points[k - 1].y() * trait.echelle;
-        double bx = points[k].x() * trait.echelle, by = points[k].y() * trait.echelle;
+        double ax = px, ay = py, bx, by;
+        point(k, bx, by);
+        px = bx;
+        py = by;
         const double l = pt ? std::hypot(bx - ax, by - ay) : 0.0;
         // Length along the line per pixel of its major axis (kept by the cut).
         const double ds = pt ? l / std::max(std::fabs(bx - ax), std::fabs(by - ay)) : 0.0;
@@ -209,6 +217,31 @@ void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& 
         if (std::fabs(dy) > std::fabs(dx)) Segment<true>(c, ay, ax, by, bx, dernier, epaisseur, pt, s0, ds);
         else Segment<false>(c, ax, ay, bx, by, dernier, epaisseur, pt, s0, ds);
     }
+}
+
+}  // namespace
+
+void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait, int ligneDe, int ligneA) {
+    const double e = trait.echelle;
+    Polyligne(
+        image,
+        [=](size_t k, double& x, double& y) {
+            x = points[k].x() * e;
+            y = points[k].y() * e;
+        },
+        n, trait, ligneDe, ligneA);
+}
+
+void PolyligneFine(QImage& image, const float* xy, size_t n, double facteur, double decalage, const Trait& trait,
+                   int ligneDe, int ligneA) {
+    const double e = trait.echelle;
+    Polyligne(
+        image,
+        [=](size_t k, double& x, double& y) {
+            x = (double(xy[2 * k]) * facteur + decalage) * e;
+            y = (double(xy[2 * k + 1]) * facteur + decalage) * e;
+        },
+        n, trait, ligneDe, ligneA);
 }
 
 }  // namespace Module_Vue

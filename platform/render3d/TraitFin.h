@@ -30,5 +30,10 @@ struct Trait {
 // can draw the same polylines into one image at once.
 void PolyligneFine(QImage& image, const QPointF* points, size_t n, const Trait& trait, int ligneDe = 0,
                    int ligneA = std::numeric_limits<int>::max());
+// The same for points given as pairs of floats (x, y) in another unit:
+// point k is (xy[2k] * facteur + decalage, xy[2k+1] * facteur + decalage)
+// in the unit of `points` above.
+void PolyligneFine(QImage& image, const float* xy, size_t n, double facteur, double decalage, const Trait& trait,
+                   int ligneDe = 0, int ligneA = std::numeric_limits<int>::max());
 
 }  // namespace Module_Vue
