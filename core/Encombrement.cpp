@@ -1,11 +1,14 @@
 // Extents of the drawing and point clean-up of the whole drawing.
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/Decalages.h"
 #include "core/Drawing.h"
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
 #include "core/SequenceDecalee.h"
+#include "core/Tranches.h"
 #include "platform/geometry/Mekadra.h"
 
 namespace Module1 {
@@ -13,14 +16,26 @@ namespace Module1 {
 namespace {
 
 // The extents grown by many points, kept in locals while they are (the
-// globals would be read and written again at every point).
+// globals would be read and written again at every point). A point that is
+// no number changes nothing.
 struct Bornes {
     float xmin, xmax, ymin, ymax;
+    static Bornes Aucune() {
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        return {inf, -inf, inf, -inf};
+    }
     void Elargir(const PointTrace& p) {
         if (p.X < xmin) xmin = p.X;
-        else if (p.X > xmax) xmax = p.X;
+        if (p.X > xmax) xmax = p.X;
         if (p.Y < ymin) ymin = p.Y;
-        else if (p.Y > ymax) ymax = p.Y;
+        if (p.Y > ymax) ymax = p.Y;
+    }
+    // As if the points of `b` came after those already in.
+    void Fusionner(const Bornes& b) {
+        if (b.xmin < xmin) xmin = b.xmin;
+        if (b.xmax > xmax) xmax = b.xmax;
+        if (b.ymin < ymin) ymin = b.ymin;
+        if (b.ymax > ymax) ymax = b.ymax;
     }
     void Donner() const {
         Xmin = xmin;
@@ -30,12 +45,26 @@ struct Bornes {
     }
 };
 
+// The extents of items [0, n), each grown by elargir(de, a, bornes) over
+// [de, a); a few threads share a long range.
+template <typename Elargir>
+Bornes Parcourir(size_t n, size_t parFil, const Elargir& elargir) {
+    const size_t fils = Tranches::NbFils(n, parFil);
+    std::vector<Bornes> parties(fils, Bornes::Aucune());
+    Tranches::Partager(fils, [&](size_t k) { elargir(n * k / fils, n * (k + 1) / fils, parties[k]); });
+    Bornes b = Bornes::Aucune();
+    for (const Bornes& p : parties) b.Fusionner(p);
+    return b;
+}
+
 }  // namespace
 
 void CalculEncombrement(bool avecDecalages) {
     if (TraceInitial.empty()) return;
     Bornes b{TraceInitial.front().X, TraceInitial.front().X, TraceInitial.front().Y, TraceInitial.front().Y};
-    for (size_t i = 1; i < TraceInitial.size(); ++i) b.Elargir(TraceInitial[i]);
+    b.Fusionner(Parcourir(TraceInitial.size(), 131072, [](size_t de, size_t a, Bornes& r) {
+        for (size_t i = de; i < a; ++i) r.Elargir(TraceInitial[i]);
+    }));
     b.Donner();
 
     AffichageCalcul& aff = Affichage();
@@ -49,8 +78,11 @@ void CalculEncombrement(bool avecDecalages) {
                            Nombres::TexteDouble(Nombres::Round(double(Ymax) - double(Ymin), 2)) + mm);
 
     if (avecDecalages) {
-        for (const auto& r : TraceDecale)
-            for (const auto& p : r.Points) b.Elargir(p);
+        // Records of some hundred points each, as a rule.
+        b.Fusionner(Parcourir(TraceDecale.size(), 1024, [](size_t de, size_t a, Bornes& r) {
+            for (size_t i = de; i < a; ++i)
+                for (const PointTrace& p : TraceDecale[i].Points) r.Elargir(p);
+        }));
         b.Donner();
     }
     aff.CentrerVue((Xmax + Xmin) / 2, (Ymax + Ymin) / 2);

@@ -424,7 +424,8 @@ bool Redessin::Executer(Canevas& c, const OptionsDessin& o, bool avecInstantane)
         if (Marqueurs) Marqueurs();
         if (avecInstantane && Instantane) {
             bool ok = false;
-            try { ok = Instantane(&erreur);
+            try {
+                ok = Instantane(&erreur);
             } catch (const std::exception& e) {
                 erreur = QString::fromLocal8Bit(e.what());
             }
