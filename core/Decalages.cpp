@@ -16,6 +16,7 @@
 #include "core/Reglages.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
+#include "core/Tranches.h"
 #include "platform/geometry/CodesDecalage.h"
 #include "platform/geometry/Mekadra.h"
 
@@ -481,9 +482,27 @@ struct PocheDecal {
 
 }  // namespace
 
+namespace {
+
+// A copy of many records, shared between a few threads (each record holds a
+// vector of its own).
+std::vector<SequenceDecalee> Copie(const std::vector<SequenceDecalee>& source) {
+    std::vector<SequenceDecalee> copie(source.size());
+    Tranches::ParTranches(
+        source.size(),
+        [&](size_t de, size_t a) {
+            for (size_t i = de; i < a; ++i) copie[i] = source[i];
+            return false;
+        },
+        1024);
+    return copie;
+}
+
+}  // namespace
+
 DecalagesConnus::DecalagesConnus(bool copier)
     : points_(TraceInitial.begin(), TraceInitial.begin() + std::clamp<int64_t>(NbPoints, 0, int64_t(TraceInitial.size()))),
-      decalages_(copier ? TraceDecale : std::move(TraceDecale)),
+      decalages_(copier ? Copie(TraceDecale) : std::move(TraceDecale)),
       repris_(copier),
       rayon_(RayonFraise),
       largeurEncoche_(LargeurEncoche),

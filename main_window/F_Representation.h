@@ -260,6 +260,8 @@ public:
     // Rebuild TreeView1 from TraceInitial and TreeView2 from TraceDecale.
     void Remplissage_Trace_Initial();
     void Remplissage_Trace_Decale();
+    // Both trees, the drawing's first.
+    void Remplissage_Arbres();
     void Remplissage_Trace_Decale(Module_Arbres::Arbre arbre);
     // The side panel from the selected sequences (sizes, attributes, trees).
     void InitSeq();

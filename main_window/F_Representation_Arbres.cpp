@@ -93,19 +93,7 @@ void F_Representation::ConnecterArbres() {
         connect(Option_DI[i], &QRadioButton::clicked, this, [this, i] { Option_DI_Click(int16_t(i)); });
 
     // What the other parts of the window call once the trees exist.
-    RemplirArbres = [this] {
-        // The offsets' tree is built on a thread of its own while the
-        // drawing's tree is built here: both only read the drawing, which
-        // nothing changes until both are done.
-        std::future<Module_Arbres::Arbre> decale;
-        try {
-            decale = std::async(std::launch::async, [l = QLocale()] { return Module_Arbres::ArbreDecale(l); });
-        } catch (const std::system_error&) {
-        }
-        Remplissage_Trace_Initial();
-        if (decale.valid()) Remplissage_Trace_Decale(decale.get());
-        else Remplissage_Trace_Decale();
-    };
+    RemplirArbres = [this] { Remplissage_Arbres(); };
     MontrerPointArbre = [this](const Code2&, bool decale, int32_t index, int32_t indexPoint) {
         Option_DI_Click(decale ? 1 : 0);
         VueArbre* t = decale ? TreeView2 : TreeView1;
@@ -139,6 +127,20 @@ void F_Representation::Remplissage_Trace_Initial() {
                                    Module_INI::Traduction(kSection, QStringLiteral("lib401")), CouleurInitial,
                                    Module_Arbres::ArbreInitial(QLocale()));
     TreeView1->ToutDeplier();
+}
+
+void F_Representation::Remplissage_Arbres() {
+    // The offsets' tree is built on a thread of its own while the drawing's
+    // tree is built here: both only read the drawing, which nothing changes
+    // until both are done.
+    std::future<Module_Arbres::Arbre> decale;
+    try {
+        decale = std::async(std::launch::async, [l = QLocale()] { return Module_Arbres::ArbreDecale(l); });
+    } catch (const std::system_error&) {
+    }
+    Remplissage_Trace_Initial();
+    if (decale.valid()) Remplissage_Trace_Decale(decale.get());
+    else Remplissage_Trace_Decale();
 }
 
 void F_Representation::Remplissage_Trace_Decale() { Remplissage_Trace_Decale(Module_Arbres::ArbreDecale(QLocale())); }

@@ -50,8 +50,7 @@ void F_Representation::CB_Depart_Click() {
     TexteStatut(1, T("lib001_statut"));
     Module1::CalculDecalage(code);
     TexteStatut(1, T("lib004_statut"));
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     InitSeq();
     // The new start point is shown selected: the first point of its own
     // sequence, to which the point buttons stay bound.
@@ -87,8 +86,7 @@ void F_Representation::mnu_Optimisation_Click() {
     if (Module_Edition::OptimiserDeparts() > 0) TexteStatut(1, T("lib300"));
     TexteStatut(1, T("lib301"));
     Module1::CalculDecalages();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     Modifie = -1;
     Dessin();
     TexteStatut(1, QString());
@@ -129,8 +127,7 @@ void F_Representation::CB_OKRecalage_Click() {
     ValeurDefilementV = 0;
     DefilementSuspendu = false;
     Module1::CalculDecalages();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     Module1::CalculEncombrement(true);
     Dessin();
     Modifie = -1;

@@ -302,8 +302,7 @@ void F_Representation::CB_OK_Dimension_Click() {
         TB_Rapport[i]->setText(QStringLiteral("1"));
     }
     Module1::CalculDecalages();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     Module1::CalculEncombrement(false);
     Form_Resize();
     TexteStatut(1, T("lib102"));

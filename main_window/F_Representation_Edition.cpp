@@ -205,8 +205,7 @@ void F_Representation::CB_Supprimer_Click() {
     Module_Sequence::SupprimerSelection();
     Zoom = Module_Vue::ZoomBorne(MemoCoeffInit, Zoom);
     Form_Resize();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     // The panel shows the new selection (the first sequence left), so that
     // the size boxes never scale it with the sizes of the deleted ones.
     InitSeq();
@@ -235,8 +234,7 @@ void F_Representation::CB_Supprimer_Point_Click() {
     PointSelY = 0.0f;
     Modifie = -1;
     TexteStatut(1, T("lib004_statut"));
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     TexteStatut(1, T("lib002"));
     Form_Resize();
     if (NbPoints <= 0) Dessin();
@@ -254,8 +252,7 @@ void F_Representation::CB_Ordre_Click(int16_t index) {
         return;
     }
     Module1::CalculDecalages();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     InitSeq();
     Recalcul_Decalage();
     InitSeq();
@@ -271,8 +268,7 @@ void F_Representation::CB_Inversion_Click() {
         if (a.Selection != 0) codes.push_back(a.Code);
     for (const Code2& c : codes) Module_Sequence::InverserSequence(c);
     Module1::CalculDecalages();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     int16_t axe = 0;
     float delta = 0.0f;
     Deplacement_MiseAJour(axe, delta);
@@ -291,8 +287,7 @@ void F_Representation::CB_Lissage_Click() {
     Recalcul_Decalage();
     // The smoothed sequences have new points: the drawing tree is rebuilt
     // too, so that no node points at a point that moved.
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     Modifie = -1;
 }
 
@@ -312,8 +307,7 @@ void F_Representation::CB_FermerSeq_Click() {
     Module_Sequence::FermerSelection();
     Recalcul_Decalage();
     // A closed sequence has one point more: both trees follow.
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     Modifie = -1;
 }
 

@@ -72,8 +72,7 @@ void F_Representation::CB_Origine_Click() {
     if (CarteTOR8M && CarteTOR8M->IsAvailable()) Module_CommandesMachine::DecalerPosition(*CarteTOR8M, sx, sy);
     Module1::CalculEncombrement(true);
     Dessin();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     // The move bars work on after the origin change.
     DefilementSuspendu = false;
     Modifie = -1;

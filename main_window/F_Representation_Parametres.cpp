@@ -164,8 +164,7 @@ void F_Representation::TB_LargeurEncoche_Validate(bool& annuler) {
         return;
     }
     Module1::EcrireOutil();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     Dessin();
     Modifie = -1;
 }
@@ -186,8 +185,7 @@ void F_Representation::TB_PCPoche_Validate(bool& annuler) {
         return;
     }
     Module1::EcrireOptions();
-    Remplissage_Trace_Initial();
-    Remplissage_Trace_Decale();
+    Remplissage_Arbres();
     Form_Resize();
     Modifie = -1;
 }
