@@ -153,8 +153,7 @@ public:
         cellules.reserve(4 * bouts);
         // The cells are numbered as they are met; the table is made larger
         // when they fill more than three quarters of it, which pieces that
-        // meet at their ends (two ends to a cell, one end in two reaching a
-        // second cell) never do.
+        // meet at their ends (two ends to a cell) never do.
         size_t taille = 16;
         while (taille < bouts * 3 / 4) taille *= 2;
         for (bool plein = true; plein; taille *= 2) {
@@ -211,6 +210,8 @@ private:
     static constexpr uint32_t PROPRE = 0x80000000u;
     // The mark of an entry of e_ that is a jump over entries of used runs.
     static constexpr uint32_t SAUT = 0x80000000u;
+    // Cells, entries (at most four an end) and ends all stay below the marks.
+    static_assert(8 * MAX_POINTS < SAUT);
 
     // The cell of a coordinate (within the limits, far inside an int64_t):
     // a product and a floor without a call, since every end is met here.
@@ -227,8 +228,8 @@ private:
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 29);
     }
-    // Appends the hashes of the cells within a little more than the
-    // tolerance of q, so that rounding never leaves out one that the
+    // Writes from h on the hashes of the cells within a little more than
+    // the tolerance of q, so that rounding never leaves out one that the
     // distance test reaches; the cell of q itself first. Returns how many.
     uint8_t couvre(P2 q, uint64_t* h) const {
         const double mx = tol_ * (1 + 1e-12) + std::abs(q.x) * 1e-15;
@@ -347,7 +348,6 @@ private:
     std::vector<uint32_t> propre_;  // the cell of each run's start and end point
     std::vector<uint32_t> debut_;   // the ends of cell c: e_[debut_[c]] to e_[debut_[c + 1]]
     std::vector<uint32_t> e_;       // 2 x run, + 1 for its end point; or a jump
-
 };
 
 bool dansLimites(P2 p) {
@@ -500,6 +500,7 @@ int32_t Dessin::versPoints(std::vector<PointTrace>& out, float& xmin, float& xma
             fermeContour.push_back(ferme);
         }
     }
+
     contours_ = debutContour.size();
     if (debutContour.size() > size_t(nbCodesMax())) return horsLimites() ? ERR_HORS_LIMITES : ERR_TROP_DE_CONTOURS;
 
