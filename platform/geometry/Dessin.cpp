@@ -130,75 +130,52 @@ struct Morceau {
     bool inverse;
 };
 
-// Index of the ends of the open runs on a grid of cells eight times the
+// Index of the ends of the open runs on a grid of cells 32 times the
 // joining tolerance. Each end is filed in every cell that its reach (the
 // tolerance round it) touches, one to four, so that the ends near an end are
-// all in the one cell that holds its point. Each cell's ends sit together,
-// by run and then start before end, and the cells are numbered as the runs
-// first reach them: the look-ups of a drawing whose pieces follow one
-// another in the file walk through memory in order, whatever its size.
+// all in the one cell that holds its point; cells that large leave only one
+// end in eight near enough to an edge to reach a second cell. Each cell's
+// ends sit together, by run and then start before end, and the cells are
+// numbered as the runs first reach them: the look-ups of a drawing whose
+// pieces follow one another in the file walk through memory in order,
+// whatever its size. The building keeps to a few tables, each written and
+// read in order, beside the hash table of the cells: a large drawing's
+// index is far bigger than the caches.
 class IndexExtremites {
 public:
     IndexExtremites(const TableauPoints& pts, const std::vector<Dessin::Run>& runs, double tol)
-        : pts_(pts), runs_(runs), tol_(tol), parCellule_(1 / (8 * tol)), propre_(2 * runs.size(), 0) {
-        // The hashes of the cells that each end reaches, its own cell first.
-        std::vector<uint64_t> h;
-        std::vector<uint8_t> nb;
-        nb.reserve(2 * runs.size());
-        h.reserve(3 * runs.size() + 16);  // one end in two reaches a second cell
-        for (const auto& r : runs) {
-            if (r.ferme || r.trou || r.brut) continue;
-            nb.push_back(couvre(pts[r.debut], h));
-            nb.push_back(couvre(pts[r.debut + r.n - 1], h));
-        }
-        // Their numbers; the table is made larger when the cells fill more
-        // than three quarters of it, which pieces that meet at their ends
-        // (two ends to a cell) never do.
-        std::vector<uint32_t> cellules(h.size());
-        std::vector<uint32_t> compte;
+        : pts_(pts), runs_(runs), tol_(tol), parCellule_(1 / (32 * tol)), propre_(2 * runs.size(), 0) {
+        size_t bouts = 0;
+        for (const auto& r : runs) bouts += ouvert(r) ? 2 : 0;
+        // The cells that each end reaches in turn, its own first (marked):
+        // the one table the passes share, written and read in order.
+        std::vector<uint32_t> cellules;
+        cellules.reserve(4 * bouts);
+        // The cells are numbered as they are met; the table is made larger
+        // when they fill more than three quarters of it, which pieces that
+        // meet at their ends (two ends to a cell) never do.
         size_t taille = 16;
-        while (taille < h.size() / 2) taille *= 2;
+        while (taille < bouts * 3 / 4) taille *= 2;
         for (bool plein = true; plein; taille *= 2) {
-            plein = false;
             std::vector<Case> table(taille, Case{0, VIDE});
-            const size_t masque = taille - 1;
-            compte.clear();
-            size_t precedent = 0, nbPrecedent = 0;  // the previous end's cells
-            for (size_t k = 0, j = 0; k < nb.size() && !plein; j += nb[k++]) {
-                for (size_t a = 0; a < nb[k]; ++a) {
-                    // The place of a cell further on is asked for ahead of its turn.
-                    if (j + a + 16 < h.size()) __builtin_prefetch(&table[h[j + a + 16] & masque]);
-                    // The two ends that meet at a joint reach the same cells.
-                    uint32_t c = VIDE;
-                    for (size_t b = 0; b < nbPrecedent; ++b)
-                        if (h[precedent + b] == h[j + a]) c = cellules[precedent + b];
-                    if (c == VIDE) c = place(table, masque, h[j + a], uint32_t(compte.size()));
-                    if (c == compte.size()) compte.push_back(0);
-                    ++compte[c];
-                    cellules[j + a] = c;
-                }
-                precedent = j;
-                nbPrecedent = nb[k];
-                plein = 4 * compte.size() > 3 * taille;
-            }
+            plein = !numerote(table, cellules);
         }
-        debut_.resize(compte.size() + 1);
+        // debut_ holds the count of each cell one place on: its sums give
+        // where each cell's ends start, and then, moved on by the filling,
+        // where each ends, so that one more shift gives the starts again.
+        for (size_t c = 1; c < debut_.size(); ++c) debut_[c] += debut_[c - 1];
+        e_.resize(cellules.size());
+        uint32_t e = 0;
+        for (size_t j = 0; j < cellules.size(); ++j) {
+            if (cellules[j] & PROPRE) {
+                // The next end of an open run.
+                e = j == 0 ? 0 : e + 1;
+                while (!ouvert(runs[e >> 1])) e += 2;
+            }
+            e_[debut_[cellules[j] & ~PROPRE]++] = e;
+        }
+        for (size_t c = debut_.size() - 1; c > 0; --c) debut_[c] = debut_[c - 1];
         debut_[0] = 0;
-        for (size_t c = 0; c < compte.size(); ++c) debut_[c + 1] = debut_[c] + compte[c];
-        std::vector<uint32_t>& curseur = compte;
-        std::copy(debut_.begin(), debut_.end() - 1, curseur.begin());
-        e_.resize(h.size());
-        for (uint32_t i = 0, k = 0, j = 0; i < runs.size(); ++i) {
-            const auto& r = runs[i];
-            if (r.ferme || r.trou || r.brut) continue;
-            for (bool fin : {false, true}) {
-                propre_[2 * size_t(i) + fin] = cellules[j];
-                for (size_t a = 0; a < nb[k]; ++a) e_[curseur[cellules[j + a]]++] = 2 * i + fin;
-                j += nb[k++];
-            }
-        }
-        saut_.resize(e_.size() + 1);
-        for (size_t i = 0; i < saut_.size(); ++i) saut_[i] = uint32_t(i);
     }
 
     // The unused run with the lowest index that has an end within the
@@ -229,6 +206,12 @@ private:
         uint32_t cellule;
     };
     static constexpr uint32_t VIDE = UINT32_MAX;
+    // The mark of an end's own cell among the cells it reaches.
+    static constexpr uint32_t PROPRE = 0x80000000u;
+    // The mark of an entry of e_ that is a jump over entries of used runs.
+    static constexpr uint32_t SAUT = 0x80000000u;
+    // Cells, entries (at most four an end) and ends all stay below the marks.
+    static_assert(8 * MAX_POINTS < SAUT);
 
     // The cell of a coordinate (within the limits, far inside an int64_t):
     // a product and a floor without a call, since every end is met here.
@@ -245,24 +228,90 @@ private:
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 29);
     }
-    // Appends the hashes of the cells within a little more than the
-    // tolerance of q, so that rounding never leaves out one that the
+    // Writes from h on the hashes of the cells within a little more than
+    // the tolerance of q, so that rounding never leaves out one that the
     // distance test reaches; the cell of q itself first. Returns how many.
-    uint8_t couvre(P2 q, std::vector<uint64_t>& h) const {
+    uint8_t couvre(P2 q, uint64_t* h) const {
         const double mx = tol_ * (1 + 1e-12) + std::abs(q.x) * 1e-15;
         const double my = tol_ * (1 + 1e-12) + std::abs(q.y) * 1e-15;
         const int64_t px = cellule(q.x), py = cellule(q.y);
         const int64_t x0 = cellule(q.x - mx), x1 = cellule(q.x + mx);
         const int64_t y0 = cellule(q.y - my), y1 = cellule(q.y + my);
-        h.push_back(hache(px, py));
+        h[0] = hache(px, py);
         uint8_t n = 1;
         for (int64_t cx = x0; cx <= x1; ++cx)
             for (int64_t cy = y0; cy <= y1; ++cy)
-                if (cx != px || cy != py) {
-                    h.push_back(hache(cx, cy));
-                    ++n;
-                }
+                if (cx != px || cy != py) h[n++] = hache(cx, cy);
         return n;
+    }
+    static bool ouvert(const Dessin::Run& r) { return !(r.ferme || r.trou || r.brut); }
+
+    // Numbers the cells that the ends reach, in `cellules`, with their
+    // counts in debut_ and the own cell of each end in propre_. False when
+    // the table fills beyond three quarters: it is to be made larger.
+    bool numerote(std::vector<Case>& table, std::vector<uint32_t>& cellules) {
+        const size_t masque = table.size() - 1;
+        cellules.clear();
+        debut_.clear();
+        debut_.reserve(table.size() * 3 / 4 + 2);
+        debut_.push_back(0);
+        // The ends go by batches whose places in the table are asked for
+        // before they are needed: the table of a large drawing is far
+        // bigger than the caches.
+        constexpr size_t LOT = 32;
+        struct Lot {
+            uint64_t h[4 * LOT];
+            uint8_t nb[LOT];
+            uint32_t bout[LOT];
+            size_t n = 0, nh = 0;
+        } lots[2];
+        uint64_t hPrec[4];  // the previous end's cells
+        uint32_t cPrec[4], cCour[4];
+        size_t nbPrec = 0;
+        auto traite = [&](const Lot& l) {
+            for (size_t k = 0, j = 0; k < l.n; j += l.nb[k++]) {
+                for (size_t a = 0; a < l.nb[k]; ++a) {
+                    const uint64_t h = l.h[j + a];
+                    // The two ends that meet at a joint reach the same cells.
+                    uint32_t c = VIDE;
+                    for (size_t b = 0; b < nbPrec; ++b)
+                        if (hPrec[b] == h) c = cPrec[b];
+                    if (c == VIDE) c = place(table, masque, h, uint32_t(debut_.size() - 1));
+                    if (c == debut_.size() - 1) debut_.push_back(0);
+                    ++debut_[c + 1];
+                    cellules.push_back(a == 0 ? c | PROPRE : c);
+                    if (a == 0) propre_[l.bout[k]] = c;
+                    cCour[a] = c;
+                }
+                std::copy(l.h + j, l.h + j + l.nb[k], hPrec);
+                std::copy(cCour, cCour + l.nb[k], cPrec);
+                nbPrec = l.nb[k];
+                if (4 * (debut_.size() - 1) > 3 * table.size()) return false;
+            }
+            return true;
+        };
+        // One batch is taken in while the places of the next are asked for.
+        size_t courant = 0;
+        auto suivant = [&] {
+            Lot& l = lots[courant];
+            for (size_t j = 0; j < l.nh; ++j) __builtin_prefetch(&table[l.h[j] & masque]);
+            courant ^= 1;
+            const bool ok = traite(lots[courant]);
+            lots[courant].n = lots[courant].nh = 0;
+            return ok;
+        };
+        for (uint32_t i = 0; i < runs_.size(); ++i) {
+            const auto& r = runs_[i];
+            if (!ouvert(r)) continue;
+            for (uint32_t fin = 0; fin < 2; ++fin) {
+                Lot& l = lots[courant];
+                l.bout[l.n] = 2 * i + fin;
+                l.nb[l.n] = couvre(pts_[fin ? r.debut + r.n - 1 : r.debut], l.h + l.nh);
+                l.nh += l.nb[l.n++];
+                if (l.n == LOT && !suivant()) return false;
+            }
+        }
+        return suivant() && suivant();
     }
     // The number of the cell of hash h, which becomes `nouvelle` when the
     // table does not have it yet.
@@ -279,14 +328,16 @@ private:
     }
     // The first entry from i on whose run is still free; the entries of used
     // runs are jumped over once and for all, so that many ends in one cell
-    // do not make the joining quadratic.
+    // do not make the joining quadratic: such an entry becomes a jump (SAUT
+    // and where to go on), which never leads past an entry still free.
     size_t vivant(size_t i, const std::vector<char>& utilise) {
+        auto suivant = [&](size_t k) { return e_[k] & SAUT ? e_[k] & ~SAUT : k + 1; };
         size_t r = i;
-        while (r < e_.size() && utilise[e_[r] >> 1]) r = saut_[r] == r ? r + 1 : saut_[r];
-        while (i != r && i < e_.size()) {
-            size_t suivant = saut_[i] == i ? i + 1 : saut_[i];
-            saut_[i] = uint32_t(r);
-            i = suivant;
+        while (r < e_.size() && (e_[r] & SAUT || utilise[e_[r] >> 1])) r = suivant(r);
+        while (i != r) {
+            const size_t s = suivant(i);
+            e_[i] = uint32_t(r) | SAUT;
+            i = s;
         }
         return r;
     }
@@ -296,8 +347,7 @@ private:
     double tol_, parCellule_;  // cells per mm
     std::vector<uint32_t> propre_;  // the cell of each run's start and end point
     std::vector<uint32_t> debut_;   // the ends of cell c: e_[debut_[c]] to e_[debut_[c + 1]]
-    std::vector<uint32_t> e_;       // 2 x run, + 1 for its end point
-    std::vector<uint32_t> saut_;
+    std::vector<uint32_t> e_;       // 2 x run, + 1 for its end point; or a jump
 };
 
 bool dansLimites(P2 p) {
