@@ -2314,12 +2314,15 @@ void Interprete::image(int op) {
         if (multi.t == T::Bool && multi.n != 0) sources = size_t(composantes);
         k = 2;
     }
-    Obj source = x(k + sources - 1), bits = x(k + sources + 1), h = x(k + sources + 2), l = x(k + sources + 3);
+    // The sources in their order, taken before the operands leave the stack.
+    std::vector<Obj> donnees;
+    for (size_t i = 0; i < sources; ++i) donnees.push_back(x(k + sources - 1 - i));
+    Obj bits = x(k + sources + 1), h = x(k + sources + 2), l = x(k + sources + 3);
     depileN(k + sources + 4);
     double b = op == OP_imagemask ? 1 : bits.t == T::Num ? bits.n : -1;
     // Separate sources of a multi-source image each read their own length.
     double octets = b > 0 ? octetsImage(l, h, b, sources > 1 ? 1 : composantes) : -1;
-    for (size_t i = 0; i < sources; ++i) passeDonnees(sources > 1 ? x(k + sources - 1 - i) : source, octets);
+    for (const Obj& source : donnees) passeDonnees(source, octets);
     peintDecoupe(cadre);
 }
 

@@ -98,6 +98,31 @@ TEST(LectureEps, BitmapsFromCairoAreSkippedAndEveryPathRead) {
     EXPECT_NEAR(y1, 70 * MM, 1e-4);
 }
 
+// An image whose three colours each come from a procedure of their own:
+// each source's data is skipped in turn, and the path after them is read.
+TEST(LectureEps, AnImageOfSeparateSourcesSkipsEachOnesData) {
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("sources.eps"));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 300 200\n/picstr 2 string def\n"
+            "gsave 200 120 translate 2 2 8 [2 0 0 2 0 0]\n"
+            "{currentfile picstr readhexstring pop} {currentfile picstr readhexstring pop}\n"
+            "{currentfile picstr readhexstring pop} true 3 colorimage\n"
+            "ff00\n00ff\n7f80\n807f\n0000\nffff\ngrestore\n"
+            "newpath 36 36 moveto 108 36 lineto 108 108 lineto closepath stroke\nshowpage\n%%EOF\n");
+    f.close();
+    Lu l = lireChemin(chemin);
+    ASSERT_GT(l.n, 0);
+    ASSERT_EQ(l.runs.size(), 1u);  // the triangle: an image unclipped draws nothing
+    EXPECT_TRUE(l.ferme(0));
+    float x0, x1, y0, y1;
+    l.bornes(0, x0, x1, y0, y1);
+    EXPECT_NEAR(x0, 36 * MM, 1e-4);
+    EXPECT_NEAR(x1, 108 * MM, 1e-4);
+    EXPECT_NEAR(y1, 108 * MM, 1e-4);
+}
+
 TEST(LectureEps, ImageDataInEveryEncodingIsSkipped) {
     // Data straight on currentfile in ASCIIHex, RunLength, Flate, raw bytes,
     // hexadecimal lines read by a procedure and a DSC binary block, each
