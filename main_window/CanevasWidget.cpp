@@ -119,8 +119,7 @@ QPen CanevasWidget::Plume(const ClePlume& cle) const {
     // width counts device pixels, so it is scaled by the pixel density (at
     // a density of 1 a pen of one pixel takes the raster engine's fast path).
     p.setCosmetic(true);
-    const double densite = image_.devicePixelRatio() > 0 ? image_.devicePixelRatio() : 1.0;
-    p.setWidthF(double(cle.largeur < 1 ? 1 : cle.largeur) * densite);
+    p.setWidthF(double(cle.largeur < 1 ? 1 : cle.largeur) * Densite());
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
     const double* motif;
@@ -204,19 +203,18 @@ void CanevasWidget::PeindreAttente() {
         t.motif = t.nbMotif > 0 ? motif : nullptr;
         Module_Vue::PolyligneFine(image, lot_.data() + 2 * c.debut, c.n, c.pixelsParTwip, 0.5, t, y0, y1);
     };
+    auto cercle = [this](QPainter& p, const Commande& c) {
+        const CercleEnAttente& o = cercles_[c.debut];
+        p.setPen(o.plume);
+        p.setBrush(o.brosse);
+        p.drawEllipse(o.boite);
+    };
     const int h = image_.height();
     const size_t bandes = std::min(Tranches::NbFils(debutLot_, kPointsParBande), size_t(std::max(1, h / 32)));
     if (bandes < 2) {
         for (const Commande& c : attente_) {
-            if (c.n == 0) {
-                const CercleEnAttente& o = cercles_[c.debut];
-                QPainter& p = Peintre();
-                p.setPen(o.plume);
-                p.setBrush(o.brosse);
-                p.drawEllipse(o.boite);
-            } else {
-                tracer(image_, c, 0, h);
-            }
+            if (c.n == 0) cercle(Peintre(), c);
+            else tracer(image_, c, 0, h);
         }
     } else {
         // Each thread draws every shape in turn, but only into its own band of
@@ -227,8 +225,8 @@ void CanevasWidget::PeindreAttente() {
         const int l = image_.width();
         const qsizetype ligne = image_.bytesPerLine();
         const QImage::Format format = image_.format();
-        // Bands of about as many points each: a drawing seldom fills the
-        // image evenly.
+        // Bands of about as many points each (a circle counting for a few
+        // dozen): a drawing seldom fills the image evenly.
         std::vector<size_t> poids(size_t(h) + 1, 0);
         size_t total = 0;
         for (size_t i = 0; i < attente_.size(); ++i) {
@@ -266,13 +264,14 @@ void CanevasWidget::PeindreAttente() {
                     p->setClipRect(QRect(0, y0, l, y1 - y0));
                     p->setWorldTransform(QTransform::fromScale(densite, densite));
                 }
-                const CercleEnAttente& o = cercles_[c.debut];
-                p->setPen(o.plume);
-                p->setBrush(o.brosse);
-                p->drawEllipse(o.boite);
+                cercle(*p, c);
             }
         });
     }
+    OublierAttente();
+}
+
+void CanevasWidget::OublierAttente() {
     attente_.clear();
     rangees_.clear();
     cercles_.clear();
@@ -457,11 +456,8 @@ void CanevasWidget::Imprimer(const QString& texte) {
 void CanevasWidget::Effacer() {
     if (Persistant) {
         // What was still to be drawn would be covered anyway.
+        OublierAttente();
         lot_.clear();
-        debutLot_ = 0;
-        attente_.clear();
-        rangees_.clear();
-        cercles_.clear();
         if (peintre_.isActive()) peintre_.end();
         // A hidden canvas gets its resize event only when it shows: a redraw
         // made before then must not draw into the image of the old size.

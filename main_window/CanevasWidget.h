@@ -125,6 +125,8 @@ private:
     void ViderLot();
     bool LotVide() const { return lot_.size() == 2 * debutLot_; }
     void PeindreAttente();
+    // Drops the shapes waiting, and their points.
+    void OublierAttente();
     void MettreAJourTout();
     void Ajouter(Forme&& f);
     void EffacerSurcouche();
@@ -139,9 +141,8 @@ private:
     std::vector<Forme> surcouche_;
     QRectF bornesSurcouche_;
     // The points of the image's polylines still waiting (before debutLot_),
-    // then those of the polyline being gathered; keeps its storage from one
-    // redraw to the next.
-    // twips, x then y of each point.
+    // then those of the polyline being gathered, in twips, x then y of each;
+    // keeps its storage from one redraw to the next.
     std::vector<float> lot_;
     size_t debutLot_ = 0;  // in points
     std::vector<Commande> attente_;
