@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/Tranches.h"
 #include "platform/geometry/Lecture.h"
 #include "platform/geometry/Mekadra.h"
 
@@ -246,6 +247,35 @@ private:
     }
     static bool ouvert(const Dessin::Run& r) { return !(r.ferme || r.trou || r.brut); }
 
+    // The hashes of the cells that each end of an open run reaches, its own
+    // first. Working them out is most of the building's arithmetic: threads
+    // share it, each over its own stretch of the runs.
+    struct Portee {
+        std::vector<uint64_t> h;
+        std::vector<uint8_t> nb;     // how many hashes each end has
+        std::vector<uint32_t> bout;  // 2 x run, + 1 for its end point
+    };
+    // Fills p with the hashes of the runs [de, a), one stretch a thread.
+    void portees(size_t de, size_t a, std::vector<Portee>& p) const {
+        Tranches::Partager(p.size(), [&](size_t k) {
+            Portee& q = p[k];
+            q.h.clear();
+            q.nb.clear();
+            q.bout.clear();
+            uint64_t h[4];
+            for (size_t i = de + (a - de) * k / p.size(), f = de + (a - de) * (k + 1) / p.size(); i < f; ++i) {
+                const auto& r = runs_[i];
+                if (!ouvert(r)) continue;
+                for (uint32_t fin = 0; fin < 2; ++fin) {
+                    const uint8_t n = couvre(pts_[fin ? r.debut + r.n - 1 : r.debut], h);
+                    q.h.insert(q.h.end(), h, h + n);
+                    q.nb.push_back(n);
+                    q.bout.push_back(uint32_t(2 * i + fin));
+                }
+            }
+        });
+    }
+
     // Numbers the cells that the ends reach, in `cellules`, with their
     // counts in debut_ and the own cell of each end in propre_. False when
     // the table fills beyond three quarters: it is to be made larger.
@@ -255,63 +285,45 @@ private:
         debut_.clear();
         debut_.reserve(table.size() * 3 / 4 + 2);
         debut_.push_back(0);
-        // The ends go by batches whose places in the table are asked for
-        // before they are needed: the table of a large drawing is far
-        // bigger than the caches.
-        constexpr size_t LOT = 32;
-        struct Lot {
-            uint64_t h[4 * LOT];
-            uint8_t nb[LOT];
-            uint32_t bout[LOT];
-            size_t n = 0, nh = 0;
-        } lots[2];
+        // The runs go by rounds whose hashes are worked out together, in
+        // tables that each round uses again while the caches still hold them.
+        constexpr size_t TOUR = 1 << 17;
+        std::vector<Portee> p(Tranches::NbFils(std::min(TOUR, runs_.size()), 16384));
+        // The places in the table are asked for this far ahead of their
+        // use: the table of a large drawing is far bigger than the caches.
+        constexpr size_t AVANCE = 64;
         uint64_t hPrec[4];  // the previous end's cells
         uint32_t cPrec[4], cCour[4];
         size_t nbPrec = 0;
-        auto traite = [&](const Lot& l) {
-            for (size_t k = 0, j = 0; k < l.n; j += l.nb[k++]) {
-                for (size_t a = 0; a < l.nb[k]; ++a) {
-                    const uint64_t h = l.h[j + a];
-                    // The two ends that meet at a joint reach the same cells.
-                    uint32_t c = VIDE;
-                    for (size_t b = 0; b < nbPrec; ++b)
-                        if (hPrec[b] == h) c = cPrec[b];
-                    if (c == VIDE) c = place(table, masque, h, uint32_t(debut_.size() - 1));
-                    if (c == debut_.size() - 1) debut_.push_back(0);
-                    ++debut_[c + 1];
-                    cellules.push_back(a == 0 ? c | PROPRE : c);
-                    if (a == 0) propre_[l.bout[k]] = c;
-                    cCour[a] = c;
+        for (size_t de = 0; de < runs_.size(); de += TOUR) {
+            portees(de, std::min(de + TOUR, runs_.size()), p);
+            for (const Portee& q : p) {
+                const uint64_t* hs = q.h.data();
+                for (size_t j = 0; j < std::min(AVANCE, q.h.size()); ++j) __builtin_prefetch(&table[hs[j] & masque]);
+                for (size_t k = 0, j = 0; k < q.nb.size(); j += q.nb[k++]) {
+                    const size_t nb = q.nb[k];
+                    for (size_t a = 0; a < nb; ++a) {
+                        if (j + a + AVANCE < q.h.size()) __builtin_prefetch(&table[hs[j + a + AVANCE] & masque]);
+                        const uint64_t h = hs[j + a];
+                        // The two ends that meet at a joint reach the same cells.
+                        uint32_t c = VIDE;
+                        for (size_t b = 0; b < nbPrec; ++b)
+                            if (hPrec[b] == h) c = cPrec[b];
+                        if (c == VIDE) c = place(table, masque, h, uint32_t(debut_.size() - 1));
+                        if (c == debut_.size() - 1) debut_.push_back(0);
+                        ++debut_[c + 1];
+                        cellules.push_back(a == 0 ? c | PROPRE : c);
+                        if (a == 0) propre_[q.bout[k]] = c;
+                        cCour[a] = c;
+                    }
+                    std::copy(hs + j, hs + j + nb, hPrec);
+                    std::copy(cCour, cCour + nb, cPrec);
+                    nbPrec = nb;
+                    if (4 * (debut_.size() - 1) > 3 * table.size()) return false;
                 }
-                std::copy(l.h + j, l.h + j + l.nb[k], hPrec);
-                std::copy(cCour, cCour + l.nb[k], cPrec);
-                nbPrec = l.nb[k];
-                if (4 * (debut_.size() - 1) > 3 * table.size()) return false;
-            }
-            return true;
-        };
-        // One batch is taken in while the places of the next are asked for.
-        size_t courant = 0;
-        auto suivant = [&] {
-            Lot& l = lots[courant];
-            for (size_t j = 0; j < l.nh; ++j) __builtin_prefetch(&table[l.h[j] & masque]);
-            courant ^= 1;
-            const bool ok = traite(lots[courant]);
-            lots[courant].n = lots[courant].nh = 0;
-            return ok;
-        };
-        for (uint32_t i = 0; i < runs_.size(); ++i) {
-            const auto& r = runs_[i];
-            if (!ouvert(r)) continue;
-            for (uint32_t fin = 0; fin < 2; ++fin) {
-                Lot& l = lots[courant];
-                l.bout[l.n] = 2 * i + fin;
-                l.nb[l.n] = couvre(pts_[fin ? r.debut + r.n - 1 : r.debut], l.h + l.nh);
-                l.nh += l.nb[l.n++];
-                if (l.n == LOT && !suivant()) return false;
             }
         }
-        return suivant() && suivant();
+        return true;
     }
     // The number of the cell of hash h, which becomes `nouvelle` when the
     // table does not have it yet.
