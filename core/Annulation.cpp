@@ -13,7 +13,7 @@
 #include "core/ModuleINI.h"
 #include "core/Projet.h"
 #include "core/Reglages.h"
-#include "core/Tranches.h"
+#include "platform/Tranches.h"
 #include "platform/fichiers/Ecriture.h"
 
 namespace Module_Annulation {

@@ -16,7 +16,7 @@
 #include "core/Reglages.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
-#include "core/Tranches.h"
+#include "platform/Tranches.h"
 #include "platform/geometry/CodesDecalage.h"
 #include "platform/geometry/Mekadra.h"
 

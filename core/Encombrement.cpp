@@ -8,7 +8,7 @@
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
 #include "core/SequenceDecalee.h"
-#include "core/Tranches.h"
+#include "platform/Tranches.h"
 #include "platform/geometry/Mekadra.h"
 
 namespace Module1 {

@@ -21,7 +21,7 @@
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
 #include "core/Reglages.h"
-#include "core/Tranches.h"
+#include "platform/Tranches.h"
 #include "platform/ini/Cp1252.h"
 
 double RapportH = 1.0;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/Tranches.h"
+#include "platform/Tranches.h"
 #include "platform/geometry/Lecture.h"
 #include "platform/geometry/Mekadra.h"
 
