@@ -13,7 +13,7 @@
 #include <limits>
 #include <optional>
 
-#include "core/Tranches.h"
+#include "platform/Tranches.h"
 #include "platform/render3d/TraitFin.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/Reglages.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
-#include "core/Tranches.h"
+#include "platform/Tranches.h"
 #include "main_window/Canevas.h"
 #include "main_window/Vue.h"
 
