@@ -262,8 +262,13 @@ private:
             q.h.clear();
             q.nb.clear();
             q.bout.clear();
+            const size_t d = de + (a - de) * k / p.size(), f = de + (a - de) * (k + 1) / p.size();
+            // Two ends a run, most of them in one cell.
+            q.h.reserve(3 * (f - d));
+            q.nb.reserve(2 * (f - d));
+            q.bout.reserve(2 * (f - d));
             uint64_t h[4];
-            for (size_t i = de + (a - de) * k / p.size(), f = de + (a - de) * (k + 1) / p.size(); i < f; ++i) {
+            for (size_t i = d; i < f; ++i) {
                 const auto& r = runs_[i];
                 if (!ouvert(r)) continue;
                 for (uint32_t fin = 0; fin < 2; ++fin) {
@@ -286,8 +291,9 @@ private:
         debut_.reserve(table.size() * 3 / 4 + 2);
         debut_.push_back(0);
         // The runs go by rounds whose hashes are worked out together, in
-        // tables that each round uses again while the caches still hold them.
-        constexpr size_t TOUR = 1 << 17;
+        // tables that each round uses again: large rounds, since each starts
+        // its threads anew, but bounded, and so are the tables.
+        constexpr size_t TOUR = 1 << 20;
         std::vector<Portee> p(Tranches::NbFils(std::min(TOUR, runs_.size()), 16384));
         // The places in the table are asked for this far ahead of their
         // use: the table of a large drawing is far bigger than the caches.
