@@ -1,8 +1,10 @@
 #include <QApplication>
 
 #include "app/Startup.h"
+#include "platform/Tas.h"
 
 int main(int argc, char** argv) {
+    Tas::GarderLesGrandsBlocs();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KU-DVK"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")

@@ -7,10 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 
+#include "platform/Tas.h"
+
 namespace kubench {
 
 // `fin` runs after the last benchmark, while the application still exists.
 inline int MainQt(int argc, char** argv, const std::function<void()>& fin = {}) {
+    Tas::GarderLesGrandsBlocs();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("KU_DVK_HOME", QFile::encodeName(home.path()));

@@ -15,6 +15,7 @@
 #include "machine/VariablesCarte.h"
 #include "platform/card/SimulateurTOR8M.h"
 #include "platform/card/TOR8MCom.h"
+#include "platform/Tas.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ BENCHMARK(BM_FluxTravail);
 }  // namespace
 
 int main(int argc, char** argv) {
+    Tas::GarderLesGrandsBlocs();
     QTemporaryDir dossier;
     qputenv("KU_DVK_HOME", QFile::encodeName(dossier.path()));
     QCoreApplication app(argc, argv);

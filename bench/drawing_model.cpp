@@ -12,6 +12,7 @@
 #include "core/SequenceDecalee.h"
 #include "core/SequenceEdits.h"
 #include "GrandDessin.h"
+#include "platform/Tas.h"
 
 namespace {
 
@@ -146,4 +147,11 @@ BENCHMARK(BM_FermerSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SupprimerSelection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotationSelectionAvecDecalages)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Tas::GarderLesGrandsBlocs();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -36,6 +36,7 @@
 
 #include "bench/CompteurTas.h"
 #include "platform/geometry/Mekadra.h"
+#include "platform/Tas.h"
 
 namespace {
 
@@ -447,6 +448,7 @@ BENCHMARK(BM_LireDxfHostile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->I
 }  // namespace
 
 int main(int argc, char** argv) {
+    Tas::GarderLesGrandsBlocs();
     QCoreApplication app(argc, argv);
     QTemporaryDir dossier;
     g_dossier = &dossier;

@@ -19,6 +19,7 @@
 #include "core/SequenceDecalee.h"
 #include "platform/geometry/CodesDecalage.h"
 #include "platform/geometry/Mekadra.h"
+#include "platform/Tas.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ BENCHMARK(BM_PocheForme)
     ->MinTime(0.5);
 
 int main(int argc, char** argv) {
+    Tas::GarderLesGrandsBlocs();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -16,6 +16,7 @@
 #include "core/Projet.h"
 #include "core/SequenceAttributes.h"
 #include "core/SequenceDecalee.h"
+#include "platform/Tas.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ BENCHMARK(BM_ChargerProjet)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstantaneAnnulation)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    Tas::GarderLesGrandsBlocs();
     // Settings, snapshots and projects in folders of their own.
     QTemporaryDir home, tmp;
     qputenv("KU_DVK_HOME", QFile::encodeName(home.path()));

@@ -1,0 +1,20 @@
+#include "platform/Tas.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace Tas {
+
+void GarderLesGrandsBlocs() {
+#if defined(__GLIBC__)
+    // Past this size a block still gets a mapping of its own, so that a
+    // file of gigabytes leaves nothing behind; the heap's top is given
+    // back past the same size.
+    constexpr int SEUIL = 256 << 20;
+    mallopt(M_MMAP_THRESHOLD, SEUIL);
+    mallopt(M_TRIM_THRESHOLD, SEUIL);
+#endif
+}
+
+}  // namespace Tas
