@@ -178,15 +178,20 @@ TEST(Jonction, ShuffledChainsWithTiesJoinByTheLowestRankAsTheRuleSays) {
 // same in a shuffled order. Every point and code, as this reader gave them
 // before the index was rebuilt.
 TEST(Jonction, TheBenchmarksChainedOutlinesComeOutAsBefore) {
+    // 100 outlines are enough for the index's hashes to be shared between
+    // threads, each over its own stretch of the pieces.
     struct Cas {
+        int contours;
         bool melange;
         uint64_t empreinte;
         size_t points;
     };
-    for (const Cas& cas : {Cas{false, 6127027755343912686ull, 10020}, Cas{true, 2385818446700372878ull, 10020}}) {
+    for (const Cas& cas : {Cas{20, false, 6127027755343912686ull, 10020}, Cas{20, true, 2385818446700372878ull, 10020},
+                           Cas{100, false, 17392577720366757815ull, 50100},
+                           Cas{100, true, 2755425097203258921ull, 50100}}) {
         std::vector<std::string> entites;
         const double R = 100, pas = 360.0 / 500;
-        for (int contour = 0; contour < 20; ++contour) {
+        for (int contour = 0; contour < cas.contours; ++contour) {
             const double cx = (contour % 50) * 250.0, cy = (contour / 50) * 250.0;
             for (int k = 0; k < 500; ++k) {
                 const double a0 = k * pas, a1 = (k + 1) * pas;
@@ -216,8 +221,8 @@ TEST(Jonction, TheBenchmarksChainedOutlinesComeOutAsBefore) {
             std::memcpy(v, &q, sizeof v);
             for (uint32_t w : v) h = (h ^ w) * 1099511628211ull;
         }
-        EXPECT_EQ(p.size(), cas.points) << (cas.melange ? "shuffled" : "in order");
-        EXPECT_EQ(h, cas.empreinte) << (cas.melange ? "shuffled" : "in order");
+        EXPECT_EQ(p.size(), cas.points) << cas.contours << (cas.melange ? " shuffled" : " in order");
+        EXPECT_EQ(h, cas.empreinte) << cas.contours << (cas.melange ? " shuffled" : " in order");
     }
 }
 
