@@ -3,12 +3,15 @@
 
 #include <QLocale>
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "core/ModuleINI.h"
 #include "core/Numbers.h"
 #include "core/Reglages.h"
 #include "core/Version.h"
+#include "platform/Tranches.h"
 #include "platform/ini/Cp1252.h"
 
 namespace Module_Fraisage {
@@ -70,6 +73,16 @@ int TexteFixe(double x, int decimales, char* texte, int64_t* unites, bool* exact
     return int(o.size());
 }
 
+// One move's share of the path length and time: from the coordinates as
+// last written (the machine is there) to the move's target, at its feed.
+inline void Parcourir(float Vitesse, float X, float Y, float Z, double x, double y, double z, double& longueur,
+                      double& temps) {
+    const double dx = double(X) - x, dy = double(Y) - y, dz = double(Z) - z;
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    temps += d / double(Vitesse);
+    longueur += d;
+}
+
 }  // namespace
 
 void EcrivainGcode::Mot::Formater(float v, int decimales) {
@@ -101,7 +114,21 @@ EcrivainGcode::EcrivainGcode(QByteArray& sortie) : sortie_(sortie) {
     degagement_ = Milliemes(Nombre(double(HautDeg), "0.000"));
 }
 
-void EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z, bool coupe) {
+void EcrivainGcode::Reprendre(float Vitesse, float X, float Y, float Z) {
+    // After any move, the text last written for a word is that move's own:
+    // the word was written, or its text (or, both exact, its number) was
+    // the same.
+    F_.Formater(float(double(Vitesse) * 60.0), 5);
+    F_.Retenir();
+    X_.Formater(X, 3);
+    X_.Retenir();
+    Y_.Formater(Y, 3);
+    Y_.Retenir();
+    Z_.Formater(Z, 3);
+    Z_.Retenir();
+}
+
+int EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z, bool coupe) {
     char ligne[4 * 64 + 16];
     int n = 0;
     auto ajouter = [&](const char* t, int k) {
@@ -117,11 +144,9 @@ void EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z,
         F_.Retenir();
     }
 
-    const double dx = double(X) - x_, dy = double(Y) - y_, dz = double(Z) - z_;
-    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    TempsFraisageNC += d / double(Vitesse);
-    LongueurParcoursNC += d;
+    Parcourir(Vitesse, X, Y, Z, x_, y_, z_, LongueurParcoursNC, TempsFraisageNC);
 
+    int ecrits = 0;
     Z_.Formater(Z, 3);
     const int64_t hauteur = Z_.milliemes;
     const bool dansLAir = hauteur > 0 && (!coupe || hauteur >= degagement_);
@@ -132,6 +157,7 @@ void EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z,
         ajouter(X_.texte, X_.nTexte);
         X_.Retenir();
         x_ = double(X);
+        ecrits |= ECRIT_X;
     }
     Y_.Formater(Y, 3);
     if (Y_.Change()) {
@@ -139,15 +165,18 @@ void EcrivainGcode::Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z,
         ajouter(Y_.texte, Y_.nTexte);
         Y_.Retenir();
         y_ = double(Y);
+        ecrits |= ECRIT_Y;
     }
     if (Z_.Change()) {
         ajouter(" Z", 2);
         ajouter(Z_.texte, Z_.nTexte);
         Z_.Retenir();
         z_ = double(Z);
+        ecrits |= ECRIT_Z;
     }
     ajouter("\r\n", 2);
     sortie_.append(ligne, n);
+    return ecrits;
 }
 
 QStringList EnteteGcode(const QString& texteVitesseH, const QString& texteVitesseV) {
@@ -195,20 +224,57 @@ ProgrammeGcode Programme(const std::vector<Deplacement>& table, const QString& t
     // copied as it grows.
     p.octets.reserve(entete.size() + qsizetype(table.size()) * 32 + 256);
     p.octets += entete;
-    EcrivainGcode ecrivain(p.octets);
     const bool genres = travail.size() == table.size();
-    for (size_t i = 1; i < table.size(); ++i) {
-        if (avancement && (i - 1) % kPas == 0 && !avancement(i - 1)) {
-            p = ProgrammeGcode();
-            p.interrompu = true;
-            return p;
+    const size_t mouvements = table.empty() ? 0 : table.size() - 1;
+    // A long program is written by a few threads, each over its own stretch
+    // of the moves into a text of its own, the first straight into the
+    // program; they are joined in order. The calling thread takes the first
+    // stretch and reports the progress, the others stop with it.
+    const size_t fils = Tranches::NbFils(mouvements, size_t(1) << 17);
+    std::vector<QByteArray> textes(fils);
+    // Which coordinates each move wrote: the length and time are summed
+    // afterwards, in the moves' order, from them.
+    std::vector<uint8_t> ecrits(table.size(), 0);
+    std::atomic<bool> arret{false};
+    Tranches::Partager(fils, [&](size_t k) {
+        const size_t de = 1 + mouvements * k / fils, a = 1 + mouvements * (k + 1) / fils;
+        QByteArray& sortie = k == 0 ? p.octets : textes[k];
+        if (k > 0) sortie.reserve(qsizetype(a - de) * 32);
+        EcrivainGcode ecrivain(sortie);
+        if (de > 1) {
+            const Deplacement& q = table[de - 1];
+            ecrivain.Reprendre(q.Vitesse, q.X, q.Y, q.Z);
         }
-        const Deplacement& d = table[i];
-        ecrivain.Ecrire_Ligne_GCode(d.Vitesse, d.X, d.Y, d.Z, genres && travail[i]);
+        for (size_t i = de; i < a; ++i) {
+            if ((i - de) % kPas == 0) {
+                if (k == 0 && avancement && !avancement((i - de) * fils)) arret = true;
+                if (arret.load(std::memory_order_relaxed)) return;
+            }
+            const Deplacement& d = table[i];
+            ecrits[i] = uint8_t(ecrivain.Ecrire_Ligne_GCode(d.Vitesse, d.X, d.Y, d.Z, genres && travail[i]));
+        }
+    });
+    if (arret) {
+        p = ProgrammeGcode();
+        p.interrompu = true;
+        return p;
+    }
+    qsizetype taille = p.octets.size();
+    for (const QByteArray& t : textes) taille += t.size();
+    p.octets.reserve(taille + 256);
+    for (QByteArray& t : textes) {
+        p.octets += t;
+        t = QByteArray();
     }
     p.octets += Cp1252::Encoder(Cp1252::JoindreCrLf(PiedGcode()));
-    p.LongueurParcoursNC = ecrivain.LongueurParcoursNC;
-    p.TempsFraisageNC = ecrivain.TempsFraisageNC;
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (size_t i = 1; i < table.size(); ++i) {
+        const Deplacement& d = table[i];
+        Parcourir(d.Vitesse, d.X, d.Y, d.Z, x, y, z, p.LongueurParcoursNC, p.TempsFraisageNC);
+        if (ecrits[i] & EcrivainGcode::ECRIT_X) x = double(d.X);
+        if (ecrits[i] & EcrivainGcode::ECRIT_Y) y = double(d.Y);
+        if (ecrits[i] & EcrivainGcode::ECRIT_Z) z = double(d.Z);
+    }
     return p;
 }
 

@@ -37,7 +37,13 @@ public:
     // through the air: a rapid move, or a cut at or above the clearance
     // height HautDeg, that ends above the surface (Z > 0 as written); every
     // other move is "G01 ", so a cut near or in the material is always fed.
-    void Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z, bool coupe = false);
+    // Returns which coordinates were written: ECRIT_X, ECRIT_Y, ECRIT_Z.
+    int Ecrire_Ligne_GCode(float Vitesse, float X, float Y, float Z, bool coupe = false);
+    static constexpr int ECRIT_X = 1, ECRIT_Y = 2, ECRIT_Z = 4;
+
+    // Takes up the writing after a move that another writer wrote: what a
+    // line leaves out depends only on the move before it.
+    void Reprendre(float Vitesse, float X, float Y, float Z);
 
     double LongueurParcoursNC = 0.0;  // 3-D path length, mm
     double TempsFraisageNC = 0.0;     // time at the written feeds, s

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -199,6 +200,60 @@ TEST(ProgrammeGcode, HeaderMovesAndTrailerInOrder) {
               QStringList({"F750.00000", "G00  Z10.000"}));
     Parametres();
     for (const QString& s : l) EXPECT_FALSE(s.contains(QStringLiteral("\n")));
+}
+
+// A program long enough for its text to be written by a few threads, each
+// over its own stretch of moves, must be the one a single writer gives, to
+// the byte and to the last bit of its totals: coordinates that stay for long
+// stretches (across the seams), values whose text is not exact (a half on
+// the last decimal, numbers past the whole-number road), feeds that change,
+// heights through the clearance and the kinds of move.
+TEST(ProgrammeGcode, ALongProgramIsTheTextOfOneWriter) {
+    Langue = QStringLiteral("fr");
+    Parametres();
+    uint64_t graine = 12345;
+    auto hasard = [&](uint32_t n) {
+        graine = graine * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(graine >> 33) % n;
+    };
+    constexpr size_t kMouvements = 400000;
+    std::vector<Deplacement> table = {D(1, 1, 1, 0)};
+    std::vector<bool> travail = {false};
+    float x = 0, y = 0, z = 5;
+    for (size_t i = 1; i <= kMouvements; ++i) {
+        // Every tenth stretch of 5,000 moves keeps X and Y where they are.
+        const bool immobile = (i / 5000) % 10 == 3;
+        if (!immobile) {
+            switch (hasard(6)) {
+            case 0: x = float(hasard(4000)) * 0.0625f; break;        // halves of a thousandth
+            case 1: x += 0.0004f; break;                              // below a thousandth
+            case 2: x = 1e13f; break;                                 // past the whole-number road
+            default: x = float(hasard(1000000)) / 997.0f; break;
+            }
+            y = hasard(3) == 0 ? y : float(hasard(200000)) / 101.0f - 900.0f;
+        }
+        if (hasard(50) == 0) z = std::array<float, 5>{5.0f, 12.0f, 0.0f, -1.0f, -1.0005f}[hasard(5)];
+        const float v = std::array<float, 3>{2.0f, 2.0f, 12.5f}[hasard(3)];
+        table.push_back(D(x, y, z, v));
+        travail.push_back(hasard(2) == 0);
+    }
+    // Around the seams of two to eight threads, the same stretches again.
+    for (size_t fils = 2; fils <= 8; ++fils)
+        for (size_t k = 1; k < fils; ++k) {
+            const size_t seam = 1 + kMouvements * k / fils;
+            for (size_t i = seam - 3; i < seam + 3; ++i) table[i] = table[seam - 4];
+        }
+
+    const ProgrammeGcode p = Programme(table, QStringLiteral("2.5"), QStringLiteral("1"), travail);
+    QByteArray attendu = Cp1252::Encoder(Cp1252::JoindreCrLf(EnteteGcode(QStringLiteral("2.5"), QStringLiteral("1"))));
+    EcrivainGcode seul(attendu);
+    for (size_t i = 1; i < table.size(); ++i)
+        seul.Ecrire_Ligne_GCode(table[i].Vitesse, table[i].X, table[i].Y, table[i].Z, travail[i]);
+    attendu += Cp1252::Encoder(Cp1252::JoindreCrLf(PiedGcode()));
+    ASSERT_EQ(p.octets.size(), attendu.size());
+    EXPECT_TRUE(p.octets == attendu);
+    EXPECT_EQ(p.LongueurParcoursNC, seul.LongueurParcoursNC);
+    EXPECT_EQ(p.TempsFraisageNC, seul.TempsFraisageNC);
 }
 
 TEST(ProgrammeGcode, HeaderKeepsTheLocaleMovesTakeAPoint) {
