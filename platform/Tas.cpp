@@ -1,13 +1,15 @@
 #include "platform/Tas.h"
 
-#if defined(__GLIBC__)
+// Included before any test of the C library: glibc's name comes with its
+// headers, and without one the setting below would be compiled out unseen.
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
 namespace Tas {
 
 void GarderLesGrandsBlocs() {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
     // Past this size a block still gets a mapping of its own, so that a
     // file of gigabytes leaves nothing behind; the heap's top is given
     // back past the same size.
