@@ -35,7 +35,6 @@
 #include "main_window/Vue.h"
 #include "GrandDessin.h"
 #include "MainQt.h"
-#include "platform/Tas.h"
 
 namespace {
 
@@ -270,6 +269,5 @@ KU_CLICS(100000, 0.5);
 KU_CLICS(1000000, 2.0);
 
 int main(int argc, char** argv) {
-    Tas::GarderLesGrandsBlocs();
     return kubench::MainQt(argc, argv, [] { LeBanc().reset(); });
 }
