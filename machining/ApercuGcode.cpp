@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "core/Utilitaires.h"
 #include "machining/Gcode.h"
+#include "platform/Tranches.h"
 #include "platform/render3d/RenduLignes.h"
 
 namespace Module_Gcode {
@@ -90,20 +91,50 @@ std::vector<Rendu3D::SommetLumineux> Reperes(float s) {
 ApercuGcode AnalyseGcode(const QStringList& lignes) {
     ApercuGcode a;
     Interpreteur interprete;
-    std::vector<QStringView> mots;
     std::vector<ActionGcode> actions;
-    for (const QString& ligne : lignes) {
-        if (!DecoupeLigne(QStringView(ligne), mots)) continue;
-        // An F word of the line counts before the line's move, wherever it
-        // stands in it: it clears a warning raised by earlier moves.
-        if (std::any_of(mots.begin(), mots.end(), [](QStringView m) { return m.startsWith(u'F'); }))
-            a.avanceNulle = false;
-        actions.clear();
-        if (!interprete.Ligne(mots, actions)) continue;
-        for (const ActionGcode& act : actions) {
-            if (act.type != ActionGcode::Type::Deplacement) continue;
-            if (interprete.Avance() == 0) a.avanceNulle = true;
-            CreationVertex(a, act.arrivee.X, act.arrivee.Y, act.arrivee.Z);
+    // The words of a round of lines are read first, a stretch of lines by
+    // each of a few threads; the interpreter then follows them in order. A
+    // round at a time keeps the words read to a few megabytes.
+    constexpr qsizetype kTour = 1 << 18;
+    struct Morceau {
+        std::vector<MotLu> mots;
+        std::vector<uint32_t> fins;  // per line, the end of its words; a refused line has none
+    };
+    std::vector<Morceau> morceaux(Tranches::NbFils(size_t(std::min(lignes.size(), kTour)), 32768));
+    for (qsizetype tour = 0; tour < lignes.size(); tour += kTour) {
+        const qsizetype finTour = std::min(lignes.size(), tour + kTour);
+        const size_t nb = size_t(finTour - tour), fils = morceaux.size();
+        Tranches::Partager(fils, [&](size_t k) {
+            Morceau& m = morceaux[k];
+            m.mots.clear();
+            m.fins.clear();
+            std::vector<QStringView> vues;
+            for (size_t i = nb * k / fils; i < nb * (k + 1) / fils; ++i) {
+                if (DecoupeLigne(QStringView(lignes[tour + qsizetype(i)]), vues))
+                    for (QStringView v : vues) m.mots.push_back(LireMot(v));
+                m.fins.push_back(uint32_t(m.mots.size()));
+            }
+        });
+        for (const Morceau& m : morceaux) {
+            uint32_t debut = 0;
+            for (const uint32_t fin : m.fins) {
+                const MotLu* mots = m.mots.data() + debut;
+                const size_t n = fin - debut;
+                debut = fin;
+                if (n == 0) continue;
+                // An F word of the line counts before the line's move,
+                // wherever it stands in it: it clears a warning raised by
+                // earlier moves.
+                if (std::any_of(mots, mots + n, [](const MotLu& w) { return w.lettre == u'F'; }))
+                    a.avanceNulle = false;
+                actions.clear();
+                if (!interprete.Ligne(mots, n, actions)) continue;
+                for (const ActionGcode& act : actions) {
+                    if (act.type != ActionGcode::Type::Deplacement) continue;
+                    if (interprete.Avance() == 0) a.avanceNulle = true;
+                    CreationVertex(a, act.arrivee.X, act.arrivee.Y, act.arrivee.Z);
+                }
+            }
         }
     }
     const Etendues& e = a.etendues;
@@ -216,9 +247,12 @@ Transformations TransformationsApercu(const ApercuGcode& apercu, const VueApercu
 
 namespace {
 
-// The work of one quick picture or one part of the whole one, in pixels
-// along the lines' major axis: a few hundredths of a second.
+// The work of one part of the whole picture, in pixels along the lines'
+// major axis: a few hundredths of a second.
 constexpr double kTravailImage = 2.5e6;
+// The work of a quick picture, less than that: one comes for each step of a
+// drag, besides the window's own painting.
+constexpr double kTravailRapide = 1.5e6;
 // What a vertex costs besides its line (its transform), in the same pixels.
 constexpr double kTravailSommet = 8;
 
@@ -246,7 +280,7 @@ void Reperes(Rendu3D::RenduLignes& rendu, const ApercuGcode& apercu) {
 }  // namespace
 
 size_t PasRapide(const ApercuGcode& apercu, const VueApercu& vue, const QImage& image) {
-    const double pas = std::ceil(Travail(apercu, vue, image) / kTravailImage);
+    const double pas = std::ceil(Travail(apercu, vue, image) / kTravailRapide);
     return pas > 1 ? size_t(std::min(pas, double(std::max<size_t>(apercu.chemin.size(), 1)))) : 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Numbers.h"
+#include "platform/Tranches.h"
 #include "platform/ini/Cp1252.h"
 
 namespace Module_Gcode {
@@ -84,12 +85,18 @@ double NombreMot(QStringView mot) {
     // Digits beyond what the buffer holds only scale the number: count them
     // so that a long integer part keeps its size.
     int64_t exposantEnPlus = 0;
+    // The digits as an integer and how many stand after the point, for the
+    // short numbers programs are made of.
+    uint64_t entier = 0;
+    int nbChiffres = 0, decimales = 0;
     while (i < n) {
         const char16_t c = mot[i].unicode();
         if (c >= u'0' && c <= u'9') {
             if (k < 40) ajouter(char(c));
             else if (!point) ++exposantEnPlus;
             chiffres = true;
+            if (++nbChiffres <= 15) entier = entier * 10 + (c - u'0');
+            if (point) ++decimales;
         } else if (c == u'.' && !point) {
             ajouter('.');
             point = true;
@@ -99,6 +106,17 @@ double NombreMot(QStringView mot) {
         ++i;
     }
     if (!chiffres) return 0.0;
+    // Up to 15 digits the integer and the power of ten are both exact
+    // doubles, and one division rounds as the full conversion does.
+    const auto chiffre = [&](qsizetype j) { return j < n && mot[j] >= u'0' && mot[j] <= u'9'; };
+    const bool sansExposant = i >= n || (mot[i] != u'e' && mot[i] != u'E') ||
+                              !(chiffre(i + 1) || ((chiffre(i + 2) && (mot[i + 1] == u'-' || mot[i + 1] == u'+'))));
+    if (nbChiffres <= 15 && sansExposant) {
+        static constexpr double kPuissances[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = double(entier) / kPuissances[decimales];
+        return negatif ? -v : v;
+    }
     int64_t exposant = exposantEnPlus;
     if (i < n && (mot[i] == u'e' || mot[i] == u'E')) {
         qsizetype j = i + 1;
@@ -124,11 +142,24 @@ double NombreMot(QStringView mot) {
     return negatif ? -v : v;
 }
 
-bool NumeroMot(QStringView mot, int& numero) {
-    const double v = Nombres::Round(NombreMot(mot));
+namespace {
+bool NumeroDe(double valeur, int& numero) {
+    const double v = Nombres::Round(valeur);
     if (!(v >= -32768.0 && v <= 32767.0)) return false;
     numero = int(v);
     return true;
+}
+}  // namespace
+
+bool NumeroMot(QStringView mot, int& numero) { return NumeroDe(NombreMot(mot), numero); }
+
+MotLu LireMot(QStringView mot) {
+    MotLu m;
+    if (mot.isEmpty()) return m;
+    m.lettre = mot[0].unicode();
+    m.valeur = NombreMot(mot);
+    m.numeroValide = NumeroDe(m.valeur, m.numero);
+    return m;
 }
 
 EtatLigne Classer(QStringView ligne) {
@@ -141,12 +172,18 @@ EtatLigne Classer(QStringView ligne) {
 ProgrammeGcode ClasserProgramme(const QString& texte) {
     ProgrammeGcode p;
     p.lignes = Cp1252::Lignes(texte);
-    p.etats.reserve(size_t(p.lignes.size()));
-    for (const QString& l : std::as_const(p.lignes)) {
-        const EtatLigne e = Classer(l);
-        if (e == EtatLigne::Refusee) p.lignesRefusees = true;
-        p.etats.push_back(e);
-    }
+    p.etats.assign(size_t(p.lignes.size()), EtatLigne::Acceptee);
+    // Each line is classed on its own: a long program is shared between a
+    // few threads, each writing the states of its own stretch.
+    const QStringList& lignes = p.lignes;
+    p.lignesRefusees = Tranches::ParTranches(p.etats.size(), [&](size_t de, size_t a) {
+        bool refusee = false;
+        for (size_t i = de; i < a; ++i) {
+            p.etats[i] = Classer(lignes[qsizetype(i)]);
+            refusee = refusee || p.etats[i] == EtatLigne::Refusee;
+        }
+        return refusee;
+    });
     return p;
 }
 
@@ -182,45 +219,51 @@ Point3D Interpreteur::Position() const {
 }
 
 bool Interpreteur::Ligne(const std::vector<QStringView>& mots, std::vector<ActionGcode>& actions) {
+    thread_local std::vector<MotLu> lus;
+    lus.clear();
+    for (QStringView mot : mots) lus.push_back(LireMot(mot));
+    return Ligne(lus.data(), lus.size(), actions);
+}
+
+bool Interpreteur::Ligne(const MotLu* mots, size_t nbMots, std::vector<ActionGcode>& actions) {
     double valeur[3] = {0, 0, 0};
     bool aValeur[3] = {false, false, false};
     bool deplacement = false;
-    for (QStringView mot : mots) {
-        if (mot.isEmpty()) continue;
-        int n = 0;
-        switch (mot[0].unicode()) {
+    for (size_t k = 0; k < nbMots; ++k) {
+        const MotLu& mot = mots[k];
+        switch (mot.lettre) {
+        case 0:  // an empty word
+            break;
         case u'F':
             // Programs give feeds per minute; the card wants mm/s.
-            avance_ = NombreMot(mot) * facteurUnite_ / 60.0;
+            avance_ = mot.valeur * facteurUnite_ / 60.0;
             break;
         case u'X': case u'Y': case u'Z': {
-            const int axe = mot[0].unicode() - u'X';
-            valeur[axe] = NombreMot(mot) * facteurUnite_;
+            const int axe = mot.lettre - u'X';
+            valeur[axe] = mot.valeur * facteurUnite_;
             aValeur[axe] = true;
             deplacement = true;
             break;
         }
-        case u'P': {
-            const double s = NombreMot(mot);
-            if (s > 0) {
+        case u'P':
+            if (mot.valeur > 0) {
                 ActionGcode a;
                 a.type = ActionGcode::Type::Attente;
-                a.secondes = s;
+                a.secondes = mot.valeur;
                 actions.push_back(a);
             }
             break;
-        }
         case u'M':
-            if (NumeroMot(mot, n)) {
+            if (mot.numeroValide) {
                 ActionGcode a;
                 a.type = ActionGcode::Type::MotM;
-                a.numero = n;
+                a.numero = mot.numero;
                 actions.push_back(a);
             }
             break;
         case u'G':
-            if (!NumeroMot(mot, n)) break;
-            switch (n) {
+            if (!mot.numeroValide) break;
+            switch (mot.numero) {
             case 0: rapide_ = true; break;
             case 1: rapide_ = false; break;
             case 20: case 70: facteurUnite_ = 25.4; break;
@@ -241,10 +284,9 @@ bool Interpreteur::Ligne(const std::vector<QStringView>& mots, std::vector<Actio
             break;
         }
     }
-    if (!deplacement && !mots.empty()) {
-        const QStringView dernier = mots.back();
-        int n = -1;
-        if (!dernier.isEmpty() && dernier[0] == u'G' && NumeroMot(dernier, n) && (n == 0 || n == 1))
+    if (!deplacement && nbMots > 0) {
+        const MotLu& dernier = mots[nbMots - 1];
+        if (dernier.lettre == u'G' && dernier.numeroValide && (dernier.numero == 0 || dernier.numero == 1))
             deplacement = true;
     }
     if (!deplacement) return false;

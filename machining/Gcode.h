@@ -54,6 +54,15 @@ double NombreMot(QStringView mot);
 // not fit one.
 bool NumeroMot(QStringView mot, int& numero);
 
+// A word with its number read once: what the interpreter needs of it.
+struct MotLu {
+    char16_t lettre = 0;  // the word's first character; 0 for an empty word
+    bool numeroValide = false;
+    int numero = 0;       // NumeroMot, when numeroValide
+    double valeur = 0.0;  // NombreMot
+};
+MotLu LireMot(QStringView mot);
+
 // How a line shows in the list.
 enum class EtatLigne : uint8_t {
     Acceptee,     // part of the dialect
@@ -115,6 +124,9 @@ public:
     // true when the line makes a move: it holds an X, Y or Z word, or its
     // last word is G0 or G1 (a line of G0 alone still moves, by nothing).
     bool Ligne(const std::vector<QStringView>& mots, std::vector<ActionGcode>& actions);
+    // The same with the line's words already read (LireMot), which may be
+    // done ahead, away from the interpreter.
+    bool Ligne(const MotLu* mots, size_t n, std::vector<ActionGcode>& actions);
 
     // The place where the last move ended, mm, relative to the program's start.
     Point3D Position() const;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "platform/Tranches.h"
+
 namespace Cp1252 {
 namespace {
 
@@ -100,12 +102,21 @@ QString Decoder(const QByteArray& octets) {
     QString r;
     r.resize(octets.size());
     QChar* d = r.data();
-    for (qsizetype i = 0; i < octets.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(octets[i]);
-        char16_t c = b;
-        if (b >= 0x80 && b < 0xA0 && kHaut[b - 0x80] != 0) c = kHaut[b - 0x80];
-        d[i] = QChar(c);
-    }
+    const char* o = octets.constData();
+    // A long file (a program of a million lines) is shared between a few
+    // threads, each over its own stretch of bytes.
+    Tranches::ParTranches(
+        size_t(octets.size()),
+        [d, o](size_t de, size_t a) {
+            for (size_t i = de; i < a; ++i) {
+                const unsigned char b = static_cast<unsigned char>(o[i]);
+                char16_t c = b;
+                if (b >= 0x80 && b < 0xA0 && kHaut[b - 0x80] != 0) c = kHaut[b - 0x80];
+                d[i] = QChar(c);
+            }
+            return false;
+        },
+        size_t(1) << 20);
     return r;
 }
 
@@ -141,11 +152,19 @@ QStringList Lignes(const QString& texte) {
     QStringList r;
     qsizetype debut = 0;
     const qsizetype n = texte.size();
+    const QChar* t = texte.constData();
+    const auto fin = [t, n](qsizetype i) {
+        return t[i] == QLatin1Char('\n') || t[i] == QLatin1Char('\r');
+    };
+    // The lines counted first: a program of a million lines fills its list
+    // without moving it.
+    qsizetype nb = 0;
+    for (qsizetype i = 0; i < n; ++i) nb += fin(i) && !(t[i] == QLatin1Char('\n') && i > 0 && t[i - 1] == QLatin1Char('\r'));
+    r.reserve(nb + 1);
     for (qsizetype i = 0; i < n; ++i) {
-        QChar c = texte[i];
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+        if (fin(i)) {
             r.append(texte.mid(debut, i - debut));
-            if (c == QLatin1Char('\r') && i + 1 < n && texte[i + 1] == QLatin1Char('\n')) ++i;
+            if (t[i] == QLatin1Char('\r') && i + 1 < n && t[i + 1] == QLatin1Char('\n')) ++i;
             debut = i + 1;
         }
     }

@@ -1,9 +1,11 @@
 #include <QImage>
 #include <QLocale>
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "machining/ApercuGcode.h"
+#include "machining/Gcode.h"
 #include "platform/render3d/RenduLignes.h"
 
 using namespace Module_Gcode;
@@ -53,6 +55,44 @@ TEST_F(ApercuGcodeTest, PathFollowsTheRunsInterpreter) {
     EXPECT_FLOAT_EQ(a.etendues.Zmax, 0);
     EXPECT_NEAR(a.etendues.Xmax, 50.4, 1e-4);
     EXPECT_NEAR(a.centreX, cx, 1e-4);
+}
+
+// A long program is read a stretch of lines per thread and a round of lines
+// at a time: the modes a line sets (inches, incremental, a new origin, the
+// feed) still hold for the lines of the next stretch and the next round.
+TEST_F(ApercuGcodeTest, ALongProgramGivesThePathOfItsLinesReadOneByOne) {
+    QStringList lignes;
+    std::mt19937 alea(7);
+    std::uniform_int_distribution<int> de(0, 99);
+    std::uniform_real_distribution<double> v(-50, 50);
+    const char* modes[] = {"G20", "G21", "G90", "G91", "G92", "F0", "F600", "(c)", "G2 X1 R1", "M3", "G0", "G1 P0.5"};
+    for (int i = 0; i < 600'000; ++i) {
+        const int d = de(alea);
+        if (d < 3) lignes << QString::fromLatin1(modes[de(alea) % 12]);
+        else lignes << QStringLiteral("G1 X%1 Y%2 Z%3").arg(v(alea), 0, 'f', 3).arg(v(alea), 0, 'f', 3).arg(v(alea) / 10, 0, 'f', 3);
+    }
+    const ApercuGcode a = AnalyseGcode(lignes);
+
+    ApercuGcode attendu;
+    Interpreteur it;
+    std::vector<QStringView> mots;
+    std::vector<ActionGcode> actions;
+    for (const QString& l : std::as_const(lignes)) {
+        if (!DecoupeLigne(QStringView(l), mots)) continue;
+        actions.clear();
+        it.Ligne(mots, actions);
+        for (const ActionGcode& act : actions)
+            if (act.type == ActionGcode::Type::Deplacement) CreationVertex(attendu, act.arrivee.X, act.arrivee.Y, act.arrivee.Z);
+    }
+    ASSERT_EQ(a.chemin.size(), attendu.chemin.size());
+    EXPECT_EQ(a.etendues.Xmin, attendu.etendues.Xmin);
+    EXPECT_EQ(a.etendues.Ymax, attendu.etendues.Ymax);
+    EXPECT_EQ(a.etendues.Zmin, attendu.etendues.Zmin);
+    for (size_t i = 0; i < a.chemin.size(); ++i) {
+        ASSERT_EQ(a.chemin[i].x, attendu.chemin[i].x - a.centreX) << i;
+        ASSERT_EQ(a.chemin[i].y, attendu.chemin[i].y - a.centreY) << i;
+        ASSERT_EQ(a.chemin[i].z, attendu.chemin[i].z) << i;
+    }
 }
 
 TEST_F(ApercuGcodeTest, ZeroFeedWarning) {

@@ -1,5 +1,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 
 #include "machining/Gcode.h"
 #include "support/Fichiers.h"
@@ -91,6 +95,26 @@ TEST(GcodeDialecte, NumberAfterTheLetter) {
     EXPECT_FALSE(NumeroMot(u"G32767.5", n));  // rounds to 32768
     EXPECT_TRUE(NumeroMot(u"M2.5", n));
     EXPECT_EQ(n, 2);
+}
+
+// Every number of a word is read to the last bit as the C library reads its
+// text: short ones (what programs are made of) as much as long ones.
+TEST(GcodeDialecte, NumbersAreReadToTheLastBit) {
+    std::mt19937 alea(11);
+    std::uniform_int_distribution<int> chiffre(0, 9), longueur(0, 18), de(0, 9);
+    for (int n = 0; n < 200'000; ++n) {
+        std::string texte;
+        if (de(alea) < 3) texte += de(alea) < 5 ? '-' : '+';
+        const int entiers = longueur(alea), decimales = de(alea) < 7 ? longueur(alea) : 0;
+        for (int i = 0; i < entiers; ++i) texte += char('0' + chiffre(alea));
+        if (decimales || de(alea) < 2) texte += '.';
+        for (int i = 0; i < decimales; ++i) texte += char('0' + chiffre(alea));
+        if (entiers + decimales == 0) texte += '0';
+        if (de(alea) == 0) texte += "e" + std::to_string(de(alea) - 4);
+        const double attendu = std::strtod(texte.c_str(), nullptr);
+        const double lu = NombreMot(QString::fromLatin1("X" + texte));
+        ASSERT_EQ(std::memcmp(&lu, &attendu, sizeof lu), 0) << texte << " " << lu << " " << attendu;
+    }
 }
 
 TEST(GcodeDialecte, LinesAreClassed) {
