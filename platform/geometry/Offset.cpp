@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Tranches.h"
 #include "platform/geometry/CodesDecalage.h"
 #include "platform/geometry/Mekadra.h"
 
@@ -1115,32 +1116,62 @@ bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const I
         const auto& pts = ms[k].pts;
         if (pts.empty()) continue;
         if (!chemin.empty()) absent.resize(chemin.size(), 0), absent.back() = 1;  // from one piece to the next
-        for (const P2& p : pts) {
-            if (index.PlusPresQue(p, mini)) return false;
-            chemin.push_back(p);
-        }
+        chemin.insert(chemin.end(), pts.begin(), pts.end());
         if (ms[k].ferme) chemin.push_back(pts.front());
     }
+    // Each test only reads the indexes: a long pass is shared between a few
+    // threads, and fails when any of them finds a point too near.
+    constexpr size_t kParFil = 4096;
+    if (Tranches::ParTranches(
+            chemin.size(),
+            [&](size_t de, size_t a) {
+                for (size_t i = de; i < a; ++i)
+                    if (index.PlusPresQue(chemin[i], mini)) return true;
+                return false;
+            },
+            kParFil))
+        return false;
     if (chemin.size() < 2) return true;
     absent.resize(chemin.size() - 1, 0);
     const IndexSegments indexChemin(chemin, absent);
-    for (const P2& p : boucle)
-        if (indexChemin.PlusPresQue(p, mini)) return false;
-    for (size_t s = 0; s + 1 < chemin.size(); ++s)
-        if (!absent[s] && index.Coupe(chemin[s], chemin[s + 1])) return false;
-    return true;
+    if (Tranches::ParTranches(
+            boucle.size(),
+            [&](size_t de, size_t a) {
+                for (size_t i = de; i < a; ++i)
+                    if (indexChemin.PlusPresQue(boucle[i], mini)) return true;
+                return false;
+            },
+            kParFil))
+        return false;
+    return !Tranches::ParTranches(
+        chemin.size() - 1,
+        [&](size_t de, size_t a) {
+            for (size_t s = de; s < a; ++s)
+                if (!absent[s] && index.Coupe(chemin[s], chemin[s + 1])) return true;
+            return false;
+        },
+        kParFil);
 }
 
 // How far a closed piece runs the way the drawn lines next to it run: a
 // vote of its segments weighted by their lengths, negative when it runs
-// against them.
+// against them. The segments' shares are found by a few threads on a long
+// piece and added up in their order, so the sum is that of one thread.
 double Sens(const Morceau& m, const IndexSegments& index, double distance) {
-    double vote = 0;
     const size_t n = m.pts.size();
-    for (size_t i = 0; i < n; ++i) {
-        const P2 a = m.pts[i], b = m.pts[(i + 1) % n];
-        vote += Dot(b - a, index.Direction(0.5 * (a + b), distance * 1.5 + 1e-3));
-    }
+    std::vector<double> parts(n);
+    Tranches::ParTranches(
+        n,
+        [&](size_t de, size_t a) {
+            for (size_t i = de; i < a; ++i) {
+                const P2 p = m.pts[i], q = m.pts[(i + 1) % n];
+                parts[i] = Dot(q - p, index.Direction(0.5 * (p + q), distance * 1.5 + 1e-3));
+            }
+            return false;
+        },
+        4096);
+    double vote = 0;
+    for (const double v : parts) vote += v;
     return vote;
 }
 
