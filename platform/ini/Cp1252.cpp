@@ -153,7 +153,7 @@ QStringList Lignes(const QString& texte) {
     qsizetype debut = 0;
     const qsizetype n = texte.size();
     const QChar* t = texte.constData();
-    const auto fin = [t, n](qsizetype i) {
+    const auto fin = [t](qsizetype i) {
         return t[i] == QLatin1Char('\n') || t[i] == QLatin1Char('\r');
     };
     // The lines counted first: a program of a million lines fills its list
