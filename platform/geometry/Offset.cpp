@@ -1122,27 +1122,21 @@ bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const I
     // Each test only reads the indexes: a long pass is shared between a few
     // threads, and fails when any of them finds a point too near.
     constexpr size_t kParFil = 4096;
-    if (Tranches::ParTranches(
-            chemin.size(),
+    const auto unPres = [mini](const std::vector<P2>& points, const IndexSegments& lignes) {
+        return Tranches::ParTranches(
+            points.size(),
             [&](size_t de, size_t a) {
                 for (size_t i = de; i < a; ++i)
-                    if (index.PlusPresQue(chemin[i], mini)) return true;
+                    if (lignes.PlusPresQue(points[i], mini)) return true;
                 return false;
             },
-            kParFil))
-        return false;
+            kParFil);
+    };
+    if (unPres(chemin, index)) return false;
     if (chemin.size() < 2) return true;
     absent.resize(chemin.size() - 1, 0);
     const IndexSegments indexChemin(chemin, absent);
-    if (Tranches::ParTranches(
-            boucle.size(),
-            [&](size_t de, size_t a) {
-                for (size_t i = de; i < a; ++i)
-                    if (indexChemin.PlusPresQue(boucle[i], mini)) return true;
-                return false;
-            },
-            kParFil))
-        return false;
+    if (unPres(boucle, indexChemin)) return false;
     return !Tranches::ParTranches(
         chemin.size() - 1,
         [&](size_t de, size_t a) {
