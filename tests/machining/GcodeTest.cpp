@@ -1,6 +1,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <random>
 #include <string>
@@ -97,8 +97,9 @@ TEST(GcodeDialecte, NumberAfterTheLetter) {
     EXPECT_EQ(n, 2);
 }
 
-// Every number of a word is read to the last bit as the C library reads its
-// text: short ones (what programs are made of) as much as long ones.
+// Every number of a word is read to the last bit as the C++ library reads
+// its text, whatever the locale: short ones (what programs are made of) as
+// much as long ones.
 TEST(GcodeDialecte, NumbersAreReadToTheLastBit) {
     std::mt19937 alea(11);
     std::uniform_int_distribution<int> chiffre(0, 9), longueur(0, 18), de(0, 9);
@@ -111,7 +112,12 @@ TEST(GcodeDialecte, NumbersAreReadToTheLastBit) {
         for (int i = 0; i < decimales; ++i) texte += char('0' + chiffre(alea));
         if (entiers + decimales == 0) texte += '0';
         if (de(alea) == 0) texte += "e" + std::to_string(de(alea) - 4);
-        const double attendu = std::strtod(texte.c_str(), nullptr);
+        // The reference's sign taken apart: from_chars reads no "+".
+        const bool moins = texte[0] == '-';
+        const size_t signe = texte[0] == '-' || texte[0] == '+' ? 1 : 0;
+        double attendu = 0;
+        std::from_chars(texte.data() + signe, texte.data() + texte.size(), attendu);
+        if (moins) attendu = -attendu;
         const double lu = NombreMot(QString::fromLatin1("X" + texte));
         ASSERT_EQ(std::memcmp(&lu, &attendu, sizeof lu), 0) << texte << " " << lu << " " << attendu;
     }
