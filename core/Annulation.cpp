@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -249,6 +250,13 @@ int EcrireSansPlafond(QString* erreur, bool etape) {
         return 0;
     }
     const QByteArray& texte = *construit;
+    // The text's hash, worked out once: a snapshot of a million points is
+    // tens of megabytes to go through.
+    std::optional<Empreinte> empreinte;
+    const auto empreinteTexte = [&]() -> const Empreinte& {
+        if (!empreinte) empreinte = EmpreinteDe(texte);
+        return *empreinte;
+    };
     const int dernier = n - 1;
     if (etape && dernier > 0) {
         // What is known of the newest holds while its file has that size.
@@ -258,10 +266,9 @@ int EcrireSansPlafond(QString* erreur, bool etape) {
             connue = m.empreintes.end();
         }
         if (identique && m.numero == dernier && connue != m.empreintes.end()) return dernier;
-        const Empreinte e = EmpreinteDe(texte);
-        if (connue != m.empreintes.end() ? connue->second == e : MemeContenu(Chemin(dernier), texte)) {
+        if (connue != m.empreintes.end() ? connue->second == empreinteTexte() : MemeContenu(Chemin(dernier), texte)) {
             m.numero = dernier;
-            m.empreintes[dernier] = e;
+            m.empreintes[dernier] = empreinteTexte();
             return dernier;
         }
     }
@@ -282,7 +289,7 @@ int EcrireSansPlafond(QString* erreur, bool etape) {
                 e.code = echec.code;
             });
             m.numero = n;
-            m.empreintes[n] = EmpreinteDe(texte);
+            m.empreintes[n] = empreinteTexte();
             return n;
         } catch (const std::system_error&) {
             e.numero = 0;  // no thread to be had: written here
@@ -293,7 +300,7 @@ int EcrireSansPlafond(QString* erreur, bool etape) {
         return 0;
     }
     m.numero = n;
-    m.empreintes[n] = EmpreinteDe(texte);
+    m.empreintes[n] = empreinteTexte();
     return n;
 }
 
