@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace Nombres {
@@ -32,6 +33,47 @@ std::string TexteEntier(double x) {
 }
 
 }  // namespace
+
+bool LireDecimalExact(const char* p, const char* fin, double& valeur) {
+    uint64_t m = 0;
+    int significatifs = 0, apresPoint = 0, chiffres = 0;
+    bool point = false;
+    for (; p < fin; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            ++chiffres;
+            if (point) ++apresPoint;
+            if (m == 0 && c == '0') continue;
+            if (++significatifs > 15) return false;
+            m = m * 10 + uint64_t(c - '0');
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (chiffres == 0) return false;
+    int exposant = 0;
+    if (p < fin && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool moins = false;
+        if (p < fin && (*p == '+' || *p == '-')) moins = *p++ == '-';
+        int n = 0;
+        for (; p < fin && *p >= '0' && *p <= '9'; ++p) {
+            if (++n > 4) return false;
+            exposant = exposant * 10 + (*p - '0');
+        }
+        if (n == 0) return false;
+        if (moins) exposant = -exposant;
+    }
+    if (p != fin) return false;
+    const int d = exposant - apresPoint;
+    if (m == 0) valeur = 0;
+    else if (d >= 0 && d <= 22) valeur = double(m) * kDixReel[d];
+    else if (d < 0 && d >= -22) valeur = double(m) / kDixReel[-d];
+    else return false;
+    return true;
+}
 
 double Val(const QString& s) {
     std::string t;

@@ -21,6 +21,18 @@ double LireNombre(const QString& s, double defaut = 0.0);
 // Read in the given locale (its decimal separator; group separators refused).
 bool LireNombreLocale(const QString& s, const QLocale& locale, double* out);
 
+// The powers of ten a double holds exactly.
+inline constexpr double kDixReel[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal number ("12.5", "0.001", "1.5E+07": digits with "." at
+// most once, an optional exponent, no sign, no blank), read exactly as
+// from_chars reads it when it has at most 15 significant digits and a power
+// of ten of at most 22: one correctly rounded operation on exact values.
+// False, leaving `valeur` alone, for any other text, which the caller reads
+// the long way.
+bool LireDecimalExact(const char* p, const char* fin, double& valeur);
+
 // Rounding half to even, to a whole number or to `decimales` decimals.
 double Round(double x, int decimales = 0);
 

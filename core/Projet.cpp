@@ -20,6 +20,7 @@
 #include "core/MessageErreur.h"
 #include "core/MessageService.h"
 #include "core/ModuleINI.h"
+#include "core/Numbers.h"
 #include "core/Reglages.h"
 #include "platform/Tranches.h"
 #include "platform/ini/Cp1252.h"
@@ -141,9 +142,7 @@ constexpr uint64_t kDix[20] = {1ull,
                                100000000000000000ull,
                                1000000000000000000ull,
                                10000000000000000000ull};
-// The powers of ten a double holds exactly.
-constexpr double kDixReel[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using Nombres::kDixReel;
 
 // m * 2^e2 * 10^s cut to a whole number, and where the cut-off part stands
 // against one half (-1 below, 0 at, 1 above, -2 nothing cut). Exact for the
@@ -338,55 +337,6 @@ char SeparateurLocale() { return QLocale().decimalPoint() == QLatin1String(",") 
 int TexteNombre(char* sortie, float v, char separateur) { return Ecrire(sortie, v, separateur); }
 int TexteNombre(char* sortie, double v, char separateur) { return Ecrire(sortie, v, separateur); }
 
-namespace {
-
-// A number written as the project writer writes them ("12.5", "-0.001",
-// "1.5E+07"), read exactly as from_chars reads it: at most 15 significant
-// digits times a power of ten of at most 22 is one correctly rounded
-// operation on exact values. False, reading nothing, for any other text.
-bool LireSimple(const char* p, const char* fin, double& valeur) {
-    uint64_t m = 0;
-    int significatifs = 0, apresPoint = 0, chiffres = 0;
-    bool point = false;
-    for (; p < fin; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            ++chiffres;
-            if (point) ++apresPoint;
-            if (m == 0 && c == '0') continue;
-            if (++significatifs > 15) return false;
-            m = m * 10 + uint64_t(c - '0');
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (chiffres == 0) return false;
-    int exposant = 0;
-    if (p < fin && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool moins = false;
-        if (p < fin && (*p == '+' || *p == '-')) moins = *p++ == '-';
-        int n = 0;
-        for (; p < fin && *p >= '0' && *p <= '9'; ++p) {
-            if (++n > 4) return false;
-            exposant = exposant * 10 + (*p - '0');
-        }
-        if (n == 0) return false;
-        if (moins) exposant = -exposant;
-    }
-    if (p != fin) return false;
-    const int d = exposant - apresPoint;
-    if (m == 0) valeur = 0;
-    else if (d >= 0 && d <= 22) valeur = double(m) * kDixReel[d];
-    else if (d < 0 && d >= -22) valeur = double(m) / kDixReel[-d];
-    else return false;
-    return true;
-}
-
-}  // namespace
-
 bool LireChamp(const char* debut, const char* fin, double& valeur) {
     // The field without its blanks, "," read as "."; a field is short.
     char buf[64];
@@ -401,7 +351,7 @@ bool LireChamp(const char* debut, const char* fin, double& valeur) {
     bool negatif = false;
     if (i < n && (buf[i] == '-' || buf[i] == '+')) negatif = buf[i++] == '-';
     if (i >= n || !((buf[i] >= '0' && buf[i] <= '9') || buf[i] == '.')) return false;
-    if (LireSimple(buf + i, buf + n, valeur)) {
+    if (Nombres::LireDecimalExact(buf + i, buf + n, valeur)) {
         if (negatif) valeur = -valeur;
         return true;
     }
@@ -416,7 +366,7 @@ bool LireChamp(const char* debut, const char* fin, double& valeur) {
 namespace {
 
 // A field as the writer leaves it, a plain decimal number then blanks, read
-// where it stands in one pass, as LireSimple reads it; any other field
+// where it stands in one pass, as Nombres::LireDecimalExact reads it; any other field
 // (an exponent, blanks inside, more digits) is read by LireChamp, with the
 // same result.
 bool LireChampRapide(const char* debut, const char* fin, double& valeur) {

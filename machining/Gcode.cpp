@@ -85,18 +85,12 @@ double NombreMot(QStringView mot) {
     // Digits beyond what the buffer holds only scale the number: count them
     // so that a long integer part keeps its size.
     int64_t exposantEnPlus = 0;
-    // The digits as an integer and how many stand after the point, for the
-    // short numbers programs are made of.
-    uint64_t entier = 0;
-    int nbChiffres = 0, decimales = 0;
     while (i < n) {
         const char16_t c = mot[i].unicode();
         if (c >= u'0' && c <= u'9') {
             if (k < 40) ajouter(char(c));
             else if (!point) ++exposantEnPlus;
             chiffres = true;
-            if (++nbChiffres <= 15) entier = entier * 10 + (c - u'0');
-            if (point) ++decimales;
         } else if (c == u'.' && !point) {
             ajouter('.');
             point = true;
@@ -106,17 +100,6 @@ double NombreMot(QStringView mot) {
         ++i;
     }
     if (!chiffres) return 0.0;
-    // Up to 15 digits the integer and the power of ten are both exact
-    // doubles, and one division rounds as the full conversion does.
-    const auto chiffre = [&](qsizetype j) { return j < n && mot[j] >= u'0' && mot[j] <= u'9'; };
-    const bool sansExposant = i >= n || (mot[i] != u'e' && mot[i] != u'E') ||
-                              !(chiffre(i + 1) || ((chiffre(i + 2) && (mot[i + 1] == u'-' || mot[i + 1] == u'+'))));
-    if (nbChiffres <= 15 && sansExposant) {
-        static constexpr double kPuissances[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double v = double(entier) / kPuissances[decimales];
-        return negatif ? -v : v;
-    }
     int64_t exposant = exposantEnPlus;
     if (i < n && (mot[i] == u'e' || mot[i] == u'E')) {
         qsizetype j = i + 1;
@@ -137,6 +120,9 @@ double NombreMot(QStringView mot) {
         for (char c : e) ajouter(c);
     }
     double v = 0.0;
+    // The short numbers programs are made of, without the library's
+    // conversion; the same bits.
+    if (Nombres::LireDecimalExact(tampon, tampon + k, v)) return negatif ? -v : v;
     const auto r = std::from_chars(tampon, tampon + k, v);
     if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
     return negatif ? -v : v;
