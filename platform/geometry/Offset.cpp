@@ -1103,6 +1103,10 @@ bool PasseCroise(const Paths& region, const Path& boucle, double distance, doubl
     return true;
 }
 
+// The points of a pass below which a thread would cost more than its share
+// of the checks (each a search of a grid of segments).
+constexpr size_t kPointsParFil = 4096;
+
 // True when no segment of the pieces comes nearer to the drawn lines than
 // the distance less the tolerance. Two segments that do not meet are
 // nearest at an end of one of them: the path's vertices are measured to the
@@ -1121,7 +1125,6 @@ bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const I
     }
     // Each test only reads the indexes: a long pass is shared between a few
     // threads, and fails when any of them finds a point too near.
-    constexpr size_t kParFil = 4096;
     const auto unPres = [mini](const std::vector<P2>& points, const IndexSegments& lignes) {
         return Tranches::ParTranches(
             points.size(),
@@ -1130,7 +1133,7 @@ bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const I
                     if (lignes.PlusPresQue(points[i], mini)) return true;
                 return false;
             },
-            kParFil);
+            kPointsParFil);
     };
     if (unPres(chemin, index)) return false;
     if (chemin.size() < 2) return true;
@@ -1144,7 +1147,7 @@ bool AssezLoin(const std::vector<Morceau>& ms, size_t debut, size_t fin, const I
                 if (!absent[s] && index.Coupe(chemin[s], chemin[s + 1])) return true;
             return false;
         },
-        kParFil);
+        kPointsParFil);
 }
 
 // How far a closed piece runs the way the drawn lines next to it run: a
@@ -1163,7 +1166,7 @@ double Sens(const Morceau& m, const IndexSegments& index, double distance) {
             }
             return false;
         },
-        4096);
+        kPointsParFil);
     double vote = 0;
     for (const double v : parts) vote += v;
     return vote;
